@@ -1,0 +1,94 @@
+#include "generation/GenerationRun.h"
+
+#include "generation/RosterCheck.h"
+#include "generation/RosterLayout.h"
+#include "office/OfficeError.h"
+#include "text/NameSpacing.h"
+
+#include <QFileInfo>
+
+namespace generation {
+
+namespace {
+
+// The roster phase of a run, from opening the workbook to its saving close. Leaves the
+// refusal message when the roster is refused; the workbook is then closed unsaved.
+class RosterPhase {
+ public:
+  RosterPhase(const RunInputs& inputs, office::Spreadsheet& spreadsheet)
+      : inputs_(inputs), spreadsheet_(spreadsheet) {}
+
+  ~RosterPhase() {
+    // Whatever happened, the workbook does not stay open and the engine draws again.
+    workbook_.reset();
+    try {
+      spreadsheet_.setScreenUpdating(true);
+    } catch (const office::OfficeError&) {
+    }
+  }
+
+  // The prepared print data, or the refusal.
+  std::variant<PrintedSelection, QString> run() {
+    spreadsheet_.setScreenUpdating(false);
+    workbook_ = spreadsheet_.open(inputs_.rosterPath);
+    RosterSheets sheets{workbook_->sheet(roster::kSelectionSheet), workbook_->sheet(roster::kPrintSheet),
+                        workbook_->sheet(roster::kStudentSheet)};
+    const int lastRow = sheets.students.lastFilledRow(roster::ClassNumber);
+    if (sheets.students.value(roster::kPreparationMarker).toText().isEmpty()) {
+      if (auto refusal = checkRoster(sheets.students, lastRow, inputs_.dayNumerals)) return abort(*refusal);
+      text::InsertBrank(sheets.students, roster::rows(QStringLiteral("E"), roster::kFirstStudentRow,
+                                                      QStringLiteral("E"), lastRow));
+      text::中文小写数字(sheets.students, lastRow, inputs_.dayNumerals);
+    }
+    const auto starts = classStarts(sheets.students, lastRow);
+    if (auto refusal = checkClassCount(starts)) return abort(*refusal);
+    PrintedSelection printed = preparePrintSheet(sheets, lastRow, starts);
+    std::exchange(workbook_, {})->close(true);
+    return printed;
+  }
+
+ private:
+  QString abort(const QString& refusal) {
+    std::exchange(workbook_, {})->close(false);
+    return refusal;
+  }
+
+  const RunInputs& inputs_;
+  office::Spreadsheet& spreadsheet_;
+  std::unique_ptr<office::Workbook> workbook_;
+};
+
+RunOutcome closing(std::optional<RunOutcome::Message> message = std::nullopt) {
+  return {true, std::move(message), std::nullopt};
+}
+
+}  // namespace
+
+bool inputFileExists(const QString& path) {
+  const QFileInfo file(path);
+  return file.isFile() && !file.isHidden();
+}
+
+QString failureMessage(const office::OfficeError& error) {
+  return QStringLiteral("运行时错误 '%1':\n\n%2").arg(error.number()).arg(error.description());
+}
+
+RunOutcome runGeneration(const RunInputs& inputs, office::Engine* engine) {
+  const bool rosterFound = inputFileExists(inputs.rosterPath);
+  const bool templateFound = inputFileExists(inputs.templatePath);
+  if (!rosterFound || !templateFound) return {false, RunOutcome::Message{kMissingFilesMessage, true}, {}};
+  if (inputs.outputFolder.isEmpty()) return {};
+  if (!engine) return {false, RunOutcome::Message{kNoEngineMessage}, {}};
+
+  try {
+    auto result = RosterPhase(inputs, engine->spreadsheet()).run();
+    if (auto* refusal = std::get_if<QString>(&result)) return closing(RunOutcome::Message{*refusal});
+    RunOutcome outcome = closing();
+    outcome.printed = std::get<PrintedSelection>(std::move(result));
+    return outcome;
+  } catch (const office::OfficeError& error) {
+    return closing(RunOutcome::Message{failureMessage(error)});
+  }
+}
+
+}  // namespace generation

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "generation/PrintSheet.h"
+#include "office/Engine.h"
+#include "office/OfficeError.h"
+#include "text/ChineseNumerals.h"
+
+#include <QDate>
+#include <QString>
+#include <optional>
+
+namespace generation {
+
+// What the main window hands to a run.
+struct RunInputs {
+  QString templatePath;  // <folder>/毕业证.dot
+  QString rosterPath;    // <folder>/毕业证数据.xls
+  QString outputFolder;  // the text of the output-folder box
+  QString schoolNumber;  // the text of the school-number box
+  text::DayNumeralTable dayNumerals;
+  QDate today;
+};
+
+// How a run ended, for the window to act on: whether it closes (which ends the
+// program), and the message to show afterwards, if any.
+struct RunOutcome {
+  struct Message {
+    QString text;
+    bool informationIcon = false;
+  };
+
+  bool closesWindow = false;
+  std::optional<Message> message;
+  // What the roster phase left, for callers that look further (tests, benchmarks).
+  std::optional<PrintedSelection> printed;
+};
+
+inline const QString kMissingFilesMessage = QStringLiteral("模板或名单文件缺失,请联系作者!");
+inline const QString kNoEngineMessage = QStringLiteral("办公软件没有启动,无法生成,请关闭程序后重试!");
+
+// One press of 确定: input checks, the roster prepared and saved in place, then the
+// certificates. engine may be null when the office could not be started.
+RunOutcome runGeneration(const RunInputs& inputs, office::Engine* engine);
+
+// The message for a failed engine operation: its number and description.
+QString failureMessage(const office::OfficeError& error);
+
+// A regular file that is not hidden; folders do not count.
+bool inputFileExists(const QString& path);
+
+}  // namespace generation

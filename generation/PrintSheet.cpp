@@ -1,0 +1,80 @@
+#include "generation/PrintSheet.h"
+
+#include "generation/CellValues.h"
+
+namespace generation {
+
+namespace {
+
+constexpr int kMaxClasses = 99;
+const QString kLastMergeColumn = QStringLiteral("I");
+
+QStringList fieldNamesOf(const office::Worksheet& students) {
+  QStringList names;
+  for (const auto& header : students.values(QStringLiteral("A1:I1")).at(0)) names << header.toText();
+  names << QStringLiteral("日期") << QStringLiteral("日期1") << QStringLiteral("日期2") << QStringLiteral("编号");
+  return names;
+}
+
+int countOf(const QString& printedClass) { return printedClass.mid(2).toInt(); }
+
+}  // namespace
+
+std::vector<int> classStarts(const office::Worksheet& students, int lastRow) {
+  std::vector<int> starts{roster::kFirstStudentRow};
+  if (lastRow < roster::kFirstStudentRow) return starts;
+  const office::CellBlock classes =
+      students.values(roster::rows(QStringLiteral("A"), roster::kFirstStudentRow, QStringLiteral("A"), lastRow + 1));
+  for (int r = roster::kFirstStudentRow + 1; r <= lastRow + 1; ++r) {
+    const auto& above = classes[r - 1 - roster::kFirstStudentRow].at(0);
+    if (!sameValue(classes[r - roster::kFirstStudentRow].at(0), above)) starts.push_back(r);
+  }
+  return starts;
+}
+
+std::optional<QString> checkClassCount(const std::vector<int>& starts) {
+  const int classes = static_cast<int>(starts.size()) - 1;
+  if (classes <= kMaxClasses) return std::nullopt;
+  return QStringLiteral("名单中共有%1个班级,超过%2个,无法为每个班级生成文件,请先检查!").arg(classes).arg(kMaxClasses);
+}
+
+PrintedSelection preparePrintSheet(RosterSheets& sheets, int lastRow, const std::vector<int>& starts) {
+  PrintedSelection result;
+  result.fieldNames = fieldNamesOf(sheets.students);
+  sheets.print.clearContents();
+  office::CellRow header;
+  for (int c = 0; c < roster::kMergeColumns; ++c) header.push_back(office::CellValue::ofText(result.fieldNames[c]));
+  sheets.print.setValues(QStringLiteral("A1:I1"), {header});
+
+  const int classCount = static_cast<int>(starts.size()) - 1;
+  if (classCount == 0) return result;
+  const office::CellBlock ticks =
+      sheets.selection.values(roster::rows(QStringLiteral("A"), roster::kFirstSelectionRow, QStringLiteral("A"),
+                                           roster::kFirstSelectionRow + classCount - 1));
+  office::CellBlock students;  // read once, when the first ticked class needs it
+  for (int k = 1; k <= classCount; ++k) {
+    const auto& tick = ticks[k - 1].at(0);
+    if (!tick.isText() || tick.text != roster::kTick) continue;
+    if (students.empty()) {
+      students = sheets.students.values(
+          roster::rows(QStringLiteral("A"), roster::kFirstStudentRow, kLastMergeColumn, lastRow));
+    }
+    const int first = starts[k - 1];
+    const int size = starts[k] - first;
+    const int printedBefore = result.printedRecordCount;
+    ++result.printedClassCount;
+    result.printedRecordCount += size;
+    result.printedClasses << QStringLiteral("%1%2").arg(k, 2, 10, QLatin1Char('0')).arg(result.printedRecordCount);
+    const auto from = students.begin() + (first - roster::kFirstStudentRow);
+    sheets.print.setValues(roster::rows(QStringLiteral("A"), printedBefore + 2, kLastMergeColumn,
+                                        result.printedRecordCount + 1),
+                           office::CellBlock(from, from + size));
+  }
+  return result;
+}
+
+RecordRange recordRange(const QStringList& printedClasses, int j) {
+  return {printedClasses.at(j).left(2), countOf(printedClasses.at(j - 1)) + 1, countOf(printedClasses.at(j))};
+}
+
+}  // namespace generation

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "generation/RosterLayout.h"
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <vector>
+
+namespace generation {
+
+// What the print-sheet preparation leaves for the word-processor phase.
+struct PrintedSelection {
+  // The nine headers of "附件" (A1 to I1) as text, then 日期, 日期1, 日期2, 编号.
+  QStringList fieldNames;
+  // "000", then per ticked class its ordinal as two digits followed by the running
+  // record count through it: 000, 0145, 0393.
+  QStringList printedClasses{QStringLiteral("000")};
+  int printedClassCount = 0;
+  int printedRecordCount = 0;
+};
+
+// Rows where the classes of "附件" start, in the sheet's order: 2, then every row from 3
+// to lastRow + 1 whose class number differs from the row above. The last entry closes
+// the last class.
+std::vector<int> classStarts(const office::Worksheet& students, int lastRow);
+
+// Refuses a roster whose classes cannot all be named by two-digit documents.
+std::optional<QString> checkClassCount(const std::vector<int>& starts);
+
+// Rebuilds "打印" from the classes ticked on "统计表": the header row, then the ticked
+// classes' rows of "附件", columns A to I, as values, without gaps.
+PrintedSelection preparePrintSheet(RosterSheets& sheets, int lastRow, const std::vector<int>& starts);
+
+// Record range of the j-th printed class (1-based): records first to last of "打印".
+struct RecordRange {
+  QString documentName;  // "01"
+  int first = 0;
+  int last = 0;
+};
+RecordRange recordRange(const QStringList& printedClasses, int j);
+
+}  // namespace generation

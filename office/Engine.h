@@ -1,0 +1,23 @@
+#pragma once
+
+#include "office/Spreadsheet.h"
+
+#include <QString>
+#include <memory>
+
+namespace office {
+
+// One running office instance, hidden, private to this program. Destroying it ends
+// the instance.
+class Engine {
+ public:
+  virtual ~Engine() = default;
+
+  virtual Spreadsheet& spreadsheet() = 0;
+  // Loads a document hidden and stores it under another name with one of the engine's
+  // filters ("MS Excel 97", "MS Word 97", "MS Word 97 Vorlage").
+  virtual void convertDocument(const QString& sourcePath, const QString& targetPath,
+                               const QString& filterName) = 0;
+};
+
+}  // namespace office

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "office/CellValue.h"
+
+#include <QString>
+#include <memory>
+
+namespace office {
+
+// One worksheet of an open workbook. Addresses are A1-style texts ("I2", "A1:E144").
+// Every operation throws OfficeError when the engine fails.
+class Worksheet {
+ public:
+  virtual ~Worksheet() = default;
+
+  // Number of rows of the sheet (65,536 in a .xls sheet).
+  virtual int rowCount() const = 0;
+  // The row of the last non-empty cell of a column (1-based), as reached upwards from
+  // the sheet's last row; 1 when the column is empty.
+  virtual int lastFilledRow(int column) const = 0;
+  // The values of a block; a formula gives its result.
+  virtual CellBlock values(const QString& address) const = 0;
+  // Writes values into a block of the same size; an empty value empties the cell.
+  virtual void setValues(const QString& address, const CellBlock& values) = 0;
+  // Empties every cell of the sheet; formats stay.
+  virtual void clearContents() = 0;
+  // Sorts the rows of a block ascending by one of its columns (0-based within the
+  // block), its first row kept in place as a header, Chinese text in pinyin order and
+  // letters without regard to case.
+  virtual void sortRowsByColumn(const QString& address, int keyColumn) = 0;
+
+  CellValue value(const QString& cellAddress) const { return values(cellAddress).at(0).at(0); }
+};
+
+class Workbook {
+ public:
+  virtual ~Workbook() = default;
+
+  virtual Worksheet& sheet(const QString& name) = 0;
+  // Saves into the workbook's own file in its own format when asked, then closes. A
+  // failed save leaves the file as it was and the workbook closed.
+  virtual void close(bool saveChanges) = 0;
+};
+
+// The spreadsheet application: opens workbooks hidden, never running their macros.
+class Spreadsheet {
+ public:
+  virtual ~Spreadsheet() = default;
+
+  virtual bool visible() const = 0;
+  virtual void setVisible(bool visible) = 0;
+  virtual void setScreenUpdating(bool on) = 0;
+  virtual std::unique_ptr<Workbook> open(const QString& path) = 0;
+};
+
+}  // namespace office

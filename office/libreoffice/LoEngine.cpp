@@ -1,0 +1,61 @@
+#include "office/EngineEntry.h"
+#include "office/libreoffice/Instance.h"
+#include "office/libreoffice/LoSpreadsheet.h"
+
+#include <com/sun/star/frame/XStorable.hpp>
+#include <com/sun/star/util/XCloseable.hpp>
+
+namespace office::lo {
+
+namespace {
+
+class LoEngine : public Engine {
+ public:
+  explicit LoEngine(const QString& programDir) : instance_(programDir), spreadsheet_(instance_) {}
+
+  Spreadsheet& spreadsheet() override { return spreadsheet_; }
+
+  void convertDocument(const QString& sourcePath, const QString& targetPath,
+                       const QString& filterName) override {
+    auto document = instance_.load(sourcePath);
+    try {
+      guarded(OfficeError::FileFailed, QStringLiteral("无法保存 %1").arg(targetPath), [&] {
+        Reference<css::frame::XStorable>(document, UNO_QUERY_THROW)
+            ->storeToURL(fileUrl(targetPath),
+                         properties({property("FilterName", Any(toUno(filterName))),
+                                     property("Overwrite", Any(true))}));
+      });
+    } catch (...) {
+      Reference<css::util::XCloseable>(document, UNO_QUERY_THROW)->close(true);
+      throw;
+    }
+    Reference<css::util::XCloseable>(document, UNO_QUERY_THROW)->close(true);
+  }
+
+ private:
+  Instance instance_;
+  LoSpreadsheet spreadsheet_;
+};
+
+}  // namespace
+
+}  // namespace office::lo
+
+extern "C" __attribute__((visibility("default"))) office::Engine* vellumkit_start_engine(
+    const QString& programDir, int* status, QString* error) {
+  try {
+    auto* engine = new office::lo::LoEngine(programDir);
+    *status = 0;
+    return engine;
+  } catch (const office::OfficeError& failure) {
+    *status = failure.number() == office::OfficeError::EngineUnavailable ? 1 : 2;
+    *error = failure.description();
+  } catch (const std::exception& failure) {
+    *status = 2;
+    *error = QString::fromLocal8Bit(failure.what());
+  } catch (...) {
+    *status = 2;
+    *error = QStringLiteral("LibreOffice 启动失败");
+  }
+  return nullptr;
+}

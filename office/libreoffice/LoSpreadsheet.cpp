@@ -1,0 +1,224 @@
+#include "office/libreoffice/LoSpreadsheet.h"
+
+#include <com/sun/star/beans/XPropertySet.hpp>
+#include <com/sun/star/container/XNameAccess.hpp>
+#include <com/sun/star/frame/XModel.hpp>
+#include <com/sun/star/frame/XStorable.hpp>
+#include <com/sun/star/i18n/ParseResult.hpp>
+#include <com/sun/star/lang/Locale.hpp>
+#include <com/sun/star/sheet/CellFlags.hpp>
+#include <com/sun/star/sheet/XCellRangeAddressable.hpp>
+#include <com/sun/star/sheet/XCellRangeData.hpp>
+#include <com/sun/star/sheet/XCellRangesQuery.hpp>
+#include <com/sun/star/sheet/XSheetCellRanges.hpp>
+#include <com/sun/star/sheet/XSheetOperation.hpp>
+#include <com/sun/star/sheet/XSpreadsheet.hpp>
+#include <com/sun/star/sheet/XSpreadsheetDocument.hpp>
+#include <com/sun/star/table/CellRangeAddress.hpp>
+#include <com/sun/star/table/TableSortField.hpp>
+#include <com/sun/star/table/XCellRange.hpp>
+#include <com/sun/star/table/XColumnRowRange.hpp>
+#include <com/sun/star/table/XTableRows.hpp>
+#include <com/sun/star/util/XCloseable.hpp>
+#include <com/sun/star/util/XSortable.hpp>
+
+#include <map>
+
+namespace office::lo {
+
+namespace {
+
+constexpr sal_Int32 kContentFlags = css::sheet::CellFlags::VALUE | css::sheet::CellFlags::DATETIME |
+                                    css::sheet::CellFlags::STRING | css::sheet::CellFlags::FORMULA;
+
+template <typename Operation>
+auto calc(const QString& what, Operation&& operation) {
+  return guarded(OfficeError::SpreadsheetFailed, what, std::forward<Operation>(operation));
+}
+
+CellValue fromAny(const Any& any) {
+  double number = 0;
+  OUString text;
+  if (any >>= number) return CellValue::ofNumber(number);
+  if (any >>= text) return CellValue::ofText(fromUno(text));
+  return CellValue::empty();
+}
+
+Any toAny(const CellValue& value) {
+  switch (value.kind) {
+    case CellValue::Kind::Number: return Any(value.number);
+    case CellValue::Kind::Text: return Any(toUno(value.text));
+    case CellValue::Kind::Empty: break;
+  }
+  return Any(OUString());
+}
+
+class LoWorksheet : public Worksheet {
+ public:
+  LoWorksheet(Reference<css::sheet::XSpreadsheet> sheet, QString name)
+      : sheet_(std::move(sheet)), name_(std::move(name)) {}
+
+  int rowCount() const override {
+    return calc(what("行数"), [&] {
+      Reference<css::table::XColumnRowRange> rows(sheet_, UNO_QUERY_THROW);
+      return static_cast<int>(rows->getRows()->getCount());
+    });
+  }
+
+  int lastFilledRow(int column) const override {
+    return calc(what("最后一行"), [&] {
+      auto range = sheet_->getCellRangeByPosition(column - 1, 0, column - 1, rowCount() - 1);
+      Reference<css::sheet::XCellRangesQuery> query(range, UNO_QUERY_THROW);
+      int last = 1;
+      for (const auto& address : query->queryContentCells(kContentFlags)->getRangeAddresses()) {
+        last = std::max(last, static_cast<int>(address.EndRow) + 1);
+      }
+      return last;
+    });
+  }
+
+  CellBlock values(const QString& address) const override {
+    return calc(what(address), [&] {
+      auto range = sheet_->getCellRangeByName(toUno(address));
+      Reference<css::sheet::XCellRangeData> data(range, UNO_QUERY_THROW);
+      CellBlock block;
+      for (const auto& row : data->getDataArray()) {
+        CellRow& cells = block.emplace_back();
+        cells.reserve(row.getLength());
+        for (const auto& any : row) cells.push_back(fromAny(any));
+      }
+      markEmptyCells(range, block);
+      return block;
+    });
+  }
+
+  void setValues(const QString& address, const CellBlock& values) override {
+    calc(what(address), [&] {
+      auto range = sheet_->getCellRangeByName(toUno(address));
+      Sequence<Sequence<Any>> rows(static_cast<sal_Int32>(values.size()));
+      auto* rowsOut = rows.getArray();
+      for (size_t r = 0; r < values.size(); ++r) {
+        Sequence<Any> cells(static_cast<sal_Int32>(values[r].size()));
+        auto* cellsOut = cells.getArray();
+        for (size_t c = 0; c < values[r].size(); ++c) cellsOut[c] = toAny(values[r][c]);
+        rowsOut[r] = cells;
+      }
+      Reference<css::sheet::XCellRangeData>(range, UNO_QUERY_THROW)->setDataArray(rows);
+    });
+  }
+
+  void clearContents() override {
+    calc(what("清除内容"), [&] {
+      Reference<css::sheet::XSheetOperation>(sheet_, UNO_QUERY_THROW)->clearContents(kContentFlags);
+    });
+  }
+
+  void sortRowsByColumn(const QString& address, int keyColumn) override {
+    calc(what(address + QStringLiteral(" 排序")), [&] {
+      css::table::TableSortField field;
+      field.Field = keyColumn;
+      field.IsAscending = true;
+      field.IsCaseSensitive = false;
+      field.FieldType = css::table::TableSortFieldType_AUTOMATIC;
+      field.CollatorLocale = css::lang::Locale(OUString("zh"), OUString("CN"), OUString());
+      field.CollatorAlgorithm = OUString("pinyin");
+      auto descriptor = properties({
+          property("SortFields", Any(Sequence<css::table::TableSortField>(&field, 1))),
+          property("ContainsHeader", Any(true)),
+          property("IsSortColumns", Any(false)),
+          property("IsUserListEnabled", Any(false)),
+      });
+      Reference<css::util::XSortable>(sheet_->getCellRangeByName(toUno(address)), UNO_QUERY_THROW)
+          ->sort(descriptor);
+    });
+  }
+
+ private:
+  QString what(const QString& detail) const { return QStringLiteral("工作表“%1” %2").arg(name_, detail); }
+  QString what(const char* detail) const { return what(QString::fromUtf8(detail)); }
+
+  // The data array gives an empty cell as an empty text; the roster code must tell them
+  // apart, since an empty cell also equals the number 0.
+  static void markEmptyCells(const Reference<css::table::XCellRange>& range, CellBlock& block) {
+    Reference<css::sheet::XCellRangesQuery> query(range, UNO_QUERY_THROW);
+    Reference<css::sheet::XCellRangeAddressable> origin(range, UNO_QUERY_THROW);
+    const auto top = origin->getRangeAddress();
+    for (const auto& empty : query->queryEmptyCells()->getRangeAddresses()) {
+      for (sal_Int32 r = empty.StartRow; r <= empty.EndRow; ++r) {
+        for (sal_Int32 c = empty.StartColumn; c <= empty.EndColumn; ++c) {
+          block[r - top.StartRow][c - top.StartColumn] = CellValue::empty();
+        }
+      }
+    }
+  }
+
+  Reference<css::sheet::XSpreadsheet> sheet_;
+  QString name_;
+};
+
+class LoWorkbook : public Workbook {
+ public:
+  LoWorkbook(Reference<css::lang::XComponent> document, QString path)
+      : document_(std::move(document)), path_(std::move(path)) {}
+
+  ~LoWorkbook() override { closeQuietly(); }
+
+  Worksheet& sheet(const QString& name) override {
+    auto found = sheets_.find(name);
+    if (found != sheets_.end()) return *found->second;
+    Reference<css::sheet::XSpreadsheet> sheet;
+    try {
+      Reference<css::sheet::XSpreadsheetDocument> spreadsheet(document_, UNO_QUERY_THROW);
+      sheet.set(spreadsheet->getSheets()->getByName(toUno(name)), UNO_QUERY_THROW);
+    } catch (const css::uno::Exception&) {
+      throw OfficeError(OfficeError::NoSuchSheet, QStringLiteral("名单文件中没有工作表“%1”").arg(name));
+    }
+    auto& slot = sheets_[name];
+    slot = std::make_unique<LoWorksheet>(sheet, name);
+    return *slot;
+  }
+
+  void close(bool saveChanges) override {
+    if (saveChanges) {
+      try {
+        calc(QStringLiteral("保存 %1").arg(path_),
+             [&] { Reference<css::frame::XStorable>(document_, UNO_QUERY_THROW)->store(); });
+      } catch (...) {
+        closeQuietly();
+        throw;
+      }
+    }
+    calc(QStringLiteral("关闭 %1").arg(path_), [&] {
+      auto document = std::exchange(document_, {});
+      sheets_.clear();
+      Reference<css::util::XCloseable>(document, UNO_QUERY_THROW)->close(true);
+    });
+  }
+
+ private:
+  void closeQuietly() {
+    if (!document_.is()) return;
+    try {
+      close(false);
+    } catch (const OfficeError&) {
+      // Nothing more can be done with a document the engine will not close.
+    }
+  }
+
+  Reference<css::lang::XComponent> document_;
+  QString path_;
+  std::map<QString, std::unique_ptr<LoWorksheet>> sheets_;
+};
+
+}  // namespace
+
+std::unique_ptr<Workbook> LoSpreadsheet::open(const QString& path) {
+  auto document = instance_.load(path);
+  if (!Reference<css::sheet::XSpreadsheetDocument>(document, UNO_QUERY).is()) {
+    Reference<css::util::XCloseable>(document, UNO_QUERY)->close(true);
+    throw OfficeError(OfficeError::FileFailed, QStringLiteral("%1 不是电子表格").arg(path));
+  }
+  return std::make_unique<LoWorkbook>(document, path);
+}
+
+}  // namespace office::lo

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "office/Spreadsheet.h"
+#include "office/libreoffice/Instance.h"
+
+namespace office::lo {
+
+class LoSpreadsheet : public Spreadsheet {
+ public:
+  explicit LoSpreadsheet(const Instance& instance) : instance_(instance) {}
+
+  bool visible() const override { return visible_; }
+  void setVisible(bool visible) override { visible_ = visible; }
+  void setScreenUpdating(bool on) override { screenUpdating_ = on; }
+  std::unique_ptr<Workbook> open(const QString& path) override;
+
+ private:
+  const Instance& instance_;
+  // The instance is headless: nothing is ever shown, so these only answer truthfully.
+  bool visible_ = false;
+  bool screenUpdating_ = true;
+};
+
+}  // namespace office::lo

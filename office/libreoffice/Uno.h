@@ -1,0 +1,68 @@
+#pragma once
+
+// Small conversions between Qt and UNO, shared by the LibreOffice implementation.
+
+#include "office/OfficeError.h"
+
+#include <QString>
+#include <com/sun/star/beans/PropertyValue.hpp>
+#include <com/sun/star/uno/Exception.hpp>
+#include <com/sun/star/uno/Sequence.hxx>
+#include <osl/file.hxx>
+#include <rtl/ustring.hxx>
+
+#include <initializer_list>
+#include <utility>
+
+namespace office::lo {
+
+namespace css = com::sun::star;
+using rtl::OUString;
+using css::uno::Any;
+using css::uno::Reference;
+using css::uno::Sequence;
+using css::uno::UNO_QUERY;
+using css::uno::UNO_QUERY_THROW;
+
+inline OUString toUno(const QString& text) {
+  return OUString(reinterpret_cast<const sal_Unicode*>(text.utf16()), text.size());
+}
+
+inline QString fromUno(const OUString& text) {
+  return QString(reinterpret_cast<const QChar*>(text.getStr()), text.getLength());
+}
+
+// A file URL for a local path; Chinese names, spaces, '#' and '%' come out encoded.
+inline OUString fileUrl(const QString& path) {
+  OUString url;
+  if (osl::FileBase::getFileURLFromSystemPath(toUno(path), url) != osl::FileBase::E_None) {
+    throw OfficeError(OfficeError::FileFailed, QStringLiteral("无法使用路径 %1").arg(path));
+  }
+  return url;
+}
+
+inline css::beans::PropertyValue property(const char* name, const Any& value) {
+  css::beans::PropertyValue result;
+  result.Name = OUString::createFromAscii(name);
+  result.Value = value;
+  return result;
+}
+
+inline Sequence<css::beans::PropertyValue> properties(
+    std::initializer_list<css::beans::PropertyValue> values) {
+  return Sequence<css::beans::PropertyValue>(values.begin(), static_cast<sal_Int32>(values.size()));
+}
+
+// Runs one engine operation; an engine exception becomes an OfficeError with the given
+// number, its description naming the operation and the engine's message.
+template <typename Operation>
+auto guarded(int number, const QString& what, Operation&& operation) -> decltype(operation()) {
+  try {
+    return std::forward<Operation>(operation)();
+  } catch (const css::uno::Exception& error) {
+    QString message = fromUno(error.Message);
+    throw OfficeError(number, message.isEmpty() ? what : what + QStringLiteral(": ") + message);
+  }
+}
+
+}  // namespace office::lo

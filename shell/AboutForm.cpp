@@ -1,0 +1,87 @@
+#include "shell/AboutForm.h"
+
+#include "shell/Artwork.h"
+#include "shell/HelpWindow.h"
+#include "shell/Messages.h"
+#include "shell/Twips.h"
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <QPushButton>
+
+namespace shell {
+
+namespace {
+
+const QString kIndent = QStringLiteral("　　");
+
+QLabel* label(QWidget* parent, const char* name, const QString& caption, const QFont& font, int left, int top,
+              int width, int height) {
+  auto* control = new QLabel(caption, parent);
+  control->setObjectName(QString::fromLatin1(name));
+  control->setFont(font);
+  control->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  placeInTwips(control, left, top, width, height);
+  return control;
+}
+
+}  // namespace
+
+AboutForm::AboutForm(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint) {
+  setWindowTitle(QStringLiteral("关于 ") + kAppTitle);
+  setWindowIcon(appIcon());
+  setFixedSize(twips(7905), twips(4305));
+
+  const QFont heading = designFont(QStringLiteral("黑体"), 9);
+  const QFont paragraph = designFont(QStringLiteral("微软雅黑"), 9);
+
+  Label14 = label(this, "Label14", QStringLiteral("版本："), heading, 2760, 3960, 1455, 255);
+  Label04 = label(this, "Label04", QStringLiteral("作者：Vellumkit 开发组"), heading, 4320, 3960, 1935, 255);
+  Label01 = label(this, "Label01", QStringLiteral("功能简介："), heading, 2760, 120, 975, 255);
+  Label11 = label(this, "Label11", QString(), paragraph, 2760, 360, 5055, 1095);
+  Label02 = label(this, "Label02", QStringLiteral("告示："), heading, 2760, 1680, 615, 255);
+  Label12 = label(this, "Label12", QString(), paragraph, 2760, 1920, 5055, 735);
+  Label12->setStyleSheet(QStringLiteral("color: red;"));
+
+  CommandButton1 = new QPushButton(QStringLiteral("帮助"), this);
+  CommandButton1->setObjectName(QStringLiteral("CommandButton1"));
+  CommandButton1->setFont(designFont(QStringLiteral("宋体"), 9));
+  placeInTwips(CommandButton1, 6840, 3840, 975, 375);
+  connect(CommandButton1, &QPushButton::clicked, this, &AboutForm::CommandButton1_Click);
+
+  Image1 = label(this, "Image1", QString(), paragraph, 0, 0, 2655, 4305);
+  Image1->setPixmap(aboutPicture(Image1->size()));
+  Image1->setScaledContents(true);
+  Image1->lower();
+
+  Form_Load();
+}
+
+void AboutForm::Form_Load() {
+  Label11->setText(QStringList{kIndent + QStringLiteral("本软件用于高中毕业证的打印数据的自动生成，它是班主任"),
+                               QStringLiteral("的得力助手，一改手工书写的繁琐及易出错，打印的毕业证更显"),
+                               QStringLiteral("规范、美观!")}
+                       .join(QLatin1Char('\n')));
+  Label12->setText(QStringList{kIndent + QStringLiteral("本软件由作者独立编写。因使用本软件而造成的任何意外，"),
+                               QStringLiteral("开发者概不负责；开发者可不经通知修改本软件的功能及文档，"),
+                               QStringLiteral("并保留一切权利。")}
+                       .join(QLatin1Char('\n')));
+  Label14->setText(QStringLiteral("版本：%1.%2.%3")
+                       .arg(VELLUMKIT_VERSION_MAJOR)
+                       .arg(VELLUMKIT_VERSION_MINOR)
+                       .arg(VELLUMKIT_VERSION_PATCH));
+}
+
+QString AboutForm::helpFilePath() {
+  return QCoreApplication::applicationDirPath() + QStringLiteral("/Quillmark.chm");
+}
+
+void AboutForm::CommandButton1_Click() {
+  auto* help = new HelpWindow(helpFilePath(), this);
+  help->setAttribute(Qt::WA_DeleteOnClose);
+  help->show();
+}
+
+}  // namespace shell

@@ -1,0 +1,146 @@
+#include "shell/Form1.h"
+
+#include "shell/AboutForm.h"
+#include "shell/Artwork.h"
+#include "shell/MainModule.h"
+#include "shell/Messages.h"
+#include "shell/Twips.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace shell {
+
+namespace {
+
+const QString kTemplateFile = QStringLiteral("/毕业证.dot");
+const QString kRosterFile = QStringLiteral("/毕业证数据.xls");
+const QString kNoFolder = QStringLiteral("1");
+
+template <typename Control>
+Control* make(QWidget* parent, const char* name, const QString& caption, const QFont& font, int left, int top,
+              int width, int height) {
+  auto* control = new Control(caption, parent);
+  control->setObjectName(QString::fromLatin1(name));
+  control->setFont(font);
+  placeInTwips(control, left, top, width, height);
+  return control;
+}
+
+}  // namespace
+
+Form1::Form1(office::Engine* engine, FolderPicker picker, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint),
+      engine_(engine),
+      picker_(picker ? std::move(picker) : FolderPicker(SelectFolder)) {
+  buildControls();
+  Form_Load();
+}
+
+void Form1::buildControls() {
+  setWindowTitle(kAppTitle);
+  setWindowIcon(appIcon());
+  setFixedSize(twips(5280), twips(2895));
+
+  const QFont text = designFont(QStringLiteral("微软雅黑"), 9);
+  const QFont button = designFont(QStringLiteral("宋体"), 9);
+  const QFont browseButton = designFont(QStringLiteral("宋体"), 8.25);
+  const QString ellipsis = QStringLiteral("…");
+
+  Label1 = make<QLabel>(this, "Label1", QStringLiteral("模板及名单位置："), text, 240, 240, 1575, 375);
+  Text1 = make<QLineEdit>(this, "Text1", QString(), text, 600, 600, 3975, 375);
+  Command1 = make<QPushButton>(this, "Command1", ellipsis, browseButton, 4680, 600, 375, 375);
+  Label2 = make<QLabel>(this, "Label2", QStringLiteral("保存位置："), text, 240, 1080, 975, 375);
+  Text2 = make<QLineEdit>(this, "Text2", QString(), text, 600, 1440, 3975, 375);
+  Command2 = make<QPushButton>(this, "Command2", ellipsis, browseButton, 4680, 1440, 375, 375);
+  cmdCreate = make<QPushButton>(this, "cmdCreate", QStringLiteral("确定"), button, 2400, 2280, 735, 375);
+  cmdCancel = make<QPushButton>(this, "cmdCancel", QStringLiteral("取消"), button, 3360, 2280, 735, 375);
+  Label3 = make<QLabel>(this, "Label3", QStringLiteral("学校编号："), text, 240, 1920, 975, 375);
+  Text3 = make<QLineEdit>(this, "Text3", QStringLiteral("1360827"), text, 600, 2280, 1455, 375);
+  cmdAbout = make<QPushButton>(this, "cmdAbout", QStringLiteral("关于"), button, 4320, 2280, 735, 375);
+
+  Text1->setReadOnly(true);
+  Text2->setReadOnly(true);
+  cmdCreate->setDefault(true);
+  setTabOrder(Text1, Command1);
+  setTabOrder(Command1, Text2);
+  setTabOrder(Text2, Command2);
+  setTabOrder(Command2, cmdCreate);
+  setTabOrder(cmdCreate, cmdCancel);
+  setTabOrder(cmdCancel, Text3);
+  setTabOrder(Text3, cmdAbout);
+
+  connect(Command1, &QPushButton::clicked, this, &Form1::Command1_Click);
+  connect(Command2, &QPushButton::clicked, this, &Form1::Command2_Click);
+  connect(cmdCreate, &QPushButton::clicked, this, &Form1::cmdCreate_Click);
+  connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
+  connect(cmdAbout, &QPushButton::clicked, this, &Form1::cmdAbout_Click);
+}
+
+void Form1::Form_Load() {
+  setFolder(QCoreApplication::applicationDirPath());
+  DayNumerals = text::buildDayNumerals();
+}
+
+void Form1::setFolder(const QString& folder) {
+  // Joined as they stand: a folder that ends in "/" gives a doubled separator.
+  FilePaths[0] = folder + kTemplateFile;
+  FilePaths[1] = folder + kRosterFile;
+  Text1->setText(folder);
+}
+
+QString Form1::browse() {
+  if (!engine_) {
+    showMessage(this, generation::kNoEngineMessage);
+    return kNoFolder;
+  }
+  const bool wasVisible = engine_->spreadsheet().visible();
+  const QString folder = picker_();
+  if (!wasVisible) engine_->spreadsheet().setVisible(false);
+  return folder;
+}
+
+void Form1::Command1_Click() {
+  FolderPaths[0] = browse();
+  if (FolderPaths[0] != kNoFolder) setFolder(FolderPaths[0]);
+}
+
+void Form1::Command2_Click() {
+  FolderPaths[1] = browse();
+  if (FolderPaths[1] != kNoFolder) Text2->setText(FolderPaths[1]);
+}
+
+void Form1::cmdCreate_Click() {
+  FolderPaths[1] = Text2->text();
+  const generation::RunInputs inputs{FilePaths[0],  FilePaths[1], FolderPaths[1], Text3->text(),
+                                     DayNumerals,   QDate::currentDate()};
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  lastOutcome_ = generation::runGeneration(inputs, engine_);
+  QApplication::restoreOverrideCursor();
+  if (lastOutcome_.closesWindow) accept();
+  if (const auto& message = lastOutcome_.message) {
+    showMessage(lastOutcome_.closesWindow ? nullptr : this, message->text,
+                message->informationIcon ? MessageIcon::Information : MessageIcon::None);
+  }
+}
+
+void Form1::cmdAbout_Click() {
+  AboutForm about(this);
+  about.exec();
+}
+
+void Form1::keyPressEvent(QKeyEvent* event) {
+  // No button cancels: Escape does nothing.
+  if (event->key() == Qt::Key_Escape) {
+    event->accept();
+    return;
+  }
+  QDialog::keyPressEvent(event);
+}
+
+}  // namespace shell

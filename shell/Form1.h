@@ -1,0 +1,69 @@
+#pragma once
+
+#include "generation/GenerationRun.h"
+#include "office/Engine.h"
+#include "text/ChineseNumerals.h"
+
+#include <QDialog>
+#include <array>
+#include <functional>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace shell {
+
+// The main window: the template-and-roster folder, the output folder, the school
+// number, and 确定 that starts a generation.
+class Form1 : public QDialog {
+  Q_OBJECT
+
+ public:
+  using FolderPicker = std::function<QString()>;
+
+  // engine may be null when the office could not be started; picker is SelectFolder
+  // unless a test replaces it (same contract: "1" when no folder was chosen).
+  explicit Form1(office::Engine* engine, FolderPicker picker = {}, QWidget* parent = nullptr);
+
+  const std::array<QString, 2>& folderPaths() const { return FolderPaths; }
+  const std::array<QString, 2>& filePaths() const { return FilePaths; }
+  const text::DayNumeralTable& dayNumerals() const { return DayNumerals; }
+  // What the last generation reported, for tests.
+  const generation::RunOutcome& lastOutcome() const { return lastOutcome_; }
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  void buildControls();
+  void Form_Load();
+  void Command1_Click();
+  void Command2_Click();
+  void cmdCreate_Click();
+  void cmdAbout_Click();
+  // The browse buttons' common part: the picker's result, "1" for no choice.
+  QString browse();
+  void setFolder(const QString& folder);
+
+  office::Engine* engine_;
+  FolderPicker picker_;
+  std::array<QString, 2> FolderPaths;  // 0: template-and-roster folder, 1: output folder
+  std::array<QString, 2> FilePaths;    // 0: TemplatePath, 1: RosterPath
+  text::DayNumeralTable DayNumerals;
+  generation::RunOutcome lastOutcome_;
+
+  QLabel* Label1;
+  QLineEdit* Text1;
+  QPushButton* Command1;
+  QLabel* Label2;
+  QLineEdit* Text2;
+  QPushButton* Command2;
+  QPushButton* cmdCreate;
+  QPushButton* cmdCancel;
+  QLabel* Label3;
+  QLineEdit* Text3;
+  QPushButton* cmdAbout;
+};
+
+}  // namespace shell

@@ -1,0 +1,42 @@
+#include "shell/MainModule.h"
+
+#include "shell/Form1.h"
+#include "shell/Messages.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QLockFile>
+#include <QStandardPaths>
+
+namespace shell {
+
+QString StartupOptions::defaultLockPath() {
+  QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+  if (folder.isEmpty()) folder = QDir::tempPath();
+  return folder + QStringLiteral("/vellumkit.lock");
+}
+
+void Main(const StartupOptions& options) {
+  office::EngineStart started = office::startEngine(options.engineModulePath, options.officeProgramDir);
+  if (started.status == office::EngineStart::Status::NotInstalled) {
+    showMessage(nullptr, kNotInstalledMessage);
+    return;
+  }
+  // The owner's process id is in the lock: a copy that crashed leaves a lock that the
+  // next start finds stale and takes over. Age alone never makes it stale.
+  QLockFile lock(options.lockPath);
+  lock.setStaleLockTime(0);
+  if (!lock.tryLock(0)) {
+    showMessage(nullptr, kAlreadyRunningMessage);
+    return;
+  }
+  Form1 form(started.engine.get());
+  form.exec();
+}
+
+QString SelectFolder() {
+  const QString folder = QFileDialog::getExistingDirectory(nullptr, QStringLiteral("请选择文件夹："), QDir::rootPath());
+  return folder.isEmpty() ? QStringLiteral("1") : QDir::toNativeSeparators(folder);
+}
+
+}  // namespace shell

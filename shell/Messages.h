@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+class QWidget;
+
+namespace shell {
+
+inline const QString kAppTitle = QStringLiteral("Vellumkit");
+
+enum class MessageIcon { None, Information };
+
+// Every message box of the program: titled "Vellumkit", the OK button alone.
+void showMessage(QWidget* parent, const QString& text, MessageIcon icon = MessageIcon::None);
+
+// Tests see the messages instead of a modal box; returns the previous handler.
+using MessageHandler = std::function<void(const QString& text, MessageIcon icon)>;
+MessageHandler setMessageHandler(MessageHandler handler);
+
+}  // namespace shell

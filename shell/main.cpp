@@ -1,0 +1,11 @@
+#include "shell/MainModule.h"
+
+#include <QApplication>
+
+int main(int argc, char* argv[]) {
+  QApplication application(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("Vellumkit"));
+  QApplication::setApplicationVersion(QStringLiteral(VELLUMKIT_VERSION));
+  shell::Main();
+  return 0;
+}

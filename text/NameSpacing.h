@@ -1,0 +1,19 @@
+#pragma once
+
+#include "office/CellValue.h"
+#include "office/Spreadsheet.h"
+
+#include <QString>
+#include <optional>
+
+namespace text {
+
+// A value of one or two characters widened to three with an ideographic space between
+// its first and last character (张三 -> 张　三, 李 -> 李　李); nothing for any other.
+std::optional<QString> spacedName(const office::CellValue& name);
+
+// Spaces every short name of a one-column block of the sheet ("E2:E46"). Only the
+// cells that change are written.
+void InsertBrank(office::Worksheet& sheet, const QString& address);
+
+}  // namespace text
