@@ -1,0 +1,65 @@
+#include "tests/support/FlatDocuments.h"
+
+namespace testsupport {
+
+namespace {
+
+QString escaped(const QString& text) { return text.toHtmlEscaped(); }
+
+QString cellXml(const office::CellValue& cell, bool shaded) {
+  const QString style = shaded ? QStringLiteral(" table:style-name=\"shaded\"") : QString();
+  switch (cell.kind) {
+    case office::CellValue::Kind::Empty:
+      return QStringLiteral("<table:table-cell%1/>").arg(style);
+    case office::CellValue::Kind::Number:
+      return QStringLiteral("<table:table-cell%1 office:value-type=\"float\" office:value=\"%2\"><text:p>%2</text:p>"
+                            "</table:table-cell>")
+          .arg(style, QString::number(cell.number, 'g', 17));
+    case office::CellValue::Kind::Text:
+      if (cell.text.startsWith(QLatin1Char('='))) {
+        return QStringLiteral("<table:table-cell%1 table:formula=\"of:%2\"/>").arg(style, escaped(cell.text));
+      }
+      return QStringLiteral("<table:table-cell%1 office:value-type=\"string\"><text:p>%2</text:p></table:table-cell>")
+          .arg(style, escaped(cell.text));
+  }
+  return {};
+}
+
+}  // namespace
+
+office::CellValue num(double value) { return office::CellValue::ofNumber(value); }
+office::CellValue txt(const QString& value) { return office::CellValue::ofText(value); }
+
+QByteArray flatSpreadsheet(const std::vector<SheetSource>& sheets) {
+  QString xml = QStringLiteral(
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+      "<office:document xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+      "xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\" "
+      "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
+      "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
+      "xmlns:fo=\"urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0\" "
+      "xmlns:of=\"urn:oasis:names:tc:opendocument:xmlns:of:1.2\" office:version=\"1.2\" "
+      "office:mimetype=\"application/vnd.oasis.opendocument.spreadsheet\">\n"
+      "<office:automatic-styles><style:style style:name=\"shaded\" style:family=\"table-cell\">"
+      "<style:table-cell-properties fo:background-color=\"#ffff00\"/></style:style></office:automatic-styles>\n"
+      "<office:body><office:spreadsheet>\n");
+  for (const auto& sheet : sheets) {
+    xml += QStringLiteral("<table:table table:name=\"%1\">\n").arg(escaped(sheet.name));
+    for (size_t r = 0; r < sheet.rows.size(); ++r) {
+      xml += QStringLiteral("<table:table-row>");
+      for (size_t c = 0; c < sheet.rows[r].size(); ++c) {
+        const bool shaded = std::find(sheet.shadedCells.begin(), sheet.shadedCells.end(),
+                                      std::pair<int, int>(static_cast<int>(r) + 1, static_cast<int>(c) + 1)) !=
+                            sheet.shadedCells.end();
+        xml += cellXml(sheet.rows[r][c], shaded);
+      }
+      xml += QStringLiteral("</table:table-row>\n");
+    }
+    if (sheet.rows.empty()) xml += QStringLiteral("<table:table-row><table:table-cell/></table:table-row>\n");
+    xml += QStringLiteral("</table:table>\n");
+  }
+  xml += QStringLiteral("</office:spreadsheet></office:body></office:document>\n");
+  return xml.toUtf8();
+}
+
+}  // namespace testsupport

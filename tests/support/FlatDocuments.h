@@ -1,0 +1,40 @@
+#pragma once
+
+#include "office/CellValue.h"
+
+#include <QByteArray>
+#include <QString>
+#include <vector>
+
+#include <ostream>
+
+namespace office {
+// Readable cell values in test failures.
+inline void PrintTo(const CellValue& value, std::ostream* out) {
+  switch (value.kind) {
+    case CellValue::Kind::Empty: *out << "(empty)"; break;
+    case CellValue::Kind::Number: *out << value.number; break;
+    case CellValue::Kind::Text: *out << '"' << value.text.toStdString() << '"'; break;
+  }
+}
+}  // namespace office
+
+namespace testsupport {
+
+// A sheet of a workbook written for a test. A text starting with "=" becomes a formula
+// (OpenFormula syntax, e.g. "=[.A1]*2").
+struct SheetSource {
+  QString name;
+  office::CellBlock rows;
+  // Cells given a background colour, as "row,column" (1-based) pairs.
+  std::vector<std::pair<int, int>> shadedCells = {};
+};
+
+// A flat OpenDocument spreadsheet (.fods) holding the sheets.
+QByteArray flatSpreadsheet(const std::vector<SheetSource>& sheets);
+
+office::CellValue num(double value);
+office::CellValue txt(const QString& value);
+inline const office::CellValue empty{};
+
+}  // namespace testsupport

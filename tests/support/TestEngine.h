@@ -1,0 +1,42 @@
+#pragma once
+
+#include "office/Engine.h"
+#include "tests/support/FlatDocuments.h"
+
+#include <QString>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace testsupport {
+
+// One LibreOffice instance serves all tests of a test program; null when LibreOffice
+// is not installed (the tests then skip).
+office::Engine* sharedEngine();
+void releaseSharedEngine();
+
+#define REQUIRE_ENGINE()                                                  \
+  do {                                                                    \
+    if (!::testsupport::sharedEngine()) GTEST_SKIP() << "LibreOffice is not installed"; \
+  } while (false)
+
+// A test's own folder, removed afterwards.
+class Workspace {
+ public:
+  Workspace();
+  QString path(const QString& name) const { return dir_.filePath(name); }
+  // Writes the sheets as a real .xls (BIFF8) workbook.
+  QString writeWorkbook(const QString& name, const std::vector<SheetSource>& sheets) const;
+  QString writeFile(const QString& name, const QByteArray& contents) const;
+
+ private:
+  QTemporaryDir dir_;
+};
+
+QByteArray readFile(const QString& path);
+// The workbook or document converted to flat ODF, to look at what it holds.
+QString flatXmlOf(const QString& path, const QString& filter);
+
+// Soffice processes that this test process started, by their pipe name.
+int officeProcessesOfThisProcess();
+
+}  // namespace testsupport
