@@ -27,8 +27,7 @@ class RosterPhase {
     }
   }
 
-  // The prepared print data, or the refusal.
-  std::variant<PrintedSelection, QString> run() {
+  RosterResult run() {
     spreadsheet_.setScreenUpdating(false);
     workbook_ = spreadsheet_.open(inputs_.rosterPath);
     RosterSheets sheets{workbook_->sheet(roster::kSelectionSheet), workbook_->sheet(roster::kPrintSheet),
@@ -64,6 +63,10 @@ RunOutcome closing(std::optional<RunOutcome::Message> message = std::nullopt) {
 
 }  // namespace
 
+RosterResult prepareRoster(const RunInputs& inputs, office::Spreadsheet& spreadsheet) {
+  return RosterPhase(inputs, spreadsheet).run();
+}
+
 bool inputFileExists(const QString& path) {
   const QFileInfo file(path);
   return file.isFile() && !file.isHidden();
@@ -81,7 +84,7 @@ RunOutcome runGeneration(const RunInputs& inputs, office::Engine* engine) {
   if (!engine) return {false, RunOutcome::Message{kNoEngineMessage}, {}};
 
   try {
-    auto result = RosterPhase(inputs, engine->spreadsheet()).run();
+    auto result = prepareRoster(inputs, engine->spreadsheet());
     if (auto* refusal = std::get_if<QString>(&result)) return closing(RunOutcome::Message{*refusal});
     RunOutcome outcome = closing();
     outcome.printed = std::get<PrintedSelection>(std::move(result));

@@ -8,6 +8,7 @@
 #include <QDate>
 #include <QString>
 #include <optional>
+#include <variant>
 
 namespace generation {
 
@@ -37,6 +38,13 @@ struct RunOutcome {
 
 inline const QString kMissingFilesMessage = QStringLiteral("模板或名单文件缺失,请联系作者!");
 inline const QString kNoEngineMessage = QStringLiteral("办公软件没有启动,无法生成,请关闭程序后重试!");
+
+// The roster half of a run: the workbook opened, prepared on first use, "打印" rebuilt
+// and the workbook saved in place. A refused roster is closed unsaved and its message
+// returned instead. Engine failures come out as OfficeError, the workbook closed
+// unsaved.
+using RosterResult = std::variant<PrintedSelection, QString>;
+RosterResult prepareRoster(const RunInputs& inputs, office::Spreadsheet& spreadsheet);
 
 // One press of 确定: input checks, the roster prepared and saved in place, then the
 // certificates. engine may be null when the office could not be started.

@@ -11,7 +11,8 @@ const QString kLastMergeColumn = QStringLiteral("I");
 
 QStringList fieldNamesOf(const office::Worksheet& students) {
   QStringList names;
-  for (const auto& header : students.values(QStringLiteral("A1:I1")).at(0)) names << header.toText();
+  const office::CellBlock headers = students.values(QStringLiteral("A1:I1"));
+  for (const auto& header : headers.at(0)) names << header.toText();
   names << QStringLiteral("日期") << QStringLiteral("日期1") << QStringLiteral("日期2") << QStringLiteral("编号");
   return names;
 }

@@ -8,6 +8,9 @@
 
 #include <ostream>
 
+// Readable texts in test failures.
+inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+
 namespace office {
 // Readable cell values in test failures.
 inline void PrintTo(const CellValue& value, std::ostream* out) {

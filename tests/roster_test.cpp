@@ -1,0 +1,265 @@
+// The roster half of a run on real .xls workbooks: checks, first-time preparation, the
+// print sheet, and the file on disk afterwards.
+
+#include "generation/GenerationRun.h"
+#include "generation/PrintSheet.h"
+#include "office/OfficeError.h"
+#include "tests/support/FailingSpreadsheet.h"
+#include "tests/support/Rosters.h"
+#include "tests/support/TestEngine.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+using namespace testsupport;
+using office::CellBlock;
+using office::CellValue;
+
+namespace {
+
+class RosterTest : public testing::Test {
+ protected:
+  void SetUp() override { REQUIRE_ENGINE(); }
+
+  QString writeRoster(const std::vector<Student>& students, const std::vector<CellValue>& ticks) {
+    rosterPath = workspace.writeWorkbook(QStringLiteral("毕业证数据.xls"), rosterBook(students, ticks));
+    return rosterPath;
+  }
+
+  generation::RunInputs inputs() const {
+    return {workspace.path(QStringLiteral("毕业证.dot")), rosterPath, workspace.path(QStringLiteral("out")),
+            QStringLiteral("1360827"), text::buildDayNumerals(), QDate(2026, 6, 20)};
+  }
+
+  generation::RosterResult prepare(office::Spreadsheet& spreadsheet) {
+    return generation::prepareRoster(inputs(), spreadsheet);
+  }
+  generation::RosterResult prepare() { return prepare(sharedEngine()->spreadsheet()); }
+
+  generation::PrintedSelection prepared() {
+    auto result = prepare();
+    if (auto* refusal = std::get_if<QString>(&result)) ADD_FAILURE() << "refused: " << refusal->toStdString();
+    return std::get<generation::PrintedSelection>(result);
+  }
+
+  QString refusal() {
+    auto result = prepare();
+    auto* message = std::get_if<QString>(&result);
+    return message ? *message : QStringLiteral("(not refused)");
+  }
+
+  CellBlock sheetValues(const QString& sheet, const QString& address) {
+    auto book = sharedEngine()->spreadsheet().open(rosterPath);
+    CellBlock values = book->sheet(sheet).values(address);
+    book->close(false);
+    return values;
+  }
+
+  Workspace workspace;
+  QString rosterPath;
+};
+
+TEST_F(RosterTest, TheTypicalRunPrintsClassesOneAndThree) {
+  const auto students = classesOfSizes({45, 50, 48});
+  writeRoster(students, {tick, empty, tick});
+  const auto printed = prepared();
+
+  EXPECT_EQ(printed.printedClasses, QStringList({"000", "0145", "0393"}));
+  EXPECT_EQ(printed.printedClassCount, 2);
+  EXPECT_EQ(printed.printedRecordCount, 93);
+  const CellBlock roster = sheetValues(QStringLiteral("附件"), QStringLiteral("A1:I144"));
+  const CellBlock print = sheetValues(QStringLiteral("打印"), QStringLiteral("A1:I95"));
+  for (int c = 0; c < 9; ++c) EXPECT_EQ(print[0][c], txt(rosterHeaders()[c]));
+  // Records 1-45 are roster rows 2-46, records 46-93 rows 97-144, then nothing.
+  for (int r = 0; r < 45; ++r) EXPECT_EQ(print[1 + r], roster[1 + r]) << "record " << r + 1;
+  for (int r = 0; r < 48; ++r) EXPECT_EQ(print[46 + r], roster[96 + r]) << "record " << r + 46;
+  EXPECT_EQ(print[94], CellBlock(1, office::CellRow(9))[0]);
+  EXPECT_EQ(print[1][0], num(1));
+  EXPECT_EQ(print[46][0], num(3));
+
+  EXPECT_TRUE(readFile(rosterPath).startsWith("\xD0\xCF\x11\xE0")) << "no longer a BIFF8 workbook";
+  EXPECT_EQ(sheetValues(QStringLiteral("备注"), QStringLiteral("A1:B1")), CellBlock({{txt("保留"), txt("保留!")}}));
+  const auto ranges = std::vector{generation::recordRange(printed.printedClasses, 1),
+                                  generation::recordRange(printed.printedClasses, 2)};
+  EXPECT_EQ(ranges[0].documentName, QStringLiteral("01"));
+  EXPECT_EQ(ranges[0].first, 1);
+  EXPECT_EQ(ranges[0].last, 45);
+  EXPECT_EQ(ranges[1].documentName, QStringLiteral("03"));
+  EXPECT_EQ(ranges[1].first, 46);
+  EXPECT_EQ(ranges[1].last, 93);
+}
+
+TEST_F(RosterTest, FirstTimePreparationNormalisesSortsSpacesAndConverts) {
+  std::vector<Student> students{
+      {num(1), txt("AB11010119900215123X"), num(3), QStringLiteral("王小明")},
+      {num(1), txt("110101200001010020"), num(1), QStringLiteral("张三")},
+      {num(1), txt("110101200812310091"), num(2), QStringLiteral("李")},
+  };
+  writeRoster(students, {tick});
+  prepared();
+  const CellBlock expected{
+      {num(1), txt("110101200001010020"), txt("c"), num(1), txt("张　三"), txt("女"), txt("二○○○"), txt("一"), txt("一")},
+      {num(1), txt("110101200812310091"), txt("c"), num(2), txt("李　李"), txt("男"), txt("二○○八"), txt("十二"), txt("卅一")},
+      {num(1), txt("11010119900215123X"), txt("c"), num(3), txt("王小明"), txt("男"), txt("一九九○"), txt("二"), txt("十五")},
+  };
+  EXPECT_EQ(sheetValues(QStringLiteral("附件"), QStringLiteral("A2:I4")), expected);
+}
+
+TEST_F(RosterTest, ASecondRunChangesThePreparedRosterNotAndRebuildsThePrintSheet) {
+  writeRoster(classesOfSizes({3, 2}), {tick, empty});
+  prepared();
+  const CellBlock afterFirst = sheetValues(QStringLiteral("附件"), QStringLiteral("A1:J6"));
+
+  // The teacher ticks the other class and edits an identity number: the prepared
+  // columns stay as they were.
+  {
+    auto book = sharedEngine()->spreadsheet().open(rosterPath);
+    book->sheet(QStringLiteral("统计表")).setValues(QStringLiteral("A3:A4"), {{empty}, {tick}});
+    book->sheet(QStringLiteral("附件")).setValues(QStringLiteral("B2"), {{txt("110101199901010011")}});
+    book->close(true);
+  }
+  const auto printed = prepared();
+  CellBlock expected = afterFirst;
+  expected[1][1] = txt("110101199901010011");
+  EXPECT_EQ(sheetValues(QStringLiteral("附件"), QStringLiteral("A1:J6")), expected);
+  EXPECT_EQ(printed.printedClasses, QStringList({"000", "022"}));
+  CellBlock secondClass;
+  for (int r = 4; r < 6; ++r) secondClass.emplace_back(expected[r].begin(), expected[r].begin() + 9);
+  EXPECT_EQ(sheetValues(QStringLiteral("打印"), QStringLiteral("A2:I3")), secondClass);
+  EXPECT_EQ(sheetValues(QStringLiteral("打印"), QStringLiteral("A4")), CellBlock({{empty}}));
+}
+
+TEST_F(RosterTest, OnlyAnExactTickSelectsAClass) {
+  writeRoster(classesOfSizes({2, 2, 2, 2}), {txt("√ "), txt("v"), empty, txt("✓")});
+  const auto printed = prepared();
+  EXPECT_EQ(printed.printedRecordCount, 0);
+  EXPECT_EQ(printed.printedClasses, QStringList({"000"}));
+  EXPECT_EQ(sheetValues(QStringLiteral("打印"), QStringLiteral("A1:B2")),
+            CellBlock({{txt("班级"), txt("身份证号")}, {empty, empty}}))
+      << "the old contents must be gone";
+  EXPECT_FALSE(sheetValues(QStringLiteral("附件"), QStringLiteral("I2"))[0][0].isEmpty())
+      << "the preparation is saved all the same";
+}
+
+TEST_F(RosterTest, AClassNumberZeroInTheLastRowClosesNoClass) {
+  std::vector<Student> students{{num(1), txt(idNumber(2007, 1, 1, 1)), num(1), QStringLiteral("张三")},
+                                {num(1), txt(idNumber(2007, 1, 2, 1)), num(2), QStringLiteral("李四")},
+                                {num(0), txt(idNumber(2007, 1, 3, 1)), num(3), QStringLiteral("王五")}};
+  writeRoster(students, {tick, tick});
+  const auto printed = prepared();
+  EXPECT_EQ(printed.printedClasses, QStringList({"000", "012"})) << "the class of number 0 cannot be selected";
+}
+
+struct ClassCheckCase {
+  std::vector<CellValue> classes;  // column A after the sort, rows 2 on
+  QString refusal;                 // empty: passes
+  std::vector<CellValue> after;    // column A as saved, when it passes
+};
+
+TEST_F(RosterTest, ClassNumberCheckRepairsStraysAndRefusesThreeDifferentNeighbours) {
+  const std::vector<ClassCheckCase> cases{
+      {{num(1), num(1), num(2), num(1), num(1)}, {}, {num(1), num(1), num(1), num(1), num(1)}},
+      {{num(1), num(1), num(2), num(3), num(3)}, QStringLiteral("第3、4、5行班级编号互不相同请先检查!"), {}},
+      {{num(1), num(2), num(3)}, QStringLiteral("第2、3、4行班级编号互不相同请先检查!"), {}},
+      {{num(2), num(1), num(1)}, {}, {num(2), num(1), num(1)}},
+      {{num(1), num(2), num(1), num(3)}, {}, {num(1), num(1), num(1), num(3)}},
+      {{num(1), txt("1"), num(2)}, QStringLiteral("第2、3、4行班级编号互不相同请先检查!"), {}},
+      {{num(1), txt("1"), num(1)}, {}, {num(1), num(1), num(1)}},
+      {{num(1), num(2)}, {}, {num(1), num(2)}},
+  };
+  for (const auto& c : cases) {
+    std::vector<Student> students;
+    for (size_t i = 0; i < c.classes.size(); ++i) {
+      students.push_back({c.classes[i], txt(idNumber(2007, 3, 1 + static_cast<int>(i), 1)),
+                          num(static_cast<double>(i)), QStringLiteral("学生")});
+    }
+    // Written in reverse, so the sort must restore the order above.
+    std::reverse(students.begin(), students.end());
+    writeRoster(students, {tick});
+    const QByteArray before = readFile(rosterPath);
+    auto result = prepare();
+    const int lastRow = 1 + static_cast<int>(c.classes.size());
+    if (!c.refusal.isEmpty()) {
+      ASSERT_TRUE(std::holds_alternative<QString>(result)) << c.refusal.toStdString();
+      EXPECT_EQ(std::get<QString>(result), c.refusal);
+      EXPECT_EQ(readFile(rosterPath), before) << "a refused roster must stay as it was";
+      continue;
+    }
+    ASSERT_TRUE(std::holds_alternative<generation::PrintedSelection>(result)) << std::get<QString>(result).toStdString();
+    CellBlock column;
+    for (const auto& value : c.after) column.push_back({value});
+    EXPECT_EQ(sheetValues(QStringLiteral("附件"), QStringLiteral("A2:A%1").arg(lastRow)), column);
+  }
+}
+
+TEST_F(RosterTest, UnconvertibleIdNumbersRefuseTheRosterNamingTheRowsOfTheFile) {
+  auto students = classesOfSizes({6}, false);
+  std::reverse(students.begin(), students.end());  // the sort would move them
+  students[1].id = txt("110101900215123");           // row 3: 15 digits
+  students[2].id = empty;                           // row 4
+  students[3].id = num(110101199002151234.0);       // row 5: a number
+  students[5].id = txt("110101199013011234");       // row 7: month 13 is fine
+  students[4].id = txt("110101199002001234");       // row 6: day 0
+  writeRoster(students, {tick});
+  const QByteArray before = readFile(rosterPath);
+  const QString message = refusal();
+  EXPECT_EQ(message, QStringLiteral("第3行(%1)、第4行(%2)、第5行(%3)等共4行身份证号码有误,无法转换出生日期和性别,请先检查!")
+                         .arg(students[1].name, students[2].name, students[3].name));
+  EXPECT_EQ(readFile(rosterPath), before);
+}
+
+TEST_F(RosterTest, MoreThan99ClassesAreRefusedBeforeAnythingIsSaved) {
+  writeRoster(classesOfSizes(std::vector<int>(100, 2)), {tick});
+  const QByteArray before = readFile(rosterPath);
+  EXPECT_EQ(refusal(), QStringLiteral("名单中共有100个班级,超过99个,无法为每个班级生成文件,请先检查!"));
+  EXPECT_EQ(readFile(rosterPath), before);
+}
+
+TEST_F(RosterTest, AnEmptyRosterSavesAndPrintsNothing) {
+  writeRoster({}, {tick});
+  const auto printed = prepared();
+  EXPECT_EQ(printed.printedRecordCount, 0);
+  EXPECT_EQ(sheetValues(QStringLiteral("打印"), QStringLiteral("A1")), CellBlock({{txt("班级")}}));
+}
+
+TEST_F(RosterTest, AMissingSheetFailsWithError9AndLeavesTheFile) {
+  rosterPath = workspace.writeWorkbook(QStringLiteral("毕业证数据.xls"),
+                                       {{QStringLiteral("附件"), {{txt("班级")}}}, {QStringLiteral("打印"), {}}});
+  const QByteArray before = readFile(rosterPath);
+  try {
+    prepare();
+    FAIL() << "a roster without 统计表 was accepted";
+  } catch (const office::OfficeError& error) {
+    EXPECT_EQ(error.number(), office::OfficeError::NoSuchSheet);
+    EXPECT_EQ(generation::failureMessage(error),
+              QStringLiteral("运行时错误 '9':\n\n名单文件中没有工作表“统计表”"));
+  }
+  EXPECT_EQ(readFile(rosterPath), before);
+}
+
+// Whichever engine operation fails, the file on disk is the old one or the fully
+// prepared one, never something in between.
+TEST_F(RosterTest, AFailingEngineOperationNeverLeavesAHalfPreparedRoster) {
+  writeRoster(classesOfSizes({3, 4}), {tick, tick});
+  const QByteArray original = readFile(rosterPath);
+  const QString pristine = workspace.path(QStringLiteral("pristine.xls"));
+  QFile::copy(rosterPath, pristine);
+  prepared();
+  const CellBlock preparedRoster = sheetValues(QStringLiteral("附件"), QStringLiteral("A1:I8"));
+
+  for (int budget = 0;; ++budget) {
+    QFile::remove(rosterPath);
+    QFile::copy(pristine, rosterPath);
+    FailingSpreadsheet failing(sharedEngine()->spreadsheet(), budget);
+    try {
+      prepare(failing);
+    } catch (const office::OfficeError& error) {
+      EXPECT_EQ(error.number(), office::OfficeError::SpreadsheetFailed);
+    }
+    if (!failing.failed()) break;  // the run got through: every operation was tried
+    EXPECT_EQ(readFile(rosterPath), original) << "after a failure at operation " << budget;
+  }
+  EXPECT_EQ(sheetValues(QStringLiteral("附件"), QStringLiteral("A1:I8")), preparedRoster);
+}
+
+}  // namespace

@@ -1,0 +1,54 @@
+#include "tests/support/Rosters.h"
+
+#include <QStringList>
+#include <algorithm>
+#include <random>
+
+namespace testsupport {
+
+const QStringList& rosterHeaders() {
+  static const QStringList headers{QStringLiteral("班级"),   QStringLiteral("身份证号"), QStringLiteral("学籍号"),
+                                   QStringLiteral("学号"),   QStringLiteral("姓名"),     QStringLiteral("性别"),
+                                   QStringLiteral("出生年"), QStringLiteral("出生月"),   QStringLiteral("出生日")};
+  return headers;
+}
+
+QString idNumber(int year, int month, int day, int sexDigit, int serial) {
+  return QStringLiteral("110101%1%2%3%4%5X")
+      .arg(year, 4, 10, QLatin1Char('0'))
+      .arg(month, 2, 10, QLatin1Char('0'))
+      .arg(day, 2, 10, QLatin1Char('0'))
+      .arg(serial % 100, 2, 10, QLatin1Char('0'))
+      .arg(sexDigit);
+}
+
+std::vector<Student> classesOfSizes(const std::vector<int>& sizes, bool shuffled) {
+  static const QStringList names{QStringLiteral("张三"), QStringLiteral("李"), QStringLiteral("王小明"),
+                                 QStringLiteral("欧阳小明"), QStringLiteral("刘洋"), QStringLiteral("陈静怡")};
+  std::vector<Student> students;
+  for (size_t c = 0; c < sizes.size(); ++c) {
+    for (int i = 0; i < sizes[c]; ++i) {
+      const int serial = static_cast<int>(students.size());
+      students.push_back({num(static_cast<double>(c + 1)),
+                          txt(idNumber(2006 + serial % 3, 1 + serial % 12, 1 + serial % 28, serial % 10, serial)),
+                          num(static_cast<double>((c + 1) * 1000 + i)),
+                          names[serial % names.size()]});
+    }
+  }
+  if (shuffled) std::shuffle(students.begin(), students.end(), std::mt19937(42));
+  return students;
+}
+
+std::vector<SheetSource> rosterBook(const std::vector<Student>& students, const std::vector<office::CellValue>& ticks) {
+  SheetSource selection{QStringLiteral("统计表"), {{txt("打印"), txt("班级")}, {}}};
+  for (size_t k = 0; k < ticks.size(); ++k) selection.rows.push_back({ticks[k], num(static_cast<double>(k + 1))});
+  SheetSource roster{QStringLiteral("附件"), {{}}};
+  for (const auto& header : rosterHeaders()) roster.rows[0].push_back(txt(header));
+  for (const auto& s : students) roster.rows.push_back({s.classNumber, s.id, txt("c"), s.sortKey, txt(s.name)});
+  return {selection,
+          {QStringLiteral("打印"), {{txt("旧内容"), txt("old")}, {num(1), num(2)}}},
+          roster,
+          {QStringLiteral("备注"), {{txt("保留"), txt("=[.A1]&\"!\"")}}}};
+}
+
+}  // namespace testsupport
