@@ -1,0 +1,105 @@
+// Start-up as a teacher meets it: no office, a second copy, a crashed first copy.
+
+#include "shell/Form1.h"
+#include "shell/MainModule.h"
+#include "shell/Messages.h"
+#include "tests/support/TestEngine.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QLockFile>
+#include <QSysInfo>
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace testsupport;
+
+namespace {
+
+class StartupTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    options.engineModulePath = QStringLiteral(VELLUMKIT_ENGINE_MODULE);
+    options.lockPath = workspace.path(QStringLiteral("vellumkit.lock"));
+    previous = shell::setMessageHandler([this](const QString& text, shell::MessageIcon) { messages << text; });
+  }
+  void TearDown() override { shell::setMessageHandler(previous); }
+
+  // Runs start-up; the main window, if it comes, is looked at and closed by its close box.
+  void start() {
+    QTimer closer;
+    closer.setInterval(50);
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+      if (auto* form = qobject_cast<shell::Form1*>(QApplication::activeModalWidget())) {
+        windowShown = true;
+        officeWhileOpen = officeProcessesOfThisProcess();
+        form->close();
+      }
+    });
+    closer.start();
+    shell::Main(options);
+  }
+
+  Workspace workspace;
+  shell::StartupOptions options;
+  shell::MessageHandler previous;
+  QStringList messages;
+  bool windowShown = false;
+  int officeWhileOpen = 0;
+};
+
+bool officeInstalled() { return QFile::exists(office::defaultOfficeProgramDir() + QStringLiteral("/soffice.bin")); }
+
+TEST_F(StartupTest, WithoutTheOfficeModuleItAsksForTheOfficeAndEnds) {
+  options.engineModulePath = workspace.path(QStringLiteral("libvellumkit_libreoffice.so"));
+  QLockFile otherCopy(options.lockPath);
+  ASSERT_TRUE(otherCopy.tryLock(0));
+  start();
+  EXPECT_EQ(messages, QStringList{shell::kNotInstalledMessage}) << "the second-copy test must not run";
+  EXPECT_FALSE(windowShown);
+}
+
+TEST_F(StartupTest, WithoutLibreOfficeItAsksForTheOfficeAndEnds) {
+  options.officeProgramDir = workspace.path(QStringLiteral("no-office"));
+  start();
+  EXPECT_EQ(messages, QStringList{shell::kNotInstalledMessage});
+  EXPECT_FALSE(windowShown);
+}
+
+TEST_F(StartupTest, ASecondCopyIsRefusedOnceAndItsOfficeEnds) {
+  if (!officeInstalled()) GTEST_SKIP() << "LibreOffice is not installed";
+  QLockFile firstCopy(options.lockPath);
+  ASSERT_TRUE(firstCopy.tryLock(0));
+  start();
+  EXPECT_EQ(messages, QStringList{shell::kAlreadyRunningMessage});
+  EXPECT_FALSE(windowShown);
+  EXPECT_EQ(officeProcessesOfThisProcess(), 0);
+  EXPECT_TRUE(firstCopy.isLocked()) << "the first copy is not affected";
+}
+
+TEST_F(StartupTest, TheLockOfACrashedCopyDoesNotRefuseTheNextStart) {
+  if (!officeInstalled()) GTEST_SKIP() << "LibreOffice is not installed";
+  const pid_t dead = fork();
+  if (dead == 0) _exit(0);
+  waitpid(dead, nullptr, 0);
+  QFile lock(options.lockPath);
+  ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
+  lock.write(QByteArray::number(dead) + "\nvellumkit\n" + QSysInfo::machineHostName().toUtf8() + "\n");
+  lock.close();
+  start();
+  EXPECT_TRUE(messages.isEmpty());
+  EXPECT_TRUE(windowShown);
+}
+
+TEST_F(StartupTest, TheOfficeRunsWhileTheWindowIsOpenAndIsGoneAfterIt) {
+  if (!officeInstalled()) GTEST_SKIP() << "LibreOffice is not installed";
+  start();
+  EXPECT_TRUE(windowShown);
+  EXPECT_EQ(officeWhileOpen, 1);
+  EXPECT_EQ(officeProcessesOfThisProcess(), 0);
+  EXPECT_FALSE(QFile::exists(options.lockPath)) << "the lock is released at the end";
+}
+
+}  // namespace

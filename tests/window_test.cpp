@@ -1,0 +1,232 @@
+// The main window and the About window, offscreen.
+
+#include "shell/AboutForm.h"
+#include "shell/Form1.h"
+#include "shell/HelpWindow.h"
+#include "shell/Messages.h"
+#include "tests/support/TestEngine.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+using namespace testsupport;
+
+namespace {
+
+struct Recorded {
+  QString text;
+  shell::MessageIcon icon;
+};
+
+// Collects the message boxes a test causes instead of showing them.
+class MessageRecorder {
+ public:
+  MessageRecorder() {
+    previous_ = shell::setMessageHandler([this](const QString& text, shell::MessageIcon icon) {
+      messages.push_back({text, icon});
+    });
+  }
+  ~MessageRecorder() { shell::setMessageHandler(previous_); }
+  std::vector<Recorded> messages;
+
+ private:
+  shell::MessageHandler previous_;
+};
+
+template <typename T>
+T* control(QWidget& window, const char* name) {
+  auto* found = window.findChild<T*>(QString::fromLatin1(name));
+  EXPECT_NE(found, nullptr) << name;
+  return found;
+}
+
+TEST(MainWindow, StartsWithTheProgramsFolderAndTheDefaultSchoolNumber) {
+  shell::Form1 form(nullptr);
+  const QString folder = QCoreApplication::applicationDirPath();
+  EXPECT_EQ(control<QLineEdit>(form, "Text1")->text(), folder);
+  EXPECT_EQ(control<QLineEdit>(form, "Text2")->text(), QString());
+  EXPECT_EQ(control<QLineEdit>(form, "Text3")->text(), QStringLiteral("1360827"));
+  EXPECT_EQ(form.filePaths()[0], folder + QStringLiteral("/毕业证.dot"));
+  EXPECT_EQ(form.filePaths()[1], folder + QStringLiteral("/毕业证数据.xls"));
+  EXPECT_EQ(form.folderPaths()[0], QString());
+  EXPECT_EQ(form.dayNumerals()[21], QStringLiteral("廿一"));
+  EXPECT_EQ(form.dayNumerals()[31], QStringLiteral("卅一"));
+  EXPECT_EQ(form.windowTitle(), QStringLiteral("Vellumkit"));
+  EXPECT_FALSE(form.windowIcon().isNull());
+}
+
+TEST(MainWindow, ControlsStandWhereTheDesignPutsThem) {
+  shell::Form1 form(nullptr);
+  EXPECT_EQ(form.size(), QSize(352, 193));
+  EXPECT_EQ(form.minimumSize(), form.maximumSize()) << "the window must not be resizable";
+  EXPECT_FALSE(form.windowFlags() & Qt::WindowMinimizeButtonHint);
+  EXPECT_FALSE(form.windowFlags() & Qt::WindowMaximizeButtonHint);
+  struct Place {
+    const char* name;
+    const char* caption;
+    QRect pixels;
+  };
+  const std::vector<Place> places{
+      {"Label1", "模板及名单位置：", {16, 16, 105, 25}}, {"Text1", "", {40, 40, 265, 25}},
+      {"Command1", "…", {312, 40, 25, 25}},              {"Label2", "保存位置：", {16, 72, 65, 25}},
+      {"Text2", "", {40, 96, 265, 25}},                   {"Command2", "…", {312, 96, 25, 25}},
+      {"cmdCreate", "确定", {160, 152, 49, 25}},          {"cmdCancel", "取消", {224, 152, 49, 25}},
+      {"Label3", "学校编号：", {16, 128, 65, 25}},        {"Text3", "1360827", {40, 152, 97, 25}},
+      {"cmdAbout", "关于", {288, 152, 49, 25}},
+  };
+  for (const auto& place : places) {
+    auto* widget = control<QWidget>(form, place.name);
+    EXPECT_EQ(widget->geometry(), place.pixels) << place.name;
+    QString caption;
+    if (auto* label = qobject_cast<QLabel*>(widget)) caption = label->text();
+    if (auto* button = qobject_cast<QPushButton*>(widget)) caption = button->text();
+    if (auto* edit = qobject_cast<QLineEdit*>(widget)) caption = edit->text();
+    if (place.name != std::string("Text1")) EXPECT_EQ(caption, QString::fromUtf8(place.caption)) << place.name;
+  }
+  EXPECT_TRUE(control<QLineEdit>(form, "Text1")->isReadOnly());
+  EXPECT_TRUE(control<QLineEdit>(form, "Text2")->isReadOnly());
+  EXPECT_FALSE(control<QLineEdit>(form, "Text3")->isReadOnly());
+  EXPECT_TRUE(control<QPushButton>(form, "cmdCreate")->isDefault());
+  EXPECT_EQ(control<QLabel>(form, "Label1")->font().pointSizeF(), 9);
+  EXPECT_EQ(control<QPushButton>(form, "Command1")->font().pointSizeF(), 8.25);
+  EXPECT_EQ(control<QPushButton>(form, "cmdCreate")->font().families().front(), QStringLiteral("宋体"));
+
+  // Tab order: Text1, Command1, Text2, Command2, 确定, 取消, Text3, 关于.
+  const std::vector<const char*> order{"Text1", "Command1", "Text2", "Command2", "cmdCreate", "cmdCancel", "Text3",
+                                       "cmdAbout"};
+  auto nextFocusable = [](QWidget* widget) {
+    do widget = widget->nextInFocusChain();
+    while (widget->focusPolicy() == Qt::NoFocus);
+    return widget;
+  };
+  for (size_t i = 0; i + 1 < order.size(); ++i) {
+    EXPECT_EQ(nextFocusable(control<QWidget>(form, order[i])), control<QWidget>(form, order[i + 1])) << order[i];
+  }
+}
+
+TEST(MainWindow, BrowsingWithoutAnEngineIsRefusedWithAMessage) {
+  MessageRecorder recorder;
+  int pickerCalls = 0;
+  shell::Form1 form(nullptr, [&] { return ++pickerCalls, QStringLiteral("/tmp"); });
+  control<QPushButton>(form, "Command1")->click();
+  EXPECT_EQ(pickerCalls, 0);
+  ASSERT_EQ(recorder.messages.size(), 1u);
+  EXPECT_EQ(recorder.messages[0].text, generation::kNoEngineMessage);
+  EXPECT_EQ(control<QLineEdit>(form, "Text1")->text(), QCoreApplication::applicationDirPath());
+}
+
+TEST(MainWindow, PickedFoldersUpdateTheBoxesAndCancelledPickersChangeNothing) {
+  REQUIRE_ENGINE();
+  QStringList answers{QStringLiteral("1"), QStringLiteral("/srv/班级 #1"), QStringLiteral("1"),
+                      QStringLiteral("/srv/out"), QStringLiteral("/")};
+  shell::Form1 form(sharedEngine(), [&] { return answers.takeFirst(); });
+  const auto before = form.filePaths();
+  control<QPushButton>(form, "Command1")->click();  // cancelled
+  EXPECT_EQ(form.filePaths(), before);
+  EXPECT_EQ(form.folderPaths()[0], QStringLiteral("1"));
+  EXPECT_EQ(control<QLineEdit>(form, "Text1")->text(), QCoreApplication::applicationDirPath());
+
+  control<QPushButton>(form, "Command1")->click();
+  EXPECT_EQ(control<QLineEdit>(form, "Text1")->text(), QStringLiteral("/srv/班级 #1"));
+  EXPECT_EQ(form.filePaths()[0], QStringLiteral("/srv/班级 #1/毕业证.dot"));
+  EXPECT_EQ(form.filePaths()[1], QStringLiteral("/srv/班级 #1/毕业证数据.xls"));
+
+  control<QPushButton>(form, "Command2")->click();  // cancelled
+  EXPECT_EQ(control<QLineEdit>(form, "Text2")->text(), QString());
+  control<QPushButton>(form, "Command2")->click();
+  EXPECT_EQ(control<QLineEdit>(form, "Text2")->text(), QStringLiteral("/srv/out"));
+  EXPECT_EQ(form.filePaths()[0], QStringLiteral("/srv/班级 #1/毕业证.dot")) << "the output folder moved the files";
+
+  control<QPushButton>(form, "Command1")->click();  // the root: the separator doubles
+  EXPECT_EQ(form.filePaths()[1], QStringLiteral("//毕业证数据.xls"));
+  EXPECT_FALSE(sharedEngine()->spreadsheet().visible());
+}
+
+TEST(MainWindow, CreateWithMissingFilesSaysSoAndStaysOpen) {
+  REQUIRE_ENGINE();
+  MessageRecorder recorder;
+  QTemporaryDir empty;
+  shell::Form1 form(sharedEngine(), [&] { return empty.path(); });
+  form.show();
+  control<QPushButton>(form, "Command1")->click();
+  // Enter in a text box presses the default button.
+  QTest::keyClick(control<QLineEdit>(form, "Text3"), Qt::Key_Return);
+  ASSERT_EQ(recorder.messages.size(), 1u);
+  EXPECT_EQ(recorder.messages[0].text, QStringLiteral("模板或名单文件缺失,请联系作者!"));
+  EXPECT_EQ(recorder.messages[0].icon, shell::MessageIcon::Information);
+  EXPECT_TRUE(form.isVisible());
+}
+
+TEST(MainWindow, CreateWithTheFilesButNoOutputFolderDoesNothing) {
+  MessageRecorder recorder;
+  shell::Form1 form(nullptr);
+  ASSERT_TRUE(QFileInfo(form.filePaths()[0]).isFile()) << "the build puts the samples next to the program";
+  ASSERT_TRUE(QFileInfo(form.filePaths()[1]).isFile());
+  form.show();
+  control<QPushButton>(form, "cmdCreate")->click();
+  EXPECT_TRUE(recorder.messages.empty());
+  EXPECT_TRUE(form.isVisible());
+}
+
+TEST(MainWindow, EscapeDoesNotCloseTheWindowButCancelDoes) {
+  shell::Form1 form(nullptr);
+  form.show();
+  QTest::keyClick(&form, Qt::Key_Escape);
+  EXPECT_TRUE(form.isVisible());
+  control<QPushButton>(form, "cmdCancel")->click();
+  EXPECT_FALSE(form.isVisible());
+}
+
+TEST(AboutWindow, ShowsItsTextsAndTheVersionEachTime) {
+  for (int showing = 0; showing < 2; ++showing) {
+    shell::AboutForm about;
+    EXPECT_EQ(about.windowTitle(), QStringLiteral("关于 Vellumkit"));
+    EXPECT_EQ(about.size(), QSize(527, 287));
+    EXPECT_EQ(control<QLabel>(about, "Label14")->text(), QStringLiteral("版本：%1").arg(QStringLiteral(VELLUMKIT_VERSION)));
+    EXPECT_EQ(control<QLabel>(about, "Label11")->text(),
+              QStringLiteral("　　本软件用于高中毕业证的打印数据的自动生成，它是班主任\n"
+                             "的得力助手，一改手工书写的繁琐及易出错，打印的毕业证更显\n规范、美观!"));
+    const QString notice = control<QLabel>(about, "Label12")->text();
+    EXPECT_TRUE(notice.startsWith(QStringLiteral("　　")));
+    EXPECT_EQ(notice.count(QLatin1Char('\n')), 2);
+    EXPECT_TRUE(control<QLabel>(about, "Label04")->text().startsWith(QStringLiteral("作者：")));
+    EXPECT_EQ(control<QLabel>(about, "Label01")->text(), QStringLiteral("功能简介："));
+    EXPECT_EQ(control<QLabel>(about, "Label02")->text(), QStringLiteral("告示："));
+    EXPECT_EQ(control<QPushButton>(about, "CommandButton1")->text(), QStringLiteral("帮助"));
+    EXPECT_EQ(control<QLabel>(about, "Image1")->geometry(), QRect(0, 0, 177, 287));
+    EXPECT_FALSE(control<QLabel>(about, "Image1")->pixmap().isNull());
+  }
+}
+
+TEST(AboutWindow, HelpShowsTheHelpFilesFirstPage) {
+  ASSERT_TRUE(QFileInfo::exists(shell::AboutForm::helpFilePath())) << "the build puts the help file next to us";
+  shell::AboutForm about;
+  control<QPushButton>(about, "CommandButton1")->click();
+  auto* help = about.findChild<shell::HelpWindow*>();
+  ASSERT_NE(help, nullptr);
+  EXPECT_TRUE(help->isVisible());
+  EXPECT_EQ(help->browser()->documentTitle(), QStringLiteral("Vellumkit 帮助"));
+  EXPECT_TRUE(help->browser()->toPlainText().contains(QStringLiteral("毕业证数据.xls")));
+  // A link leads to a page inside the same file.
+  help->browser()->setSource(help->browser()->source().resolved(QUrl(QStringLiteral("roster.html"))));
+  EXPECT_EQ(help->browser()->documentTitle(), QStringLiteral("准备名单"));
+}
+
+TEST(AboutWindow, AMissingOrBrokenHelpFileIsReportedInTheHelpWindow) {
+  Workspace workspace;
+  const QString broken = workspace.writeFile(QStringLiteral("Quillmark.chm"), "not a help file");
+  for (const QString& path : {workspace.path(QStringLiteral("missing.chm")), broken}) {
+    shell::HelpWindow help(path);
+    EXPECT_TRUE(help.browser()->toPlainText().contains(QStringLiteral("无法打开帮助文件"))) << path.toStdString();
+    EXPECT_TRUE(help.browser()->toPlainText().contains(path));
+  }
+}
+
+}  // namespace
