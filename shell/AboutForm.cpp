@@ -68,6 +68,10 @@ void AboutForm::Form_Load() {
                                QStringLiteral("开发者概不负责；开发者可不经通知修改本软件的功能及文档，"),
                                QStringLiteral("并保留一切权利。")}
                        .join(QLatin1Char('\n')));
+  // The design's height holds three lines of 微软雅黑; a fallback font with taller
+  // lines gets the height it needs, so that the last line is not cut off.
+  const int noticeHeight = 3 * Label12->fontMetrics().lineSpacing();
+  if (Label12->height() < noticeHeight) Label12->resize(Label12->width(), noticeHeight);
   Label14->setText(QStringLiteral("版本：%1.%2.%3")
                        .arg(VELLUMKIT_VERSION_MAJOR)
                        .arg(VELLUMKIT_VERSION_MINOR)
