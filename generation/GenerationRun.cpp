@@ -1,7 +1,9 @@
 #include "generation/GenerationRun.h"
 
+#include "generation/ClassMerge.h"
 #include "generation/RosterCheck.h"
 #include "generation/RosterLayout.h"
+#include "generation/TemplatePreparation.h"
 #include "office/OfficeError.h"
 #include "text/NameSpacing.h"
 
@@ -57,6 +59,22 @@ class RosterPhase {
   std::unique_ptr<office::Workbook> workbook_;
 };
 
+// The word-processor half: the template prepared as a main document, one document per
+// printed class. The word processor ends with it, whatever happens.
+void produceCertificates(const RunInputs& inputs, office::Engine& engine, const PrintedSelection& printed) {
+  auto word = engine.startWordProcessor();
+  word->setScreenUpdating(false);
+  word->setVisible(false);
+  office::MainDocument& document = word->newDocument(inputs.templatePath);
+  document.attachDataSource(inputs.rosterPath, roster::kPrintSheet);
+  prepareTemplate(document, printed.fieldNames,
+                  replaceTexts(inputs.today.year(), inputs.schoolNumber, inputs.dayNumerals));
+  mergeClasses(document, printed, inputs.outputFolder);
+  word->setVisible(true);
+  word->setScreenUpdating(true);
+  word->quit();
+}
+
 RunOutcome closing(std::optional<RunOutcome::Message> message = std::nullopt) {
   return {true, std::move(message), std::nullopt};
 }
@@ -88,6 +106,7 @@ RunOutcome runGeneration(const RunInputs& inputs, office::Engine* engine) {
     if (auto* refusal = std::get_if<QString>(&result)) return closing(RunOutcome::Message{*refusal});
     RunOutcome outcome = closing();
     outcome.printed = std::get<PrintedSelection>(std::move(result));
+    if (outcome.printed->printedRecordCount > 0) produceCertificates(inputs, *engine, *outcome.printed);
     return outcome;
   } catch (const office::OfficeError& error) {
     return closing(RunOutcome::Message{failureMessage(error)});

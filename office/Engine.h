@@ -1,6 +1,7 @@
 #pragma once
 
 #include "office/Spreadsheet.h"
+#include "office/WordProcessor.h"
 
 #include <QString>
 #include <memory>
@@ -14,6 +15,8 @@ class Engine {
   virtual ~Engine() = default;
 
   virtual Spreadsheet& spreadsheet() = 0;
+  // A word processor for one run, hidden.
+  virtual std::unique_ptr<WordProcessor> startWordProcessor() = 0;
   // Loads a document hidden and stores it under another name with one of the engine's
   // filters ("MS Excel 97", "MS Word 97", "MS Word 97 Vorlage").
   virtual void convertDocument(const QString& sourcePath, const QString& targetPath,

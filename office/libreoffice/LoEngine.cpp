@@ -1,6 +1,7 @@
 #include "office/EngineEntry.h"
 #include "office/libreoffice/Instance.h"
 #include "office/libreoffice/LoSpreadsheet.h"
+#include "office/libreoffice/LoWordProcessor.h"
 
 #include <com/sun/star/frame/XStorable.hpp>
 #include <com/sun/star/util/XCloseable.hpp>
@@ -14,6 +15,12 @@ class LoEngine : public Engine {
   explicit LoEngine(const QString& programDir) : instance_(programDir), spreadsheet_(instance_) {}
 
   Spreadsheet& spreadsheet() override { return spreadsheet_; }
+
+  // The word phase shares the spreadsheet's instance: a second one would cost its
+  // start-up (1.5-2 s) for no gain in a run that merges one class after another.
+  std::unique_ptr<WordProcessor> startWordProcessor() override {
+    return std::make_unique<LoWordProcessor>(instance_);
+  }
 
   void convertDocument(const QString& sourcePath, const QString& targetPath,
                        const QString& filterName) override {

@@ -11,7 +11,9 @@
 #include <com/sun/star/sheet/XCellRangeData.hpp>
 #include <com/sun/star/sheet/XCellRangesQuery.hpp>
 #include <com/sun/star/sheet/XSheetCellRanges.hpp>
+#include <com/sun/star/sheet/XSheetCellCursor.hpp>
 #include <com/sun/star/sheet/XSheetOperation.hpp>
+#include <com/sun/star/sheet/XUsedAreaCursor.hpp>
 #include <com/sun/star/sheet/XSpreadsheet.hpp>
 #include <com/sun/star/sheet/XSpreadsheetDocument.hpp>
 #include <com/sun/star/table/CellRangeAddress.hpp>
@@ -34,6 +36,13 @@ constexpr sal_Int32 kContentFlags = css::sheet::CellFlags::VALUE | css::sheet::C
 template <typename Operation>
 auto calc(const QString& what, Operation&& operation) {
   return guarded(OfficeError::SpreadsheetFailed, what, std::forward<Operation>(operation));
+}
+
+// 0 -> "A", 25 -> "Z", 26 -> "AA".
+QString columnName(int index) {
+  QString name;
+  for (++index; index > 0; index = (index - 1) / 26) name.prepend(QChar('A' + (index - 1) % 26));
+  return name;
 }
 
 CellValue fromAny(const Any& any) {
@@ -105,6 +114,17 @@ class LoWorksheet : public Worksheet {
       }
       Reference<css::sheet::XCellRangeData>(range, UNO_QUERY_THROW)->setDataArray(rows);
     });
+  }
+
+  CellBlock usedArea() const {
+    const QString address = calc(what("使用区域"), [&] {
+      Reference<css::sheet::XUsedAreaCursor> cursor(sheet_->createCursor(), UNO_QUERY_THROW);
+      cursor->gotoStartOfUsedArea(false);
+      cursor->gotoEndOfUsedArea(true);
+      const auto area = Reference<css::sheet::XCellRangeAddressable>(cursor, UNO_QUERY_THROW)->getRangeAddress();
+      return QStringLiteral("A1:%1%2").arg(columnName(area.EndColumn)).arg(area.EndRow + 1);
+    });
+    return values(address);
   }
 
   void clearContents() override {
@@ -211,6 +231,15 @@ class LoWorkbook : public Workbook {
 };
 
 }  // namespace
+
+CellBlock usedAreaValues(const Instance& instance, const QString& path, const QString& sheetName) {
+  LoSpreadsheet spreadsheet(instance);
+  auto workbook = spreadsheet.open(path);
+  auto& sheet = static_cast<LoWorksheet&>(workbook->sheet(sheetName));
+  CellBlock values = sheet.usedArea();
+  workbook->close(false);
+  return values;
+}
 
 std::unique_ptr<Workbook> LoSpreadsheet::open(const QString& path) {
   auto document = instance_.load(path);

@@ -21,4 +21,7 @@ class LoSpreadsheet : public Spreadsheet {
   bool screenUpdating_ = true;
 };
 
+// The values of a sheet's used area, from A1, read in one block from the saved file.
+CellBlock usedAreaValues(const Instance& instance, const QString& path, const QString& sheetName);
+
 }  // namespace office::lo

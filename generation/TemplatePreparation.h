@@ -1,0 +1,25 @@
+#pragma once
+
+#include "office/WordProcessor.h"
+#include "text/ChineseNumerals.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace generation {
+
+// The fixed texts of a run: the year as four numerals (二○一八), the last two digits of
+// the year three years before (一五), the last two digits of the year (一八), and the
+// school number as typed.
+QStringList replaceTexts(int year, const QString& schoolNumber, const text::DayNumeralTable& numerals);
+
+// Turns the template's placeholders into merge fields and fixed texts: a box whose
+// whole text is 《name》 becomes the merge field of that name when the name is one of
+// the nine roster headers (fieldNames 0-8), or the matching entry of replaceTexts when
+// it is 日期, 日期1, 日期2 or 编号 (fieldNames 9-12). Fields go first, names in order, boxes
+// in order; a converted box matches no later name. Then the boxes are grouped.
+void prepareTemplate(office::MainDocument& document, const QStringList& fieldNames, const QStringList& replaceTexts);
+
+QString placeholder(const QString& name);
+
+}  // namespace generation

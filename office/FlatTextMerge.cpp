@@ -1,0 +1,311 @@
+#include "office/FlatTextMerge.h"
+
+#include "office/OfficeError.h"
+
+#include <pugixml.hpp>
+
+#include <set>
+#include <string>
+
+namespace office {
+
+namespace {
+
+const QString kFieldShapePrefix = QStringLiteral("vellumkit-field-");
+
+std::string utf8(const QString& text) { return text.toStdString(); }
+QString qs(const char* text) { return QString::fromUtf8(text); }
+
+bool named(const pugi::xml_node& node, const char* name) { return std::strcmp(node.name(), name) == 0; }
+
+bool isParagraph(const pugi::xml_node& node) { return named(node, "text:p") || named(node, "text:h"); }
+
+// Declarations and form containers head the body once; they are not part of a copy.
+bool isBodyDeclaration(const pugi::xml_node& node) {
+  const std::string name = node.name();
+  return name == "office:forms" || (name.size() > 6 && name.compare(name.size() - 6, 6, "-decls") == 0) ||
+         name == "table:calculation-settings" || name == "table:content-validations" ||
+         name == "table:label-ranges";
+}
+
+// Characters XML 1.0 does not allow, and lone surrogates, are dropped.
+QString xmlSafe(const QString& text) {
+  QString safe;
+  safe.reserve(text.size());
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const QChar c = text.at(i);
+    const char16_t u = c.unicode();
+    if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+      safe += c;
+      safe += text.at(++i);
+      continue;
+    }
+    if (c.isSurrogate() || u == 0xFFFE || u == 0xFFFF) continue;
+    if (u < 0x20 && u != '\t' && u != '\n' && u != '\r') continue;
+    safe += c;
+  }
+  return safe;
+}
+
+// Writes a value as ODF text before `before` (or at the end): runs of spaces as text:s
+// where plain spaces would collapse, tabs as text:tab, line breaks as text:line-break.
+void insertValue(pugi::xml_node parent, pugi::xml_node before, const QString& rawValue) {
+  const QString value = xmlSafe(rawValue);
+  QString pending;
+  auto insertElement = [&](const char* name) {
+    return before ? parent.insert_child_before(name, before) : parent.append_child(name);
+  };
+  auto flush = [&] {
+    if (pending.isEmpty()) return;
+    auto node = before ? parent.insert_child_before(pugi::node_pcdata, before) : parent.append_child(pugi::node_pcdata);
+    node.set_value(utf8(pending).c_str());
+    pending.clear();
+  };
+  for (qsizetype i = 0; i < value.size();) {
+    const QChar c = value.at(i);
+    if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
+      flush();
+      insertElement("text:line-break");
+      i += (c == QLatin1Char('\r') && i + 1 < value.size() && value.at(i + 1) == QLatin1Char('\n')) ? 2 : 1;
+    } else if (c == QLatin1Char('\t')) {
+      flush();
+      insertElement("text:tab");
+      ++i;
+    } else if (c == QLatin1Char(' ')) {
+      qsizetype end = i;
+      while (end < value.size() && value.at(end) == QLatin1Char(' ')) ++end;
+      const qsizetype run = end - i;
+      if (run == 1 && i > 0 && end < value.size()) {
+        pending += c;
+      } else {
+        flush();
+        auto spaces = insertElement("text:s");
+        if (run > 1) spaces.append_attribute("text:c") = static_cast<long long>(run);
+      }
+      i = end;
+    } else {
+      pending += c;
+      ++i;
+    }
+  }
+  flush();
+}
+
+pugi::xml_node enclosingParagraph(pugi::xml_node node) {
+  for (node = node.parent(); node; node = node.parent()) {
+    if (isParagraph(node)) return node;
+  }
+  return {};
+}
+
+// Nothing to print: no text, and no element but empty spans.
+bool isBlank(const pugi::xml_node& node) {
+  for (auto child : node.children()) {
+    if (child.type() == pugi::node_pcdata) {
+      if (QString::fromUtf8(child.value()).trimmed().size() > 0) return false;
+    } else if (child.type() == pugi::node_element) {
+      if (!named(child, "text:span") || !isBlank(child)) return false;
+    }
+  }
+  return true;
+}
+
+int paragraphsIn(const pugi::xml_node& container) {
+  int count = 0;
+  for (auto child : container.children()) count += isParagraph(child) ? 1 : 0;
+  return count;
+}
+
+}  // namespace
+
+QString MergeData::value(int record, const QString& fieldName) const {
+  const qsizetype column = fieldNames.indexOf(fieldName);
+  const QStringList& row = records.at(static_cast<size_t>(record - 1));
+  return column >= 0 && column < row.size() ? row.at(column) : QString();
+}
+
+QString FlatTextMerge::fieldShapeName(int serial, const QString& fieldName) {
+  return kFieldShapePrefix + QString::number(serial) + QLatin1Char(':') + fieldName;
+}
+
+struct FlatTextMerge::Parsed {
+  pugi::xml_document document;
+};
+
+FlatTextMerge::FlatTextMerge(const QByteArray& flatText) : parsed_(std::make_unique<Parsed>()) {
+  const auto result = parsed_->document.load_buffer(flatText.constData(), static_cast<size_t>(flatText.size()),
+                                                    pugi::parse_default | pugi::parse_ws_pcdata);
+  if (!result || !parsed_->document.child("office:document").child("office:body").child("office:text")) {
+    throw OfficeError(OfficeError::WordProcessorFailed,
+                      QStringLiteral("主文档无法读取: %1").arg(qs(result.description())));
+  }
+}
+
+FlatTextMerge::~FlatTextMerge() = default;
+FlatTextMerge::FlatTextMerge(FlatTextMerge&&) noexcept = default;
+
+namespace {
+
+class Merger {
+ public:
+  Merger(pugi::xml_document& document, const MergeData& data) : document_(document), data_(data) {
+    auto root = document_.child("office:document");
+    body_ = root.child("office:body").child("office:text");
+    automaticStyles_ = root.child("office:automatic-styles");
+    if (!automaticStyles_) automaticStyles_ = root.insert_child_before("office:automatic-styles", root.child("office:body"));
+  }
+
+  void run(int firstRecord, int lastRecord) {
+    std::vector<pugi::xml_node> content;
+    for (auto child : body_.children()) {
+      if (child.type() == pugi::node_element && !isBodyDeclaration(child)) content.push_back(child);
+    }
+    std::vector<pugi::xml_node> templateNodes;
+    pugi::xml_document holder;  // the template body, moved out of the document
+    for (auto node : content) templateNodes.push_back(holder.append_copy(node));
+    for (auto node : content) body_.remove_child(node);
+
+    for (int record = firstRecord; record <= lastRecord; ++record) {
+      const int copyIndex = record - firstRecord;
+      bool first = true;
+      for (const auto& node : templateNodes) {
+        auto copy = body_.append_copy(node);
+        if (first && copyIndex > 0 && isParagraph(copy)) breakPageBefore(copy);
+        first = false;
+        fillCopy(copy, record, copyIndex);
+      }
+    }
+  }
+
+ private:
+  void fillCopy(pugi::xml_node copy, int record, int copyIndex) {
+    std::set<pugi::xml_node> filledParagraphs;
+    std::vector<pugi::xml_node> fields;
+    for (auto node : copy.select_nodes(".//text:database-display | self::text:database-display")) {
+      fields.push_back(node.node());
+    }
+    for (auto field : fields) {
+      const QString name = qs(field.attribute("text:column-name").value());
+      filledParagraphs.insert(enclosingParagraph(field));
+      insertValue(field.parent(), field, data_.value(record, name));
+      field.parent().remove_child(field);
+    }
+    fillFieldShapes(copy, record);
+    suppressBlankLines(filledParagraphs);
+    renameAndRepage(copy, record, copyIndex);
+  }
+
+  // A shape named as a field gets the value as its whole text, in the character style
+  // its text began with.
+  void fillFieldShapes(pugi::xml_node copy, int record) {
+    std::vector<std::pair<pugi::xml_node, QString>> shapes;
+    auto collect = [&](pugi::xml_node node) {
+      const QString name = qs(node.attribute("draw:name").value());
+      if (name.startsWith(kFieldShapePrefix)) shapes.emplace_back(node, name.section(QLatin1Char(':'), 1));
+    };
+    collect(copy);
+    for (auto node : copy.select_nodes(".//*[@draw:name]")) collect(node.node());
+    for (auto& [shape, fieldName] : shapes) {
+      auto paragraph = shape.select_node(".//text:p").node();
+      if (!paragraph) continue;
+      auto firstSpan = paragraph.child("text:span");
+      const std::string spanStyle = firstSpan.attribute("text:style-name").value();
+      while (paragraph.first_child()) paragraph.remove_child(paragraph.first_child());
+      auto target = paragraph;
+      if (!spanStyle.empty()) {
+        target = paragraph.append_child("text:span");
+        target.append_attribute("text:style-name") = spanStyle.c_str();
+      }
+      insertValue(target, {}, data_.value(record, fieldName));
+      shape.remove_attribute("draw:name");
+    }
+  }
+
+  // A paragraph that only its fields filled, and that they left empty, goes, unless it
+  // is the last one of its box.
+  static void suppressBlankLines(const std::set<pugi::xml_node>& paragraphs) {
+    for (auto paragraph : paragraphs) {
+      if (!paragraph || !isBlank(paragraph)) continue;
+      auto container = paragraph.parent();
+      if (paragraphsIn(container) > 1) container.remove_child(paragraph);
+    }
+  }
+
+  // Each copy of a shape needs a name of its own; shapes anchored to the page move to
+  // the copy's page.
+  static void renameAndRepage(pugi::xml_node copy, int record, int copyIndex) {
+    const std::string suffix = "_" + std::to_string(record);
+    auto visit = [&](pugi::xml_node node) {
+      for (const char* attribute : {"draw:name", "draw:chain-next-name"}) {
+        if (auto name = node.attribute(attribute)) name.set_value((std::string(name.value()) + suffix).c_str());
+      }
+      if (copyIndex > 0 && std::strcmp(node.attribute("text:anchor-type").value(), "page") == 0) {
+        auto page = node.attribute("text:anchor-page-number");
+        if (!page) page = node.append_attribute("text:anchor-page-number");
+        page = (page.as_int() > 0 ? page.as_int() : 1) + copyIndex;
+      }
+    };
+    visit(copy);
+    for (auto node : copy.select_nodes(".//*")) visit(node.node());
+  }
+
+  void breakPageBefore(pugi::xml_node paragraph) {
+    auto styleAttribute = paragraph.attribute("text:style-name");
+    const std::string original = styleAttribute ? styleAttribute.value() : "Standard";
+    if (!styleAttribute) styleAttribute = paragraph.append_attribute("text:style-name");
+    styleAttribute.set_value(pageBreakStyle(original).c_str());
+  }
+
+  // An automatic style like the paragraph's own, with a page break before.
+  std::string pageBreakStyle(const std::string& original) {
+    const std::string name = original + "_vkbreak";
+    if (automaticStyles_.find_child_by_attribute("style:style", "style:name", name.c_str())) return name;
+    auto automatic = automaticStyles_.find_child_by_attribute("style:style", "style:name", original.c_str());
+    pugi::xml_node style;
+    if (automatic) {
+      style = automaticStyles_.append_copy(automatic);
+      style.attribute("style:name").set_value(name.c_str());
+    } else {
+      style = automaticStyles_.append_child("style:style");
+      style.append_attribute("style:name") = name.c_str();
+      style.append_attribute("style:family") = "paragraph";
+      style.append_attribute("style:parent-style-name") = original.c_str();
+    }
+    auto properties = style.child("style:paragraph-properties");
+    if (!properties) properties = style.prepend_child("style:paragraph-properties");
+    properties.remove_attribute("fo:break-before");
+    properties.append_attribute("fo:break-before") = "page";
+    return name;
+  }
+
+  pugi::xml_document& document_;
+  const MergeData& data_;
+  pugi::xml_node body_;
+  pugi::xml_node automaticStyles_;
+};
+
+struct StringWriter : pugi::xml_writer {
+  QByteArray bytes;
+  void write(const void* data, size_t size) override {
+    bytes.append(static_cast<const char*>(data), static_cast<qsizetype>(size));
+  }
+};
+
+}  // namespace
+
+QByteArray FlatTextMerge::merge(const MergeData& data, int firstRecord, int lastRecord) const {
+  if (firstRecord < 1 || lastRecord < firstRecord || lastRecord > static_cast<int>(data.records.size())) {
+    throw OfficeError(OfficeError::WordProcessorFailed, QStringLiteral("记录 %1 至 %2 不在数据源中(共 %3 条)")
+                                                           .arg(firstRecord)
+                                                           .arg(lastRecord)
+                                                           .arg(data.records.size()));
+  }
+  pugi::xml_document document;
+  document.reset(parsed_->document);
+  Merger(document, data).run(firstRecord, lastRecord);
+  StringWriter writer;
+  document.save(writer, "", pugi::format_raw);
+  return writer.bytes;
+}
+
+}  // namespace office

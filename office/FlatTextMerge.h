@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <vector>
+
+namespace office {
+
+// The records a merge draws from: field names (the data source's first row) and one
+// list of texts per record, in the same order.
+struct MergeData {
+  QStringList fieldNames;
+  std::vector<QStringList> records;
+
+  QString value(int record, const QString& fieldName) const;
+};
+
+// A mail merge over a main document held as flat ODF text: the document is parsed once,
+// and each merge builds one flat ODF text with a copy of its body per record, a page
+// break before each copy after the first. Fields are the database fields the word
+// processor writes (text:database-display) and drawing shapes, which cannot hold
+// fields, named by fieldShapeName(): their whole text becomes the field's value.
+class FlatTextMerge {
+ public:
+  // Throws OfficeError when the text is not a flat ODF text document.
+  explicit FlatTextMerge(const QByteArray& flatText);
+  ~FlatTextMerge();
+  FlatTextMerge(FlatTextMerge&&) noexcept;
+
+  QByteArray merge(const MergeData& data, int firstRecord, int lastRecord) const;
+
+  // The name that makes a drawing shape a merge field; serial keeps names unique.
+  static QString fieldShapeName(int serial, const QString& fieldName);
+
+ private:
+  struct Parsed;
+  std::unique_ptr<Parsed> parsed_;
+};
+
+}  // namespace office

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QString>
+#include <memory>
+
+namespace office {
+
+// The document made from a certificate template, prepared as a mail-merge main
+// document and merged record range by record range. Its text boxes are those of the
+// document's main body, in the order of its shape collection; boxes in page headers
+// and footers are not among them. Every operation throws OfficeError when it fails.
+class MainDocument {
+ public:
+  virtual ~MainDocument() = default;
+
+  // The print sheet of the saved roster becomes the data source: its first row names
+  // the fields, record r is sheet row r + 1.
+  virtual void attachDataSource(const QString& rosterPath, const QString& sheetName) = 0;
+
+  virtual int textBoxCount() const = 0;
+  // The whole text of box i (0-based), paragraphs joined by "\n", without the closing
+  // paragraph mark.
+  virtual QString textBoxText(int index) const = 0;
+  // Box i, whose whole text is the placeholder, becomes a merge field for the field
+  // name, keeping the placeholder's character formatting.
+  virtual void insertMergeField(int index, const QString& fieldName) = 0;
+  // Box i, whose whole text is the placeholder, gets the replacement text instead.
+  virtual void replaceText(int index, const QString& replacement) = 0;
+  // Joins the boxes into one group where the engine can; text frames cannot be
+  // grouped and keep their positions on their own.
+  virtual void groupTextBoxes() = 0;
+
+  // One copy of the document per record from first to last (1-based, inclusive), each
+  // field showing that record's value and a field left empty leaving no empty line,
+  // saved under exactly this name as a Word 97 document. A failed save leaves no file
+  // of that name behind.
+  virtual void mergeToFile(int firstRecord, int lastRecord, const QString& path) = 0;
+};
+
+// The word processor of a run. Ending it (quit, or destroying it) closes every
+// document it made, unsaved.
+class WordProcessor {
+ public:
+  virtual ~WordProcessor() = default;
+
+  virtual void setScreenUpdating(bool on) = 0;
+  virtual void setVisible(bool visible) = 0;
+  // A new, untitled document based on the template, which is only read; the
+  // template's macros never run.
+  virtual MainDocument& newDocument(const QString& templatePath) = 0;
+  virtual void quit() = 0;
+};
+
+}  // namespace office

@@ -1,0 +1,258 @@
+#include "office/libreoffice/LoWordProcessor.h"
+
+#include "office/libreoffice/LoSpreadsheet.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <com/sun/star/beans/XPropertySet.hpp>
+#include <com/sun/star/container/XIndexAccess.hpp>
+#include <com/sun/star/container/XNameAccess.hpp>
+#include <com/sun/star/container/XNamed.hpp>
+#include <com/sun/star/drawing/ShapeCollection.hpp>
+#include <com/sun/star/drawing/XDrawPageSupplier.hpp>
+#include <com/sun/star/drawing/XShapeGrouper.hpp>
+#include <com/sun/star/drawing/XShapes.hpp>
+#include <com/sun/star/frame/XStorable.hpp>
+#include <com/sun/star/lang/XMultiServiceFactory.hpp>
+#include <com/sun/star/lang/XServiceInfo.hpp>
+#include <com/sun/star/text/XDependentTextField.hpp>
+#include <com/sun/star/text/XTextContent.hpp>
+#include <com/sun/star/text/XTextDocument.hpp>
+#include <com/sun/star/text/XTextFieldsSupplier.hpp>
+#include <com/sun/star/text/XTextFrame.hpp>
+#include <com/sun/star/util/XCloseable.hpp>
+
+#include <cstdio>
+
+namespace office::lo {
+
+namespace {
+
+template <typename Operation>
+auto writer(const QString& what, Operation&& operation) {
+  return guarded(OfficeError::WordProcessorFailed, what, std::forward<Operation>(operation));
+}
+
+bool supports(const Reference<css::uno::XInterface>& object, const char* service) {
+  Reference<css::lang::XServiceInfo> info(object, UNO_QUERY);
+  return info.is() && info->supportsService(OUString::createFromAscii(service));
+}
+
+// Text boxes anchored in a page header or footer are not part of the certificate body.
+bool anchoredInHeaderOrFooter(const Reference<css::drawing::XShape>& shape) {
+  Reference<css::text::XTextContent> content(shape, UNO_QUERY);
+  if (!content.is()) return false;
+  auto anchor = content->getAnchor();
+  if (!anchor.is()) return false;
+  Reference<css::lang::XServiceInfo> text(anchor->getText(), UNO_QUERY);
+  return text.is() && text->getImplementationName() == OUString("SwXHeadFootText");
+}
+
+// Everything of a text except its closing paragraph mark.
+Reference<css::text::XTextCursor> wholeText(const Reference<css::text::XText>& text) {
+  auto cursor = text->createTextCursor();
+  cursor->gotoStart(false);
+  cursor->gotoEnd(true);
+  return cursor;
+}
+
+void closeDocument(const Reference<css::lang::XComponent>& document) {
+  Reference<css::util::XCloseable> closeable(document, UNO_QUERY);
+  if (closeable.is()) closeable->close(true);
+}
+
+}  // namespace
+
+LoMainDocument::LoMainDocument(const Instance& instance, Reference<css::lang::XComponent> document)
+    : instance_(instance), document_(std::move(document)) {}
+
+LoMainDocument::~LoMainDocument() {
+  try {
+    close();
+  } catch (const css::uno::Exception&) {
+    // The instance may be gone already; nothing is left to close then.
+  }
+}
+
+void LoMainDocument::close() {
+  if (auto document = std::exchange(document_, {}); document.is()) closeDocument(document);
+}
+
+void LoMainDocument::attachDataSource(const QString& rosterPath, const QString& sheetName) {
+  // The fields name the roster file and its sheet as their database and table; the
+  // records themselves are read once, here, for the merge of our own.
+  dataSourceUrl_ = fromUno(fileUrl(rosterPath));
+  dataTable_ = sheetName;
+  // The records themselves are read once, for the merge of our own.
+  const CellBlock rows = usedAreaValues(instance_, rosterPath, sheetName);
+  data_ = {};
+  if (rows.empty()) return;
+  for (const auto& header : rows.front()) data_.fieldNames << header.toText();
+  for (size_t r = 1; r < rows.size(); ++r) {
+    QStringList record;
+    for (const auto& cell : rows[r]) record << cell.toText();
+    data_.records.push_back(record);
+  }
+}
+
+const std::vector<LoMainDocument::TextBox>& LoMainDocument::boxes() const {
+  if (boxes_) return *boxes_;
+  return *(boxes_ = writer(QStringLiteral("读取文本框"), [&] {
+    std::vector<TextBox> found;
+    Reference<css::drawing::XDrawPageSupplier> supplier(document_, UNO_QUERY_THROW);
+    std::function<void(const Reference<css::container::XIndexAccess>&, bool)> collect =
+        [&](const Reference<css::container::XIndexAccess>& shapes, bool inGroup) {
+          for (sal_Int32 i = 0; i < shapes->getCount(); ++i) {
+            Reference<css::drawing::XShape> shape(shapes->getByIndex(i), UNO_QUERY);
+            if (!shape.is() || (!inGroup && anchoredInHeaderOrFooter(shape))) continue;
+            Reference<css::container::XIndexAccess> group(shape, UNO_QUERY);
+            if (supports(shape, "com.sun.star.drawing.GroupShape") && group.is()) {
+              collect(group, true);
+              continue;
+            }
+            Reference<css::text::XTextFrame> frame(shape, UNO_QUERY);
+            if (frame.is()) {
+              found.push_back({shape, frame->getText(), true, inGroup});
+            } else if (Reference<css::text::XText> text(shape, UNO_QUERY); text.is()) {
+              found.push_back({shape, text, false, inGroup});
+            }
+          }
+        };
+    collect(Reference<css::container::XIndexAccess>(supplier->getDrawPage(), UNO_QUERY_THROW), false);
+    return found;
+  }));
+}
+
+const LoMainDocument::TextBox& LoMainDocument::box(int index) const {
+  const auto& all = boxes();
+  if (index < 0 || index >= static_cast<int>(all.size())) {
+    throw OfficeError(OfficeError::WordProcessorFailed, QStringLiteral("没有第 %1 个文本框").arg(index + 1));
+  }
+  return all[static_cast<size_t>(index)];
+}
+
+int LoMainDocument::textBoxCount() const { return static_cast<int>(boxes().size()); }
+
+QString LoMainDocument::textBoxText(int index) const {
+  return writer(QStringLiteral("文本框 %1").arg(index + 1), [&] { return fromUno(box(index).text->getString()); });
+}
+
+Reference<css::beans::XPropertySet> LoMainDocument::fieldMaster(const QString& fieldName) {
+  Reference<css::text::XTextFieldsSupplier> fields(document_, UNO_QUERY_THROW);
+  auto masters = fields->getTextFieldMasters();
+  const OUString name = OUString("com.sun.star.text.fieldmaster.DataBase.") + toUno(dataSourceUrl_) + OUString(".") +
+                        toUno(dataTable_) + OUString(".") + toUno(fieldName);
+  if (masters->hasByName(name)) return Reference<css::beans::XPropertySet>(masters->getByName(name), UNO_QUERY_THROW);
+  Reference<css::lang::XMultiServiceFactory> factory(document_, UNO_QUERY_THROW);
+  Reference<css::beans::XPropertySet> master(
+      factory->createInstance(OUString("com.sun.star.text.FieldMaster.Database")), UNO_QUERY_THROW);
+  master->setPropertyValue(OUString("DataBaseName"), Any(toUno(dataSourceUrl_)));
+  master->setPropertyValue(OUString("DataTableName"), Any(toUno(dataTable_)));
+  master->setPropertyValue(OUString("DataCommandType"), Any(sal_Int32(0)));
+  master->setPropertyValue(OUString("DataColumnName"), Any(toUno(fieldName)));
+  return master;
+}
+
+void LoMainDocument::insertMergeField(int index, const QString& fieldName) {
+  writer(QStringLiteral("文本框 %1 插入域 %2").arg(index + 1).arg(fieldName), [&] {
+    const TextBox& target = box(index);
+    auto range = wholeText(target.text);
+    if (!target.isFrame) {
+      // A drawing shape takes no fields: its name tells the merge which field fills it.
+      Reference<css::container::XNamed>(target.shape, UNO_QUERY_THROW)
+          ->setName(toUno(FlatTextMerge::fieldShapeName(++fieldShapes_, fieldName)));
+      return;
+    }
+    Reference<css::lang::XMultiServiceFactory> factory(document_, UNO_QUERY_THROW);
+    Reference<css::text::XDependentTextField> field(
+        factory->createInstance(OUString("com.sun.star.text.TextField.Database")), UNO_QUERY_THROW);
+    field->attachTextFieldMaster(fieldMaster(fieldName));
+    target.text->insertTextContent(Reference<css::text::XTextRange>(range, UNO_QUERY_THROW),
+                                   Reference<css::text::XTextContent>(field, UNO_QUERY_THROW), true);
+  });
+}
+
+void LoMainDocument::replaceText(int index, const QString& replacement) {
+  writer(QStringLiteral("文本框 %1 替换").arg(index + 1),
+         [&] { wholeText(box(index).text)->setString(toUno(replacement)); });
+}
+
+void LoMainDocument::groupTextBoxes() {
+  writer(QStringLiteral("组合文本框"), [&] {
+    auto shapes = css::drawing::ShapeCollection::create(instance_.context());
+    int count = 0;
+    for (const auto& each : boxes()) {
+      // Frames cannot be grouped; drawing shapes already in a group stay in theirs.
+      if (each.isFrame || each.inGroup) continue;
+      shapes->add(each.shape);
+      ++count;
+    }
+    if (count < 2) return;
+    Reference<css::drawing::XDrawPageSupplier> supplier(document_, UNO_QUERY_THROW);
+    Reference<css::drawing::XShapeGrouper>(supplier->getDrawPage(), UNO_QUERY_THROW)->group(shapes);
+    boxes_.reset();
+  });
+}
+
+void LoMainDocument::mergeToFile(int firstRecord, int lastRecord, const QString& path) {
+  if (!merge_) {
+    // The prepared document, stored once as flat ODF: every merge starts from it.
+    const QString flat = workDir_.filePath(QStringLiteral("main.fodt"));
+    writer(QStringLiteral("保存主文档"), [&] {
+      Reference<css::frame::XStorable>(document_, UNO_QUERY_THROW)
+          ->storeToURL(fileUrl(flat), properties({property("FilterName", Any(OUString("OpenDocument Text Flat XML")))}));
+    });
+    QFile file(flat);
+    if (!file.open(QIODevice::ReadOnly)) {
+      throw OfficeError(OfficeError::FileFailed, QStringLiteral("无法读取 %1").arg(flat));
+    }
+    merge_.emplace(file.readAll());
+  }
+  storeMerged(merge_->merge(data_, firstRecord, lastRecord), path);
+}
+
+void LoMainDocument::storeMerged(const QByteArray& flatText, const QString& path) {
+  const QString source = workDir_.filePath(QStringLiteral("merged.fodt"));
+  QFile file(source);
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(flatText) != flatText.size() ||
+      !file.flush()) {
+    throw OfficeError(OfficeError::FileFailed, QStringLiteral("无法写入 %1").arg(source));
+  }
+  file.close();
+  // Written beside the target under a hidden name, then renamed over it: a failed
+  // save never leaves a half-written document under the class's name.
+  const QFileInfo target(path);
+  const QString partial = target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".part");
+  auto merged = instance_.load(source);
+  try {
+    guarded(OfficeError::FileFailed, QStringLiteral("无法保存 %1").arg(path), [&] {
+      Reference<css::frame::XStorable>(merged, UNO_QUERY_THROW)
+          ->storeToURL(fileUrl(partial), properties({property("FilterName", Any(OUString("MS Word 97"))),
+                                                     property("Overwrite", Any(true))}));
+    });
+  } catch (...) {
+    closeDocument(merged);
+    QFile::remove(partial);
+    throw;
+  }
+  closeDocument(merged);
+  if (std::rename(QFile::encodeName(partial).constData(), QFile::encodeName(path).constData()) != 0) {
+    QFile::remove(partial);
+    throw OfficeError(OfficeError::FileFailed, QStringLiteral("无法保存 %1").arg(path));
+  }
+}
+
+MainDocument& LoWordProcessor::newDocument(const QString& templatePath) {
+  auto document = instance_.load(templatePath, true);
+  if (!Reference<css::text::XTextDocument>(document, UNO_QUERY).is()) {
+    closeDocument(document);
+    throw OfficeError(OfficeError::WordProcessorFailed, QStringLiteral("%1 不是文字处理模板").arg(templatePath));
+  }
+  documents_.push_back(std::make_unique<LoMainDocument>(instance_, document));
+  return *documents_.back();
+}
+
+void LoWordProcessor::quit() { documents_.clear(); }
+
+}  // namespace office::lo

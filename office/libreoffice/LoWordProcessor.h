@@ -1,0 +1,73 @@
+#pragma once
+
+#include "office/FlatTextMerge.h"
+#include "office/WordProcessor.h"
+#include "office/libreoffice/Instance.h"
+
+#include <com/sun/star/beans/XPropertySet.hpp>
+#include <com/sun/star/drawing/XShape.hpp>
+#include <com/sun/star/text/XText.hpp>
+#include <optional>
+#include <vector>
+
+namespace office::lo {
+
+class LoMainDocument : public MainDocument {
+ public:
+  LoMainDocument(const Instance& instance, Reference<css::lang::XComponent> document);
+  ~LoMainDocument() override;
+
+  void attachDataSource(const QString& rosterPath, const QString& sheetName) override;
+  int textBoxCount() const override;
+  QString textBoxText(int index) const override;
+  void insertMergeField(int index, const QString& fieldName) override;
+  void replaceText(int index, const QString& replacement) override;
+  void groupTextBoxes() override;
+  void mergeToFile(int firstRecord, int lastRecord, const QString& path) override;
+
+  const Reference<css::lang::XComponent>& model() const { return document_; }
+  // The data source once attached: the roster's URL, and its sheet as the table.
+  const QString& dataSourceUrl() const { return dataSourceUrl_; }
+  const QString& dataTable() const { return dataTable_; }
+  void close();
+
+ private:
+  struct TextBox {
+    Reference<css::drawing::XShape> shape;
+    Reference<css::text::XText> text;
+    bool isFrame = false;
+    bool inGroup = false;
+  };
+
+  const std::vector<TextBox>& boxes() const;
+  const TextBox& box(int index) const;
+  Reference<css::beans::XPropertySet> fieldMaster(const QString& fieldName);
+  void storeMerged(const QByteArray& flatText, const QString& path);
+
+  const Instance& instance_;
+  Reference<css::lang::XComponent> document_;
+  mutable std::optional<std::vector<TextBox>> boxes_;
+  QTemporaryDir workDir_;
+  QString dataSourceUrl_;
+  QString dataTable_;
+  MergeData data_;
+  int fieldShapes_ = 0;
+  std::optional<FlatTextMerge> merge_;
+};
+
+class LoWordProcessor : public WordProcessor {
+ public:
+  explicit LoWordProcessor(const Instance& instance) : instance_(instance) {}
+  ~LoWordProcessor() override { quit(); }
+
+  void setScreenUpdating(bool) override {}
+  void setVisible(bool) override {}
+  MainDocument& newDocument(const QString& templatePath) override;
+  void quit() override;
+
+ private:
+  const Instance& instance_;
+  std::vector<std::unique_ptr<LoMainDocument>> documents_;
+};
+
+}  // namespace office::lo
