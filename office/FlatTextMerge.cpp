@@ -47,8 +47,12 @@ QString xmlSafe(const QString& text) {
   return safe;
 }
 
+// Stands where a value breaks its line, until the paragraph is split there.
+constexpr const char* kLineBreakMark = "vellumkit-line-break";
+
 // Writes a value as ODF text before `before` (or at the end): runs of spaces as text:s
-// where plain spaces would collapse, tabs as text:tab, line breaks as text:line-break.
+// where plain spaces would collapse, tabs as text:tab, line breaks as marks that
+// splitLines() turns into paragraph breaks.
 void insertValue(pugi::xml_node parent, pugi::xml_node before, const QString& rawValue) {
   const QString value = xmlSafe(rawValue);
   QString pending;
@@ -65,7 +69,7 @@ void insertValue(pugi::xml_node parent, pugi::xml_node before, const QString& ra
     const QChar c = value.at(i);
     if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
       flush();
-      insertElement("text:line-break");
+      insertElement(kLineBreakMark);
       i += (c == QLatin1Char('\r') && i + 1 < value.size() && value.at(i + 1) == QLatin1Char('\n')) ? 2 : 1;
     } else if (c == QLatin1Char('\t')) {
       flush();
@@ -89,6 +93,25 @@ void insertValue(pugi::xml_node parent, pugi::xml_node before, const QString& ra
     }
   }
   flush();
+}
+
+// A value's line break becomes a paragraph break: the Word 97 export drops a line
+// break inside a drawing shape's text, but keeps paragraphs. The paragraph, and the
+// spans around the mark, are split in two there.
+void splitLines(pugi::xml_node copy) {
+  std::vector<pugi::xml_node> marks;
+  for (auto node : copy.select_nodes((std::string(".//") + kLineBreakMark).c_str())) marks.push_back(node.node());
+  for (auto mark : marks) {
+    for (auto node = mark;;) {
+      auto parent = node.parent();
+      auto right = parent.parent().insert_child_after(parent.name(), parent);
+      for (auto attribute : parent.attributes()) right.append_attribute(attribute.name()) = attribute.value();
+      while (node.next_sibling()) right.append_move(node.next_sibling());
+      if (isParagraph(parent)) break;
+      node = parent;
+    }
+    mark.parent().remove_child(mark);
+  }
 }
 
 pugi::xml_node enclosingParagraph(pugi::xml_node node) {
@@ -192,6 +215,7 @@ class Merger {
     }
     fillFieldShapes(copy, record);
     suppressBlankLines(filledParagraphs);
+    splitLines(copy);
     renameAndRepage(copy, record, copyIndex);
   }
 

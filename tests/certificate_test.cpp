@@ -1,32 +1,233 @@
-// The word-processor half of a run on real files: template preparation and the merge.
+// The word-processor half of a run on real files: template preparation, the merge and
+// the documents it leaves, read back through LibreOffice's own layout.
 
 #include "generation/GenerationRun.h"
+#include "generation/TemplatePreparation.h"
+#include "office/OfficeError.h"
+#include "tests/support/Pdf.h"
 #include "tests/support/Rosters.h"
+#include "tests/support/Templates.h"
 #include "tests/support/TestEngine.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QProcess>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 using namespace testsupport;
+using office::CellValue;
 
 namespace {
 
-TEST(Probe, SampleRun) {
-  REQUIRE_ENGINE();
+constexpr double kPointTolerance = 0.1 + 1e-9;
+
+class CertificateTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    REQUIRE_ENGINE();
+    if (!pdfToolsAvailable()) GTEST_SKIP() << "pdftotext is not installed";
+    QDir().mkpath(outputFolder());
+  }
+
+  QString outputFolder() const { return workspace.path(QStringLiteral("out")); }
+
+  // The template as a teacher has it: a Word 97 template made from flat ODF text.
+  QString writeTemplate(const std::vector<Box>& boxes, const QString& headerBox = {}) {
+    const QString source =
+        workspace.writeFile(QStringLiteral("template.fodt"), certificateTemplate(boxes, headerBox));
+    sharedEngine()->convertDocument(source, templatePath(), QStringLiteral("MS Word 97 Vorlage"));
+    return templatePath();
+  }
+  QString templatePath() const { return workspace.path(QStringLiteral("毕业证.dot")); }
+  QString rosterPath() const { return workspace.path(QStringLiteral("毕业证数据.xls")); }
+
+  void writeRoster(const std::vector<SheetSource>& book) {
+    workspace.writeWorkbook(QStringLiteral("毕业证数据.xls"), book);
+  }
+
+  generation::RunOutcome run(int year = 2026) {
+    const generation::RunInputs inputs{templatePath(), rosterPath(), outputFolder(), QStringLiteral("1360827"),
+                                       text::buildDayNumerals(), QDate(year, 6, 20)};
+    return generation::runGeneration(inputs, sharedEngine());
+  }
+
+  office::CellBlock printSheet() {
+    auto book = sharedEngine()->spreadsheet().open(rosterPath());
+    auto values = book->sheet(QStringLiteral("打印")).values(QStringLiteral("A1:I200"));
+    book->close(false);
+    return values;
+  }
+
+  QStringList outputFiles() const {
+    return QDir(outputFolder()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+  }
+
   Workspace workspace;
-  const QString bin = QCoreApplication::applicationDirPath();
-  QFile::copy(bin + "/毕业证.dot", workspace.path("毕业证.dot"));
-  QFile::copy(bin + "/毕业证数据.xls", workspace.path("毕业证数据.xls"));
-  QDir().mkpath(workspace.path("out"));
-  generation::RunInputs inputs{workspace.path("毕业证.dot"), workspace.path("毕业证数据.xls"), workspace.path("out"),
-                               "1360827", text::buildDayNumerals(), QDate(2026, 6, 20)};
-  auto outcome = generation::runGeneration(inputs, sharedEngine());
-  if (outcome.message) printf("msg: %s\n", outcome.message->text.toStdString().c_str());
-  for (auto f : QDir(workspace.path("out")).entryList(QDir::Files | QDir::Hidden)) printf("out: %s\n", f.toStdString().c_str());
-  system(("rm -rf /tmp/probe && cp -r " + workspace.path("out").toStdString() + " /tmp/probe").c_str());
+};
+
+// The paragraphs of a flat ODF text as plain text, each closed by "|".
+QString paragraphTexts(QString xml) {
+  xml.remove(QRegularExpression("\n\\s*"));
+  xml = xml.mid(xml.indexOf(QStringLiteral("<office:body>")));
+  xml.replace(QRegularExpression("<text:s text:c=\"(\\d+)\"/>"), QStringLiteral("<s\\1>"));
+  QString spaced;
+  QRegularExpression run("<s(\\d+)>");
+  qsizetype last = 0;
+  for (auto match = run.globalMatch(xml); match.hasNext();) {
+    const auto m = match.next();
+    spaced += xml.mid(last, m.capturedStart() - last) + QString(m.captured(1).toInt(), QLatin1Char(' '));
+    last = m.capturedEnd();
+  }
+  spaced += xml.mid(last);
+  spaced.replace(QStringLiteral("<text:s/>"), QStringLiteral(" "))
+      .replace(QStringLiteral("<text:tab/>"), QStringLiteral("\t"))
+      .replace(QStringLiteral("</text:p>"), QStringLiteral("|"));
+  spaced.remove(QRegularExpression("<[^>]*>"));
+  return spaced.replace(QStringLiteral("&amp;"), QStringLiteral("&"))
+      .replace(QStringLiteral("&lt;"), QStringLiteral("<"))
+      .replace(QStringLiteral("&gt;"), QStringLiteral(">"))
+      .replace(QStringLiteral("&quot;"), QStringLiteral("\""))
+      .replace(QStringLiteral("\n"), QString())
+      .prepend(QLatin1Char('|'));
+}
+
+// The words of the template's page that a run never changes stand on every page at
+// the template's place.
+void expectSamePlace(const PdfPage& expected, const PdfPage& actual, const QString& text, int page) {
+  const PdfWord* want = findWord(expected, text);
+  const PdfWord* got = findWord(actual, text);
+  ASSERT_TRUE(want && got) << text.toStdString() << " on page " << page;
+  EXPECT_NEAR(got->box.left(), want->box.left(), kPointTolerance) << text.toStdString() << " page " << page;
+  EXPECT_NEAR(got->box.top(), want->box.top(), kPointTolerance) << text.toStdString() << " page " << page;
+}
+
+TEST_F(CertificateTest, TheTypicalRunWritesOneCertificatePerStudentOfEachTickedClass) {
+  writeTemplate(standardBoxes(), QStringLiteral("《姓名》"));
+  writeRoster(rosterBook(classesOfSizes({45, 50, 48}), {tick, empty, tick}));
+  const auto outcome = run();
+  ASSERT_FALSE(outcome.message) << outcome.message->text.toStdString();
+  EXPECT_TRUE(outcome.closesWindow);
+  EXPECT_EQ(outputFiles(), QStringList({"01.doc", "03.doc"}));
+
+  const auto print = printSheet();
+  const auto templatePage = pdfPagesOf(templatePath()).at(0);
+  struct Document {
+    QString name;
+    int firstRecord;
+    int records;
+  };
+  for (const Document& document : {Document{"01.doc", 1, 45}, Document{"03.doc", 46, 48}}) {
+    const auto pages = pdfPagesOf(workspace.path("out/" + document.name));
+    ASSERT_EQ(static_cast<int>(pages.size()), document.records) << document.name.toStdString() << ": no blank pages";
+    for (int page : {0, document.records - 1}) {
+      const auto& record = print.at(static_cast<size_t>(document.firstRecord + page));
+      const QString text = pageText(pages[page]);
+      // Names print as laid out, the ideographic space splitting them into words.
+      EXPECT_TRUE(text.contains(record[4].text.split(QChar(0x3000)).join(QLatin1Char(' '))))
+          << document.name.toStdString() << " page " << page + 1 << ": " << text.toStdString();
+      for (int column : {5, 6, 7, 8}) EXPECT_TRUE(text.contains(record[column].text)) << text.toStdString();
+      for (const char* fixed : {"二○二六", "二三", "二六", "1360827", "毕业证书", "《班主任》", "姓名：《姓名》"}) {
+        EXPECT_TRUE(text.contains(QString::fromUtf8(fixed))) << fixed << " on page " << page + 1;
+      }
+      EXPECT_EQ(text.count(QStringLiteral("《姓名》")), 2) << "the header's box and the mixed box stay as they are";
+      for (const char* unchanged : {"毕业证书", "《班主任》"}) expectSamePlace(templatePage, pages[page], unchanged, page + 1);
+    }
+  }
+}
+
+TEST_F(CertificateTest, ValuesStandWhereTheirPlaceholdersStood) {
+  writeTemplate(standardBoxes());
+  writeRoster(rosterBook({{num(1), txt(idNumber(2007, 12, 25, 3)), num(1), QStringLiteral("王小明")}}, {tick}));
+  ASSERT_FALSE(run().message);
+  const auto templatePage = pdfPagesOf(templatePath()).at(0);
+  const auto page = pdfPagesOf(workspace.path("out/01.doc")).at(0);
+  // Centred in the same box, a value shares its placeholder's centre and line.
+  const std::vector<std::pair<QString, QString>> pairs{
+      {"《姓名》", "王小明"}, {"《性别》", "男"}, {"《出生年》", "二○○七"}, {"《出生月》", "十二"}, {"《出生日》", "廿五"}};
+  for (const auto& [placeholder, value] : pairs) {
+    const PdfWord* before = findWord(templatePage, placeholder);
+    const PdfWord* after = findWord(page, value);
+    ASSERT_TRUE(before && after) << value.toStdString();
+    EXPECT_NEAR(after->box.center().x(), before->box.center().x(), 0.5) << value.toStdString();
+    // Glyphs of other characters may come from another font with other metrics.
+    EXPECT_NEAR(after->box.bottom(), before->box.bottom(), 0.5) << value.toStdString();
+  }
+}
+
+TEST_F(CertificateTest, ValuesThatNeedEscapingArriveAsTheyStandInTheSheet) {
+  writeTemplate(standardBoxes());
+  const std::vector<QString> values{"A&B <c> \"d\"", "  lead", "a  b", "tab\there", "line1\nline2", "101"};
+  std::vector<Student> students;
+  for (size_t i = 0; i < values.size(); ++i) {
+    students.push_back({num(1), txt(idNumber(2007, 1, 1 + static_cast<int>(i), 1)), num(static_cast<double>(i)),
+                        QStringLiteral("学生")});
+  }
+  auto book = rosterBook(students, {tick});
+  for (size_t i = 0; i < values.size(); ++i) {
+    book[2].rows[i + 1][2] = i + 1 == values.size() ? num(101) : txt(values[i]);  // column C, 学籍号
+  }
+  writeRoster(book);
+  ASSERT_FALSE(run().message);
+  const QString xml = flatXmlOf(workspace.path("out/01.doc"), QStringLiteral("OpenDocument Text Flat XML"));
+  const QString texts = paragraphTexts(xml);
+  SCOPED_TRACE(texts.toStdString());
+  for (const char* expected : {"|A&B <c> \"d\"|", "|  lead|", "|a  b|", "|tab\there|", "|line1|line2|", "|101|"}) {
+    EXPECT_TRUE(texts.contains(QString::fromUtf8(expected))) << expected;
+  }
+}
+
+TEST_F(CertificateTest, HeadersNameTheFieldsAsTheyStand) {
+  writeTemplate({{QStringLiteral("《学 籍 号》"), 2, 2}, {QStringLiteral("《》"), 2, 4}, {QStringLiteral("《日期》"), 2, 6},
+                 {QStringLiteral("《日期1》"), 2, 8}});
+  auto book = rosterBook({{num(1), txt(idNumber(2007, 1, 1, 1)), num(777), QStringLiteral("张三")}}, {tick});
+  book[2].rows[0][2] = txt("学 籍 号");
+  book[2].rows[0][3] = empty;  // column D has no header
+  book[2].rows[0][4] = txt("日期");
+  book[2].rows[1][2] = txt("S-42");
+  writeRoster(book);
+  ASSERT_FALSE(run().message);
+  const QString text = pageText(pdfPagesOf(workspace.path("out/01.doc")).at(0));
+  EXPECT_TRUE(text.contains("S-42")) << text.toStdString();
+  EXPECT_TRUE(text.contains("777")) << "the blank header's column fills 《》";
+  EXPECT_TRUE(text.contains("张 三")) << "a header 日期 makes 《日期》 a field";
+  EXPECT_FALSE(text.contains("二○二六")) << "the year is then written nowhere";
+  EXPECT_TRUE(text.contains("二三"));
+}
+
+TEST(ReplaceTexts, FollowTheCurrentYear) {
+  const auto numerals = text::buildDayNumerals();
+  const std::vector<std::pair<int, QStringList>> cases{
+      {2018, {"二○一八", "一五", "一八", "1360827"}},
+      {2000, {"二○○○", "九七", "○○", "1360827"}},
+      {2023, {"二○二三", "二○", "二三", "1360827"}},
+  };
+  for (const auto& [year, expected] : cases) {
+    EXPECT_EQ(generation::replaceTexts(year, QStringLiteral("1360827"), numerals), expected) << year;
+  }
+  EXPECT_EQ(generation::replaceTexts(2026, QString(), numerals).at(3), QString());
+}
+
+TEST_F(CertificateTest, ABrokenTemplateIsReportedAndTheRosterStaysSaved) {
+  workspace.writeFile(QStringLiteral("毕业证.dot"), "this is no template");
+  writeRoster(rosterBook(classesOfSizes({2}), {tick}));
+  const auto outcome = run();
+  ASSERT_TRUE(outcome.message);
+  EXPECT_TRUE(outcome.message->text.startsWith(QStringLiteral("运行时错误 '"))) << outcome.message->text.toStdString();
+  EXPECT_TRUE(outcome.closesWindow);
+  EXPECT_TRUE(outputFiles().isEmpty());
+  EXPECT_EQ(printSheet().at(1).at(0), num(1)) << "the roster was saved before the word phase";
+  EXPECT_EQ(officeProcessesOfThisProcess(), 1) << "nothing but the one engine runs";
+}
+
+TEST_F(CertificateTest, AFailedSaveKeepsTheClassesBeforeItAndLeavesNoHalfDocument) {
+  writeTemplate(standardBoxes());
+  writeRoster(rosterBook(classesOfSizes({2, 2, 2}), {tick, empty, tick}));
+  QDir().mkpath(workspace.path("out/03.doc"));  // the second class's name is taken by a folder
+  const auto outcome = run();
+  ASSERT_TRUE(outcome.message);
+  EXPECT_TRUE(outcome.message->text.contains(QStringLiteral("03.doc"))) << outcome.message->text.toStdString();
+  EXPECT_EQ(outputFiles(), QStringList({"01.doc"}));
+  EXPECT_EQ(pdfPagesOf(workspace.path("out/01.doc")).size(), 2u);
 }
 
 }  // namespace

@@ -25,12 +25,15 @@ class LoEngine : public Engine {
   void convertDocument(const QString& sourcePath, const QString& targetPath,
                        const QString& filterName) override {
     auto document = instance_.load(sourcePath);
+    auto arguments = properties({property("FilterName", Any(toUno(filterName))), property("Overwrite", Any(true))});
+    if (filterName.endsWith(QStringLiteral("pdf_Export"))) {
+      // A PDF shows every page the layout has, empty ones included.
+      arguments.realloc(3);
+      arguments.getArray()[2] = property("FilterData", Any(properties({property("IsSkipEmptyPages", Any(false))})));
+    }
     try {
       guarded(OfficeError::FileFailed, QStringLiteral("无法保存 %1").arg(targetPath), [&] {
-        Reference<css::frame::XStorable>(document, UNO_QUERY_THROW)
-            ->storeToURL(fileUrl(targetPath),
-                         properties({property("FilterName", Any(toUno(filterName))),
-                                     property("Overwrite", Any(true))}));
+        Reference<css::frame::XStorable>(document, UNO_QUERY_THROW)->storeToURL(fileUrl(targetPath), arguments);
       });
     } catch (...) {
       Reference<css::util::XCloseable>(document, UNO_QUERY_THROW)->close(true);

@@ -13,6 +13,7 @@
 #include <com/sun/star/drawing/XDrawPageSupplier.hpp>
 #include <com/sun/star/drawing/XShapeGrouper.hpp>
 #include <com/sun/star/drawing/XShapes.hpp>
+#include <com/sun/star/frame/XModel.hpp>
 #include <com/sun/star/frame/XStorable.hpp>
 #include <com/sun/star/lang/XMultiServiceFactory.hpp>
 #include <com/sun/star/lang/XServiceInfo.hpp>
@@ -55,6 +56,17 @@ Reference<css::text::XTextCursor> wholeText(const Reference<css::text::XText>& t
   cursor->gotoStart(false);
   cursor->gotoEnd(true);
   return cursor;
+}
+
+// The engine opens any file it cannot place as plain text; a template it is not.
+bool loadedAsPlainText(const Reference<css::lang::XComponent>& document) {
+  Reference<css::frame::XModel> model(document, UNO_QUERY);
+  if (!model.is()) return false;
+  for (const auto& argument : model->getArgs()) {
+    OUString filter;
+    if (argument.Name == "FilterName" && (argument.Value >>= filter)) return filter.startsWith("Text");
+  }
+  return false;
 }
 
 void closeDocument(const Reference<css::lang::XComponent>& document) {
@@ -245,7 +257,7 @@ void LoMainDocument::storeMerged(const QByteArray& flatText, const QString& path
 
 MainDocument& LoWordProcessor::newDocument(const QString& templatePath) {
   auto document = instance_.load(templatePath, true);
-  if (!Reference<css::text::XTextDocument>(document, UNO_QUERY).is()) {
+  if (!Reference<css::text::XTextDocument>(document, UNO_QUERY).is() || loadedAsPlainText(document)) {
     closeDocument(document);
     throw OfficeError(OfficeError::WordProcessorFailed, QStringLiteral("%1 不是文字处理模板").arg(templatePath));
   }

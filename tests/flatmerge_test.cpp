@@ -1,0 +1,137 @@
+// The merge over flat ODF text, on small documents written here.
+
+#include "office/FlatTextMerge.h"
+#include "office/OfficeError.h"
+
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray mainDocument(const QString& body, const QString& automaticStyles = {}) {
+  return QStringLiteral(
+             "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+             "<office:document xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+             "xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\" "
+             "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
+             "xmlns:draw=\"urn:oasis:names:tc:opendocument:xmlns:drawing:1.0\" "
+             "xmlns:fo=\"urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0\" "
+             "office:version=\"1.2\" office:mimetype=\"application/vnd.oasis.opendocument.text\">"
+             "<office:automatic-styles>%1</office:automatic-styles>"
+             "<office:body><office:text><text:sequence-decls/>%2</office:text></office:body></office:document>")
+      .arg(automaticStyles, body)
+      .toUtf8();
+}
+
+QString field(const QString& name) {
+  return QStringLiteral("<text:database-display text:table-name=\"打印\" text:table-type=\"table\" "
+                        "text:column-name=\"%1\" text:database-name=\"roster\">&lt;%1&gt;</text:database-display>")
+      .arg(name);
+}
+
+QString frame(const QString& name, const QString& content) {
+  return QStringLiteral("<draw:frame draw:name=\"%1\" text:anchor-type=\"char\"><draw:text-box>%2</draw:text-box>"
+                        "</draw:frame>")
+      .arg(name, content);
+}
+
+// What stands between <office:text> and </office:text>, without the declarations.
+QString bodyOf(const QByteArray& merged) {
+  const QString xml = QString::fromUtf8(merged);
+  const qsizetype start = xml.indexOf(QStringLiteral("<text:sequence-decls/>")) + 22;
+  return xml.mid(start, xml.indexOf(QStringLiteral("</office:text>")) - start);
+}
+
+office::MergeData data(const QStringList& names, const std::vector<QStringList>& records) { return {names, records}; }
+
+TEST(FlatTextMerge, WritesValuesAsOdfSpellsThem) {
+  const office::FlatTextMerge merge(mainDocument(
+      QStringLiteral("<text:p text:style-name=\"P1\">%1</text:p>").arg(frame("b", "<text:p>" + field("v") + "</text:p>"))));
+  struct Case {
+    QString value;
+    QString xml;
+  };
+  const std::vector<Case> cases{
+      {"A&B <c> \"d\"", "A&amp;B &lt;c&gt; \"d\""},
+      {"  lead", "<text:s text:c=\"2\"/>lead"},
+      {"a  b", "a<text:s text:c=\"2\"/>b"},
+      {"a b", "a b"},
+      {"end ", "end<text:s/>"},
+      {"a\tb", "a<text:tab/>b"},
+      {"one\ntwo\r\nthree\rfour", "one</text:p><text:p>two</text:p><text:p>three</text:p><text:p>four"},
+      {QStringLiteral("x\u0001y\u000Bz\uFFFF") + QChar(0xD800) + "w", "xyzw"},
+      {"101", "101"},
+      {"张　三", "张　三"},
+  };
+  for (const auto& c : cases) {
+    const QString body = bodyOf(merge.merge(data({"v"}, {{c.value}}), 1, 1));
+    EXPECT_TRUE(body.contains("<draw:text-box><text:p>" + c.xml + "</text:p>")) << c.value.toStdString() << "\n"
+                                                                                  << body.toStdString();
+  }
+}
+
+TEST(FlatTextMerge, ALineBreakInAValueSplitsItsParagraphAndSpans) {
+  const office::FlatTextMerge merge(mainDocument(QStringLiteral("<text:p>%1</text:p>")
+                                                     .arg(frame("b", "<text:p text:style-name=\"P2\">x<text:span "
+                                                                     "text:style-name=\"T1\">" +
+                                                                         field("v") + "y</text:span>z</text:p>"))));
+  const QString body = bodyOf(merge.merge(data({"v"}, {{"1\n2"}}), 1, 1));
+  EXPECT_TRUE(body.contains("<text:p text:style-name=\"P2\">x<text:span text:style-name=\"T1\">1</text:span></text:p>"
+                            "<text:p text:style-name=\"P2\"><text:span text:style-name=\"T1\">2y</text:span>z</text:p>"))
+      << body.toStdString();
+}
+
+TEST(FlatTextMerge, CopiesTheBodyPerRecordWithAPageBreakAndUniqueNames) {
+  const office::FlatTextMerge merge(mainDocument(
+      QStringLiteral("<text:p text:style-name=\"P1\">%1</text:p><text:p>fixed</text:p>")
+          .arg(frame("名字", "<text:p>" + field("姓名") + "</text:p>")),
+      QStringLiteral("<style:style style:name=\"P1\" style:family=\"paragraph\" style:master-page-name=\"Standard\">"
+                     "<style:paragraph-properties fo:margin-top=\"0cm\"/></style:style>")));
+  const QByteArray merged = merge.merge(data({"班级", "姓名"}, {{"1", "甲"}, {"1", "乙"}, {"1", "丙"}}), 2, 3);
+  const QString body = bodyOf(merged);
+  EXPECT_EQ(body.count("<text:p>fixed</text:p>"), 2);
+  EXPECT_FALSE(body.contains("甲"));
+  EXPECT_LT(body.indexOf("乙"), body.indexOf("丙"));
+  EXPECT_TRUE(body.contains("draw:name=\"名字_2\""));
+  EXPECT_TRUE(body.contains("draw:name=\"名字_3\""));
+  EXPECT_EQ(body.count("text:style-name=\"P1\""), 1) << "the first copy keeps its style";
+  EXPECT_EQ(body.count("text:style-name=\"P1_vkbreak\""), 1);
+  const QString xml = QString::fromUtf8(merged);
+  EXPECT_TRUE(QRegularExpression("style:name=\"P1_vkbreak\"[^>]*style:master-page-name=\"Standard\"><style:paragraph-properties "
+                                 "fo:margin-top=\"0cm\" fo:break-before=\"page\"/>")
+                  .match(xml)
+                  .hasMatch())
+      << xml.toStdString();
+}
+
+TEST(FlatTextMerge, FillsNamedDrawingShapesAndMovesPageAnchoredOnes) {
+  const QString shapeName = office::FlatTextMerge::fieldShapeName(1, "性别");
+  const office::FlatTextMerge merge(mainDocument(
+      QStringLiteral("<draw:frame draw:name=\"%1\" text:anchor-type=\"page\" text:anchor-page-number=\"1\"><draw:text-box>"
+                     "<text:p><text:span text:style-name=\"T2\">《性别》</text:span><text:span>x</text:span></text:p>"
+                     "</draw:text-box></draw:frame><text:p>body</text:p>")
+          .arg(shapeName)));
+  const QString body = bodyOf(merge.merge(data({"性别"}, {{"男"}, {"女"}}), 1, 2));
+  EXPECT_TRUE(body.contains("text:anchor-page-number=\"1\"><draw:text-box><text:p><text:span text:style-name=\"T2\">男</text:span></text:p>"))
+      << body.toStdString();
+  EXPECT_TRUE(body.contains("text:anchor-page-number=\"2\"><draw:text-box><text:p><text:span text:style-name=\"T2\">女</text:span></text:p>"));
+  EXPECT_FALSE(body.contains("vellumkit-field")) << "the marking name must not reach the document";
+}
+
+TEST(FlatTextMerge, AParagraphLeftEmptyByItsFieldsGoesUnlessItIsTheBoxsLast) {
+  const office::FlatTextMerge merge(mainDocument(QStringLiteral("<text:p>%1%2</text:p>")
+                                                     .arg(frame("two", "<text:p>" + field("a") + "</text:p><text:p>keep</text:p>"),
+                                                          frame("one", "<text:p><text:span>" + field("a") + "</text:span></text:p>"))));
+  const QString body = bodyOf(merge.merge(data({"a"}, {{""}}), 1, 1));
+  EXPECT_TRUE(body.contains("<draw:text-box><text:p>keep</text:p></draw:text-box>")) << body.toStdString();
+  EXPECT_TRUE(body.contains("<draw:text-box><text:p><text:span/></text:p></draw:text-box>")) << body.toStdString();
+}
+
+TEST(FlatTextMerge, RefusesRecordsOutsideTheDataAndTextThatIsNoDocument) {
+  const office::FlatTextMerge merge(mainDocument("<text:p/>"));
+  EXPECT_THROW(merge.merge(data({"a"}, {{"1"}}), 1, 2), office::OfficeError);
+  EXPECT_THROW(merge.merge(data({"a"}, {{"1"}}), 0, 1), office::OfficeError);
+  EXPECT_THROW(office::FlatTextMerge("<html/>"), office::OfficeError);
+}
+
+}  // namespace

@@ -1,0 +1,50 @@
+#include "tests/support/Pdf.h"
+
+#include "tests/support/TestEngine.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QXmlStreamReader>
+
+namespace testsupport {
+
+bool pdfToolsAvailable() { return !QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty(); }
+
+std::vector<PdfPage> pdfPagesOf(const QString& documentPath) {
+  std::vector<PdfPage> pages;
+  const QString pdf = documentPath + QStringLiteral(".pdf");
+  sharedEngine()->convertDocument(documentPath, pdf, QStringLiteral("writer_pdf_Export"));
+  QProcess process;
+  process.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+  process.waitForFinished(60000);
+  QFile::remove(pdf);
+  QXmlStreamReader xml(process.readAllStandardOutput());
+  while (!xml.atEnd()) {
+    xml.readNext();
+    if (!xml.isStartElement()) continue;
+    if (xml.name() == QStringLiteral("page")) pages.emplace_back();
+    if (xml.name() == QStringLiteral("word")) {
+      const auto a = xml.attributes();
+      const QRectF box(QPointF(a.value("xMin").toDouble(), a.value("yMin").toDouble()),
+                       QPointF(a.value("xMax").toDouble(), a.value("yMax").toDouble()));
+      pages.back().push_back({xml.readElementText(), box});
+    }
+  }
+  return pages;
+}
+
+QString pageText(const PdfPage& page) {
+  QString text;
+  for (const auto& word : page) text += word.text + QLatin1Char(' ');
+  return text;
+}
+
+const PdfWord* findWord(const PdfPage& page, const QString& text) {
+  for (const auto& word : page) {
+    if (word.text == text) return &word;
+  }
+  return nullptr;
+}
+
+}  // namespace testsupport

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QRectF>
+#include <QString>
+#include <vector>
+
+namespace testsupport {
+
+struct PdfWord {
+  QString text;
+  QRectF box;  // in points
+};
+using PdfPage = std::vector<PdfWord>;
+
+// Pages of a document as the engine lays it out: exported to PDF with empty pages
+// kept, read back with pdftotext -bbox. Empty when pdftotext is missing.
+std::vector<PdfPage> pdfPagesOf(const QString& documentPath);
+bool pdfToolsAvailable();
+
+QString pageText(const PdfPage& page);
+// The first word with this text, or null.
+const PdfWord* findWord(const PdfPage& page, const QString& text);
+
+}  // namespace testsupport

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <vector>
+
+namespace testsupport {
+
+// A text box of a test template: its text (paragraphs split at "\n") and where it
+// stands on the page, in centimetres. Text is centred in its box.
+struct Box {
+  QString text;
+  double x;
+  double y;
+  double width = 4.0;
+  double height = 1.0;
+};
+
+// A one-page certificate template as flat ODF text: the boxes anchored in the body's
+// only paragraph and placed relative to the page, and optionally one box in the
+// page header.
+QByteArray certificateTemplate(const std::vector<Box>& boxes, const QString& headerBox = {});
+
+// The boxes of a certificate with every placeholder the run knows, and some it must
+// leave alone.
+std::vector<Box> standardBoxes();
+
+}  // namespace testsupport
