@@ -260,6 +260,8 @@ class Merger {
   static void renameAndRepage(pugi::xml_node copy, int record, int copyIndex) {
     const std::string suffix = "_" + std::to_string(record);
     auto visit = [&](pugi::xml_node node) {
+      // Equations are named within their shape's geometry, which refers to them.
+      if (named(node, "draw:equation")) return;
       for (const char* attribute : {"draw:name", "draw:chain-next-name"}) {
         if (auto name = node.attribute(attribute)) name.set_value((std::string(name.value()) + suffix).c_str());
       }

@@ -45,6 +45,12 @@ class CertificateTest : public testing::Test {
     workspace.writeWorkbook(QStringLiteral("毕业证数据.xls"), book);
   }
 
+  generation::RosterResult prepare() {
+    const generation::RunInputs inputs{templatePath(), rosterPath(), outputFolder(), QStringLiteral("1360827"),
+                                       text::buildDayNumerals(), QDate(2026, 6, 20)};
+    return generation::prepareRoster(inputs, sharedEngine()->spreadsheet());
+  }
+
   generation::RunOutcome run(int year = 2026) {
     const generation::RunInputs inputs{templatePath(), rosterPath(), outputFolder(), QStringLiteral("1360827"),
                                        text::buildDayNumerals(), QDate(year, 6, 20)};
@@ -56,6 +62,18 @@ class CertificateTest : public testing::Test {
     auto values = book->sheet(QStringLiteral("打印")).values(QStringLiteral("A1:I200"));
     book->close(false);
     return values;
+  }
+
+  // The template's pages as the engine lays them out once it has taken the template
+  // through OpenDocument and stored it as Word 97, as its own mail merge takes it too:
+  // what that trip does to a layout (kerning in Word's body text, a frame's spacing)
+  // is not the merge's doing.
+  std::vector<PdfPage> referencePages(const QString& templateFile) {
+    const QString flat = workspace.path(QStringLiteral("reference.fodt"));
+    const QString stored = workspace.path(QStringLiteral("reference.doc"));
+    sharedEngine()->convertDocument(templateFile, flat, QStringLiteral("OpenDocument Text Flat XML"));
+    sharedEngine()->convertDocument(flat, stored, QStringLiteral("MS Word 97"));
+    return pdfPagesOf(stored);
   }
 
   QStringList outputFiles() const {
@@ -93,12 +111,13 @@ QString paragraphTexts(QString xml) {
 
 // The words of the template's page that a run never changes stand on every page at
 // the template's place.
-void expectSamePlace(const PdfPage& expected, const PdfPage& actual, const QString& text, int page) {
+void expectSamePlace(const PdfPage& expected, const PdfPage& actual, const QString& text, int page,
+                     double tolerance = kPointTolerance) {
   const PdfWord* want = findWord(expected, text);
   const PdfWord* got = findWord(actual, text);
   ASSERT_TRUE(want && got) << text.toStdString() << " on page " << page;
-  EXPECT_NEAR(got->box.left(), want->box.left(), kPointTolerance) << text.toStdString() << " page " << page;
-  EXPECT_NEAR(got->box.top(), want->box.top(), kPointTolerance) << text.toStdString() << " page " << page;
+  EXPECT_NEAR(got->box.left(), want->box.left(), tolerance) << text.toStdString() << " page " << page;
+  EXPECT_NEAR(got->box.top(), want->box.top(), tolerance) << text.toStdString() << " page " << page;
 }
 
 TEST_F(CertificateTest, TheTypicalRunWritesOneCertificatePerStudentOfEachTickedClass) {
@@ -132,6 +151,76 @@ TEST_F(CertificateTest, TheTypicalRunWritesOneCertificatePerStudentOfEachTickedC
       EXPECT_EQ(text.count(QStringLiteral("《姓名》")), 2) << "the header's box and the mixed box stay as they are";
       for (const char* unchanged : {"毕业证书", "《班主任》"}) expectSamePlace(templatePage, pages[page], unchanged, page + 1);
     }
+  }
+}
+
+// Every word of a page stands where it stands on the template's page.
+void expectSameLayout(const PdfPage& expected, const PdfPage& actual, int page) {
+  ASSERT_EQ(actual.size(), expected.size()) << "page " << page << ": " << pageText(actual).toStdString();
+  for (size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(actual[i].text, expected[i].text) << "page " << page;
+    EXPECT_NEAR(actual[i].box.left(), expected[i].box.left(), kPointTolerance) << actual[i].text.toStdString() << " page " << page;
+    EXPECT_NEAR(actual[i].box.top(), expected[i].box.top(), kPointTolerance) << actual[i].text.toStdString();
+  }
+}
+
+// Word's own files: text boxes that load as frames (one linked, one vertical, two in
+// the header), a shape holding text, and boxes inside a drawing group that load as
+// drawing shapes. Merged without placeholders, every page repeats the template's.
+TEST_F(CertificateTest, WordMadeBoxesKeepTheirPlacesOnEveryCertificate) {
+  for (const char* name : {"word-textboxes-linked-vertical.doc", "word-textboxes-in-group.doc"}) {
+    SCOPED_TRACE(name);
+    const QString original = QStringLiteral(VELLUMKIT_REALFILES_DIR "/") + QString::fromUtf8(name);
+    if (!QFile::exists(original)) GTEST_SKIP() << "the real files are not next to the project";
+    const QString copy = workspace.path(QString::fromUtf8(name));
+    QFile::copy(original, copy);
+    writeRoster(rosterBook(classesOfSizes({3}), {tick}));
+    ASSERT_TRUE(std::holds_alternative<generation::PrintedSelection>(prepare()));
+
+    auto word = sharedEngine()->startWordProcessor();
+    office::MainDocument& document = word->newDocument(copy);
+    document.attachDataSource(rosterPath(), QStringLiteral("打印"));
+    generation::prepareTemplate(document, QStringList(rosterHeaders()) << "日期" << "日期1" << "日期2" << "编号",
+                                generation::replaceTexts(2026, QStringLiteral("1"), text::buildDayNumerals()));
+    const QString merged = workspace.path(QStringLiteral("out/01.doc"));
+    document.mergeToFile(1, 3, merged);
+    word->quit();
+
+    const auto templatePages = referencePages(copy);
+    const auto pages = pdfPagesOf(merged);
+    ASSERT_EQ(pages.size(), 3 * templatePages.size());
+    for (size_t p = 0; p < pages.size(); ++p) {
+      expectSameLayout(templatePages[p % templatePages.size()], pages[p], static_cast<int>(p) + 1);
+    }
+  }
+}
+
+// A template whose boxes the engine loads as text frames gets real database fields.
+TEST_F(CertificateTest, TextFramesBecomeMergeFields) {
+  const QString flatTemplate = workspace.writeFile(QStringLiteral("frames.fodt"), certificateTemplate(standardBoxes()));
+  writeRoster(rosterBook(classesOfSizes({2}, false), {tick}));
+  ASSERT_TRUE(std::holds_alternative<generation::PrintedSelection>(prepare()));
+  auto word = sharedEngine()->startWordProcessor();
+  office::MainDocument& document = word->newDocument(flatTemplate);
+  document.attachDataSource(rosterPath(), QStringLiteral("打印"));
+  generation::prepareTemplate(document, QStringList(rosterHeaders()) << "日期" << "日期1" << "日期2" << "编号",
+                              generation::replaceTexts(2026, QStringLiteral("1360827"), text::buildDayNumerals()));
+  const QString merged = workspace.path(QStringLiteral("out/01.doc"));
+  document.mergeToFile(1, 2, merged);
+  word->quit();
+
+  const auto print = printSheet();
+  const auto templatePage = referencePages(flatTemplate).at(0);
+  const auto pages = pdfPagesOf(merged);
+  ASSERT_EQ(pages.size(), 2u);
+  for (int p = 0; p < 2; ++p) {
+    const QString text = pageText(pages[p]);
+    EXPECT_TRUE(text.contains(print[1 + p][8].text)) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("1360827")));
+    EXPECT_FALSE(text.contains(QStringLiteral("《性别》")));
+    // Frames that LibreOffice wrote itself were measured up to 0.4 pt lower after the
+    // merge than in the reference; Word's own frames hold to 0.1 pt (above).
+    for (const char* unchanged : {"毕业证书", "《班主任》"}) expectSamePlace(templatePage, pages[p], unchanged, p + 1, 0.5);
   }
 }
 

@@ -83,7 +83,9 @@ TEST(FlatTextMerge, ALineBreakInAValueSplitsItsParagraphAndSpans) {
 
 TEST(FlatTextMerge, CopiesTheBodyPerRecordWithAPageBreakAndUniqueNames) {
   const office::FlatTextMerge merge(mainDocument(
-      QStringLiteral("<text:p text:style-name=\"P1\">%1</text:p><text:p>fixed</text:p>")
+      QStringLiteral("<text:p text:style-name=\"P1\">%1<draw:custom-shape draw:name=\"hex\"><draw:enhanced-geometry>"
+                     "<draw:equation draw:name=\"f0\"/></draw:enhanced-geometry></draw:custom-shape></text:p>"
+                     "<text:p>fixed</text:p>")
           .arg(frame("名字", "<text:p>" + field("姓名") + "</text:p>")),
       QStringLiteral("<style:style style:name=\"P1\" style:family=\"paragraph\" style:master-page-name=\"Standard\">"
                      "<style:paragraph-properties fo:margin-top=\"0cm\"/></style:style>")));
@@ -94,6 +96,7 @@ TEST(FlatTextMerge, CopiesTheBodyPerRecordWithAPageBreakAndUniqueNames) {
   EXPECT_LT(body.indexOf("乙"), body.indexOf("丙"));
   EXPECT_TRUE(body.contains("draw:name=\"名字_2\""));
   EXPECT_TRUE(body.contains("draw:name=\"名字_3\""));
+  EXPECT_TRUE(body.contains("<draw:equation draw:name=\"f0\"/>")) << "geometry refers to its equations by name";
   EXPECT_EQ(body.count("text:style-name=\"P1\""), 1) << "the first copy keeps its style";
   EXPECT_EQ(body.count("text:style-name=\"P1_vkbreak\""), 1);
   const QString xml = QString::fromUtf8(merged);
