@@ -105,6 +105,16 @@ TEST_F(RosterTest, FirstTimePreparationNormalisesSortsSpacesAndConverts) {
   EXPECT_EQ(sheetValues(QStringLiteral("附件"), QStringLiteral("A2:I4")), expected);
 }
 
+TEST_F(RosterTest, NameSpacingLeavesOtherNamesAsTheyStandFormulasIncluded) {
+  std::vector<Student> students{{num(1), txt(idNumber(2007, 1, 1, 1)), num(1), QStringLiteral("=\"王\"&\"小明\"")},
+                                {num(1), txt(idNumber(2007, 1, 2, 1)), num(2), QStringLiteral("张三")}};
+  writeRoster(students, {tick});
+  prepared();
+  EXPECT_EQ(sheetValues(QStringLiteral("附件"), QStringLiteral("E2:E3")), CellBlock({{txt("王小明")}, {txt("张　三")}}));
+  const QString xml = flatXmlOf(rosterPath, QStringLiteral("OpenDocument Spreadsheet Flat XML"));
+  EXPECT_TRUE(xml.contains(QStringLiteral("of:=&quot;王&quot;&amp;&quot;小明&quot;"))) << "the three-character formula was replaced";
+}
+
 TEST_F(RosterTest, ASecondRunChangesThePreparedRosterNotAndRebuildsThePrintSheet) {
   writeRoster(classesOfSizes({3, 2}), {tick, empty});
   prepared();

@@ -24,25 +24,35 @@ std::optional<QString> spacedName(const office::CellValue& name) {
 }
 
 void InsertBrank(office::Worksheet& sheet, const QString& address) {
-  const office::CellBlock names = sheet.values(address);
+  office::CellBlock names = sheet.values(address);
+  bool changed = false;
+  for (auto& row : names) {
+    if (auto spaced = spacedName(row.at(0))) {
+      row.at(0) = office::CellValue::ofText(*spaced);
+      changed = true;
+    }
+  }
+  if (!changed) return;
+  // One write for the whole column, unless a formula there would be replaced by its
+  // value: then only the changed cells are written, in runs of neighbours.
+  if (!sheet.containsFormulas(address)) {
+    sheet.setValues(address, names);
+    return;
+  }
+  const office::CellBlock original = sheet.values(address);
   const auto [column, firstRow] = blockStart(address);
-  // Runs of neighbouring changed cells go back as one block each.
   size_t i = 0;
   while (i < names.size()) {
-    office::CellBlock run;
-    while (i + run.size() < names.size()) {
-      auto spaced = spacedName(names[i + run.size()].at(0));
-      if (!spaced) break;
-      run.push_back({office::CellValue::ofText(*spaced)});
-    }
-    if (run.empty()) {
+    size_t end = i;
+    while (end < names.size() && !(names[end] == original[end])) ++end;
+    if (end == i) {
       ++i;
       continue;
     }
     const int top = firstRow + static_cast<int>(i);
-    sheet.setValues(QStringLiteral("%1%2:%1%3").arg(column).arg(top).arg(top + static_cast<int>(run.size()) - 1),
-                    run);
-    i += run.size();
+    sheet.setValues(QStringLiteral("%1%2:%1%3").arg(column).arg(top).arg(firstRow + static_cast<int>(end) - 1),
+                    office::CellBlock(names.begin() + static_cast<qsizetype>(i), names.begin() + static_cast<qsizetype>(end)));
+    i = end;
   }
 }
 

@@ -12,8 +12,8 @@ namespace text {
 // its first and last character (张三 -> 张　三, 李 -> 李　李); nothing for any other.
 std::optional<QString> spacedName(const office::CellValue& name);
 
-// Spaces every short name of a one-column block of the sheet ("E2:E46"). Only the
-// cells that change are written.
+// Spaces every short name of a one-column block of the sheet ("E2:E46"). Cells
+// that do not change keep their content, formulas included.
 void InsertBrank(office::Worksheet& sheet, const QString& address);
 
 }  // namespace text

@@ -24,6 +24,7 @@ class Workspace {
  public:
   Workspace();
   QString path(const QString& name) const { return dir_.filePath(name); }
+  QString root() const { return dir_.path(); }
   // Writes the sheets as a real .xls (BIFF8) workbook.
   QString writeWorkbook(const QString& name, const std::vector<SheetSource>& sheets) const;
   QString writeFile(const QString& name, const QByteArray& contents) const;
