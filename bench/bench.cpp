@@ -1,20 +1,21 @@
 // Times a run phase by phase: on the sample files, and on 1000 students in 20 classes.
 // Prints the figures; it asserts nothing.
 
-#include "generation/ClassMerge.h"
-#include "generation/GenerationRun.h"
-#include "generation/RosterCheck.h"
-#include "text/NameSpacing.h"
-#include "generation/TemplatePreparation.h"
-#include "tests/support/Rosters.h"
-#include "tests/support/TestEngine.h"
+#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <cstdio>
-#include <unistd.h>
+
+#include "generation/ClassMerge.h"
+#include "generation/GenerationRun.h"
+#include "generation/RosterCheck.h"
+#include "generation/TemplatePreparation.h"
+#include "tests/support/Rosters.h"
+#include "tests/support/TestEngine.h"
+#include "text/NameSpacing.h"
 
 using namespace testsupport;
 
@@ -24,7 +25,8 @@ double seconds(QElapsedTimer& timer) { return static_cast<double>(timer.restart(
 
 void report(const char* phase, double time, int records = 0) {
   if (records > 0) {
-    std::printf("  %-34s %7.3f s  %7.1f records/s  %5.1f ms/record\n", phase, time, records / time, 1000 * time / records);
+    std::printf("  %-34s %7.3f s  %7.1f records/s  %5.1f ms/record\n", phase, time, records / time,
+                1000 * time / records);
   } else {
     std::printf("  %-34s %7.3f s\n", phase, time);
   }
@@ -32,8 +34,8 @@ void report(const char* phase, double time, int records = 0) {
 
 void benchmark(const char* title, const QString& folder) {
   office::Engine& engine = *sharedEngine();
-  const generation::RunInputs inputs{folder + "/毕业证.dot", folder + "/毕业证数据.xls", folder + "/out",
-                                     QStringLiteral("1360827"), text::buildDayNumerals(), QDate::currentDate()};
+  const generation::RunInputs inputs{folder + "/毕业证.dot",    folder + "/毕业证数据.xls", folder + "/out",
+                                     QStringLiteral("1360827"), text::buildDayNumerals(),   QDate::currentDate()};
   QDir().mkpath(inputs.outputFolder);
   std::printf("%s\n", title);
   const QString pristine = folder + "/pristine.xls";
@@ -98,10 +100,14 @@ void benchmark(const char* title, const QString& folder) {
     document.mergeToFile(range.first, range.last, generation::documentPath(inputs.outputFolder, range.documentName));
     const double time = seconds(timer);
     merging += time;
-    if (j == 1) report(qPrintable(QStringLiteral("merge %1.doc (%2 records)").arg(range.documentName).arg(range.last - range.first + 1)), time, range.last - range.first + 1);
+    if (j == 1)
+      report(qPrintable(
+                 QStringLiteral("merge %1.doc (%2 records)").arg(range.documentName).arg(range.last - range.first + 1)),
+             time, range.last - range.first + 1);
   }
   word->quit();
-  report(qPrintable(QStringLiteral("merge, %1 classes").arg(printed.printedClassCount)), merging, printed.printedRecordCount);
+  report(qPrintable(QStringLiteral("merge, %1 classes").arg(printed.printedClassCount)), merging,
+         printed.printedRecordCount);
   report("word processor ended", seconds(timer));
 }
 
@@ -129,7 +135,7 @@ int main(int argc, char** argv) {
     Workspace workspace;
     QFile::copy(QCoreApplication::applicationDirPath() + "/毕业证.dot", workspace.path("毕业证.dot"));
     workspace.writeWorkbook("毕业证数据.xls", rosterBook(classesOfSizes(std::vector<int>(20, 50)),
-                                                       std::vector<office::CellValue>(20, tick)));
+                                                         std::vector<office::CellValue>(20, tick)));
     benchmark("1000 students in 20 classes of 50, all ticked", workspace.root());
   }
   releaseSharedEngine();

@@ -1,9 +1,9 @@
 #pragma once
 
+#include <QString>
+
 #include "generation/PrintSheet.h"
 #include "office/WordProcessor.h"
-
-#include <QString>
 
 namespace generation {
 

@@ -1,13 +1,13 @@
 #include "generation/GenerationRun.h"
 
+#include <QFileInfo>
+
 #include "generation/ClassMerge.h"
 #include "generation/RosterCheck.h"
 #include "generation/RosterLayout.h"
 #include "generation/TemplatePreparation.h"
 #include "office/OfficeError.h"
 #include "text/NameSpacing.h"
-
-#include <QFileInfo>
 
 namespace generation {
 
@@ -17,8 +17,7 @@ namespace {
 // refusal message when the roster is refused; the workbook is then closed unsaved.
 class RosterPhase {
  public:
-  RosterPhase(const RunInputs& inputs, office::Spreadsheet& spreadsheet)
-      : inputs_(inputs), spreadsheet_(spreadsheet) {}
+  RosterPhase(const RunInputs& inputs, office::Spreadsheet& spreadsheet) : inputs_(inputs), spreadsheet_(spreadsheet) {}
 
   ~RosterPhase() {
     // Whatever happened, the workbook does not stay open and the engine draws again.
@@ -37,8 +36,8 @@ class RosterPhase {
     const int lastRow = sheets.students.lastFilledRow(roster::ClassNumber);
     if (sheets.students.value(roster::kPreparationMarker).toText().isEmpty()) {
       if (auto refusal = checkRoster(sheets.students, lastRow, inputs_.dayNumerals)) return abort(*refusal);
-      text::InsertBrank(sheets.students, roster::rows(QStringLiteral("E"), roster::kFirstStudentRow,
-                                                      QStringLiteral("E"), lastRow));
+      text::InsertBrank(sheets.students,
+                        roster::rows(QStringLiteral("E"), roster::kFirstStudentRow, QStringLiteral("E"), lastRow));
       text::中文小写数字(sheets.students, lastRow, inputs_.dayNumerals);
     }
     const auto starts = classStarts(sheets.students, lastRow);

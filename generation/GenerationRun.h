@@ -1,14 +1,14 @@
 #pragma once
 
-#include "generation/PrintSheet.h"
-#include "office/Engine.h"
-#include "office/OfficeError.h"
-#include "text/ChineseNumerals.h"
-
 #include <QDate>
 #include <QString>
 #include <optional>
 #include <variant>
+
+#include "generation/PrintSheet.h"
+#include "office/Engine.h"
+#include "office/OfficeError.h"
+#include "text/ChineseNumerals.h"
 
 namespace generation {
 

@@ -67,9 +67,9 @@ PrintedSelection preparePrintSheet(RosterSheets& sheets, int lastRow, const std:
     result.printedRecordCount += size;
     result.printedClasses << QStringLiteral("%1%2").arg(k, 2, 10, QLatin1Char('0')).arg(result.printedRecordCount);
     const auto from = students.begin() + (first - roster::kFirstStudentRow);
-    sheets.print.setValues(roster::rows(QStringLiteral("A"), printedBefore + 2, kLastMergeColumn,
-                                        result.printedRecordCount + 1),
-                           office::CellBlock(from, from + size));
+    sheets.print.setValues(
+        roster::rows(QStringLiteral("A"), printedBefore + 2, kLastMergeColumn, result.printedRecordCount + 1),
+        office::CellBlock(from, from + size));
   }
   return result;
 }

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "generation/RosterLayout.h"
-
 #include <QString>
 #include <QStringList>
 #include <optional>
 #include <vector>
+
+#include "generation/RosterLayout.h"
 
 namespace generation {
 

@@ -1,9 +1,9 @@
 #include "generation/RosterCheck.h"
 
+#include <QStringList>
+
 #include "generation/CellValues.h"
 #include "generation/RosterLayout.h"
-
-#include <QStringList>
 
 namespace generation {
 
@@ -47,8 +47,7 @@ std::optional<QString> checkIdNumbers(const office::Worksheet& students, int las
 
 void sortStudents(office::Worksheet& students, int lastRow) {
   if (lastRow < roster::kFirstStudentRow + 1) return;
-  students.sortRowsByColumn(roster::block(QStringLiteral("A1"), QStringLiteral("E"), lastRow),
-                            roster::SortKey - 1);
+  students.sortRowsByColumn(roster::block(QStringLiteral("A1"), QStringLiteral("E"), lastRow), roster::SortKey - 1);
 }
 
 std::optional<QString> checkClassNumbers(office::Worksheet& students, int lastRow) {
@@ -67,8 +66,7 @@ std::optional<QString> checkClassNumbers(office::Worksheet& students, int lastRo
   return std::nullopt;
 }
 
-std::optional<QString> checkRoster(office::Worksheet& students, int lastRow,
-                                   const text::DayNumeralTable& numerals) {
+std::optional<QString> checkRoster(office::Worksheet& students, int lastRow, const text::DayNumeralTable& numerals) {
   normaliseIdNumbers(students, lastRow);
   if (auto refusal = checkIdNumbers(students, lastRow, numerals)) return refusal;
   sortStudents(students, lastRow);

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "office/Spreadsheet.h"
-#include "text/ChineseNumerals.h"
-
 #include <QString>
 #include <optional>
+
+#include "office/Spreadsheet.h"
+#include "text/ChineseNumerals.h"
 
 namespace generation {
 
@@ -12,8 +12,7 @@ namespace generation {
 // identity numbers cut to their last 18 characters, the rows sorted by column D
 // (columns A to E), the class numbers checked and single strays repaired. Returns the
 // message that refuses the roster, or nothing when it passes.
-std::optional<QString> checkRoster(office::Worksheet& students, int lastRow,
-                                   const text::DayNumeralTable& numerals);
+std::optional<QString> checkRoster(office::Worksheet& students, int lastRow, const text::DayNumeralTable& numerals);
 
 // The steps one by one.
 void normaliseIdNumbers(office::Worksheet& students, int lastRow);

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "office/Spreadsheet.h"
-
 #include <QString>
+
+#include "office/Spreadsheet.h"
 
 namespace generation {
 

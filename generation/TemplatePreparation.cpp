@@ -36,7 +36,8 @@ void prepareTemplate(office::MainDocument& document, const QStringList& fieldNam
     convertMatching(fieldNames.at(j), [&](int box) { document.insertMergeField(box, fieldNames.at(j)); });
   }
   for (int o = 0; o < kFixedTextCount; ++o) {
-    convertMatching(fieldNames.at(kMergeFieldCount + o), [&](int box) { document.replaceText(box, replaceTexts.at(o)); });
+    convertMatching(fieldNames.at(kMergeFieldCount + o),
+                    [&](int box) { document.replaceText(box, replaceTexts.at(o)); });
   }
   document.groupTextBoxes();
 }

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "office/WordProcessor.h"
-#include "text/ChineseNumerals.h"
-
 #include <QString>
 #include <QStringList>
+
+#include "office/WordProcessor.h"
+#include "text/ChineseNumerals.h"
 
 namespace generation {
 

@@ -26,9 +26,12 @@ struct CellValue {
   // (101, 1.5, 1.23456789012346E+17: at most 15 significant digits, no trailing zeros).
   QString toText() const {
     switch (kind) {
-      case Kind::Number: return QString::number(number, 'g', 15).replace(QLatin1Char('e'), QLatin1Char('E'));
-      case Kind::Text: return text;
-      case Kind::Empty: break;
+      case Kind::Number:
+        return QString::number(number, 'g', 15).replace(QLatin1Char('e'), QLatin1Char('E'));
+      case Kind::Text:
+        return text;
+      case Kind::Empty:
+        break;
     }
     return {};
   }

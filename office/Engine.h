@@ -1,10 +1,10 @@
 #pragma once
 
-#include "office/Spreadsheet.h"
-#include "office/WordProcessor.h"
-
 #include <QString>
 #include <memory>
+
+#include "office/Spreadsheet.h"
+#include "office/WordProcessor.h"
 
 namespace office {
 
@@ -19,8 +19,7 @@ class Engine {
   virtual std::unique_ptr<WordProcessor> startWordProcessor() = 0;
   // Loads a document hidden and stores it under another name with one of the engine's
   // filters ("MS Excel 97", "MS Word 97", "MS Word 97 Vorlage").
-  virtual void convertDocument(const QString& sourcePath, const QString& targetPath,
-                               const QString& filterName) = 0;
+  virtual void convertDocument(const QString& sourcePath, const QString& targetPath, const QString& filterName) = 0;
 };
 
 }  // namespace office

@@ -8,6 +8,5 @@ class Engine;
 }
 
 // status: 0 started, 1 not installed, 2 failed. On failure *error says why.
-using VellumkitStartEngineFn = office::Engine* (*)(const QString& programDir, int* status,
-                                                  QString* error);
+using VellumkitStartEngineFn = office::Engine* (*)(const QString& programDir, int* status, QString* error);
 #define VELLUMKIT_START_ENGINE_SYMBOL "vellumkit_start_engine"

@@ -1,9 +1,9 @@
 #include "office/EngineLoader.h"
 
-#include "office/EngineEntry.h"
-
 #include <QCoreApplication>
 #include <QLibrary>
+
+#include "office/EngineEntry.h"
 
 namespace office {
 
@@ -27,9 +27,9 @@ EngineStart startEngine(const QString& modulePath, const QString& officeProgramD
   int status = 2;
   Engine* engine = start(officeProgramDir, &status, &result.error);
   result.engine.reset(engine);
-  result.status = status == 0 && engine   ? EngineStart::Status::Started
-                  : status == 1 ? EngineStart::Status::NotInstalled
-                                : EngineStart::Status::Failed;
+  result.status = status == 0 && engine ? EngineStart::Status::Started
+                  : status == 1         ? EngineStart::Status::NotInstalled
+                                        : EngineStart::Status::Failed;
   return result;
 }
 

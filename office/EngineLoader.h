@@ -1,9 +1,9 @@
 #pragma once
 
-#include "office/Engine.h"
-
 #include <QString>
 #include <memory>
+
+#include "office/Engine.h"
 
 namespace office {
 

@@ -1,11 +1,10 @@
 #include "office/FlatTextMerge.h"
 
-#include "office/OfficeError.h"
-
 #include <pugixml.hpp>
-
 #include <set>
 #include <string>
+
+#include "office/OfficeError.h"
 
 namespace office {
 
@@ -24,8 +23,7 @@ bool isParagraph(const pugi::xml_node& node) { return named(node, "text:p") || n
 bool isBodyDeclaration(const pugi::xml_node& node) {
   const std::string name = node.name();
   return name == "office:forms" || (name.size() > 6 && name.compare(name.size() - 6, 6, "-decls") == 0) ||
-         name == "table:calculation-settings" || name == "table:content-validations" ||
-         name == "table:label-ranges";
+         name == "table:calculation-settings" || name == "table:content-validations" || name == "table:label-ranges";
 }
 
 // Characters XML 1.0 does not allow, and lone surrogates, are dropped.
@@ -175,7 +173,8 @@ class Merger {
     auto root = document_.child("office:document");
     body_ = root.child("office:body").child("office:text");
     automaticStyles_ = root.child("office:automatic-styles");
-    if (!automaticStyles_) automaticStyles_ = root.insert_child_before("office:automatic-styles", root.child("office:body"));
+    if (!automaticStyles_)
+      automaticStyles_ = root.insert_child_before("office:automatic-styles", root.child("office:body"));
   }
 
   void run(int firstRecord, int lastRecord) {
@@ -322,9 +321,9 @@ struct StringWriter : pugi::xml_writer {
 QByteArray FlatTextMerge::merge(const MergeData& data, int firstRecord, int lastRecord) const {
   if (firstRecord < 1 || lastRecord < firstRecord || lastRecord > static_cast<int>(data.records.size())) {
     throw OfficeError(OfficeError::WordProcessorFailed, QStringLiteral("记录 %1 至 %2 不在数据源中(共 %3 条)")
-                                                           .arg(firstRecord)
-                                                           .arg(lastRecord)
-                                                           .arg(data.records.size()));
+                                                            .arg(firstRecord)
+                                                            .arg(lastRecord)
+                                                            .arg(data.records.size()));
   }
   pugi::xml_document document;
   document.reset(parsed_->document);

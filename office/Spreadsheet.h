@@ -1,9 +1,9 @@
 #pragma once
 
-#include "office/CellValue.h"
-
 #include <QString>
 #include <memory>
+
+#include "office/CellValue.h"
 
 namespace office {
 

@@ -13,7 +13,9 @@ packages=(
   libreoffice-calc libreoffice-writer libreoffice-base-drivers libreoffice-dev
   fonts-noto-cjk
 )
-test_packages=(poppler-utils xvfb xauth)
+# The tests read documents back as PDF text, and compare with the engine's own mail
+# merge, which needs Base to store its data source.
+test_packages=(poppler-utils libreoffice-base)
 
 install_missing() {
   local missing=()

@@ -1,13 +1,13 @@
 #include "shell/AboutForm.h"
 
+#include <QCoreApplication>
+#include <QLabel>
+#include <QPushButton>
+
 #include "shell/Artwork.h"
 #include "shell/HelpWindow.h"
 #include "shell/Messages.h"
 #include "shell/Twips.h"
-
-#include <QCoreApplication>
-#include <QLabel>
-#include <QPushButton>
 
 namespace shell {
 
@@ -28,8 +28,8 @@ QLabel* label(QWidget* parent, const char* name, const QString& caption, const Q
 }  // namespace
 
 AboutForm::AboutForm(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                          Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint) {
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                          Qt::CustomizeWindowHint) {
   setWindowTitle(QStringLiteral("关于 ") + kAppTitle);
   setWindowIcon(appIcon());
   setFixedSize(twips(7905), twips(4305));
@@ -78,9 +78,7 @@ void AboutForm::Form_Load() {
                        .arg(VELLUMKIT_VERSION_PATCH));
 }
 
-QString AboutForm::helpFilePath() {
-  return QCoreApplication::applicationDirPath() + QStringLiteral("/Quillmark.chm");
-}
+QString AboutForm::helpFilePath() { return QCoreApplication::applicationDirPath() + QStringLiteral("/Quillmark.chm"); }
 
 void AboutForm::CommandButton1_Click() {
   auto* help = new HelpWindow(helpFilePath(), this);

@@ -50,8 +50,7 @@ QPixmap aboutPicture(const QSize& size) {
   painter.fillRect(pixmap.rect(), sky);
   painter.setPen(QColor(0x1b, 0x1b, 0x1b));
   painter.setFont(calligraphyFont(size.width() * 2 / 3));
-  painter.drawText(QRect(0, size.height() / 8, size.width(), size.height() / 2), Qt::AlignCenter,
-                   QStringLiteral("毕"));
+  painter.drawText(QRect(0, size.height() / 8, size.width(), size.height() / 2), Qt::AlignCenter, QStringLiteral("毕"));
   painter.setFont(calligraphyFont(size.width() / 8));
   painter.drawText(QRect(0, size.height() * 5 / 8, size.width(), size.height() / 4), Qt::AlignCenter,
                    QStringLiteral("前程似锦"));

@@ -1,17 +1,17 @@
 #include "shell/Form1.h"
 
-#include "shell/AboutForm.h"
-#include "shell/Artwork.h"
-#include "shell/MainModule.h"
-#include "shell/Messages.h"
-#include "shell/Twips.h"
-
 #include <QApplication>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+
+#include "shell/AboutForm.h"
+#include "shell/Artwork.h"
+#include "shell/MainModule.h"
+#include "shell/Messages.h"
+#include "shell/Twips.h"
 
 namespace shell {
 
@@ -34,8 +34,8 @@ Control* make(QWidget* parent, const char* name, const QString& caption, const Q
 }  // namespace
 
 Form1::Form1(office::Engine* engine, FolderPicker picker, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                          Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint),
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                          Qt::CustomizeWindowHint),
       engine_(engine),
       picker_(picker ? std::move(picker) : FolderPicker(SelectFolder)) {
   buildControls();
@@ -117,8 +117,8 @@ void Form1::Command2_Click() {
 
 void Form1::cmdCreate_Click() {
   FolderPaths[1] = Text2->text();
-  const generation::RunInputs inputs{FilePaths[0],  FilePaths[1], FolderPaths[1], Text3->text(),
-                                     DayNumerals,   QDate::currentDate()};
+  const generation::RunInputs inputs{FilePaths[0],  FilePaths[1], FolderPaths[1],
+                                     Text3->text(), DayNumerals,  QDate::currentDate()};
   QApplication::setOverrideCursor(Qt::WaitCursor);
   lastOutcome_ = generation::runGeneration(inputs, engine_);
   QApplication::restoreOverrideCursor();

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "generation/GenerationRun.h"
-#include "office/Engine.h"
-#include "text/ChineseNumerals.h"
-
 #include <QDialog>
 #include <array>
 #include <functional>
+
+#include "generation/GenerationRun.h"
+#include "office/Engine.h"
+#include "text/ChineseNumerals.h"
 
 class QLabel;
 class QLineEdit;

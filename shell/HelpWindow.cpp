@@ -1,12 +1,13 @@
 #include "shell/HelpWindow.h"
 
-#include "shell/Artwork.h"
-#include "shell/Messages.h"
+#include <chm_lib.h>
 
 #include <QFile>
 #include <QVBoxLayout>
 #include <QtEndian>
-#include <chm_lib.h>
+
+#include "shell/Artwork.h"
+#include "shell/Messages.h"
 
 namespace shell {
 

@@ -1,12 +1,12 @@
 #include "shell/MainModule.h"
 
-#include "shell/Form1.h"
-#include "shell/Messages.h"
-
 #include <QDir>
 #include <QFileDialog>
 #include <QLockFile>
 #include <QStandardPaths>
+
+#include "shell/Form1.h"
+#include "shell/Messages.h"
 
 namespace shell {
 

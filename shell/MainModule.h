@@ -1,8 +1,8 @@
 #pragma once
 
-#include "office/EngineLoader.h"
-
 #include <QString>
+
+#include "office/EngineLoader.h"
 
 namespace shell {
 

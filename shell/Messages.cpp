@@ -20,8 +20,8 @@ void showMessage(QWidget* parent, const QString& text, MessageIcon icon) {
     handler()(text, icon);
     return;
   }
-  QMessageBox box(icon == MessageIcon::Information ? QMessageBox::Information : QMessageBox::NoIcon, kAppTitle,
-                  text, QMessageBox::Ok, parent);
+  QMessageBox box(icon == MessageIcon::Information ? QMessageBox::Information : QMessageBox::NoIcon, kAppTitle, text,
+                  QMessageBox::Ok, parent);
   box.exec();
 }
 

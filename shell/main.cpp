@@ -1,6 +1,6 @@
-#include "shell/MainModule.h"
-
 #include <QApplication>
+
+#include "shell/MainModule.h"
 
 int main(int argc, char* argv[]) {
   QApplication application(argc, argv);

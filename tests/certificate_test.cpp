@@ -1,6 +1,12 @@
 // The word-processor half of a run on real files: template preparation, the merge and
 // the documents it leaves, read back through LibreOffice's own layout.
 
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+
 #include "generation/GenerationRun.h"
 #include "generation/TemplatePreparation.h"
 #include "office/OfficeError.h"
@@ -8,11 +14,6 @@
 #include "tests/support/Rosters.h"
 #include "tests/support/Templates.h"
 #include "tests/support/TestEngine.h"
-
-#include <QDir>
-#include <QFile>
-#include <QRegularExpression>
-#include <gtest/gtest.h>
 
 using namespace testsupport;
 using office::CellValue;
@@ -32,9 +33,9 @@ class CertificateTest : public testing::Test {
   QString outputFolder() const { return workspace.path(QStringLiteral("out")); }
 
   // The template as a teacher has it: a Word 97 template made from flat ODF text.
-  QString writeTemplate(const std::vector<Box>& boxes, const QString& headerBox = {}) {
+  QString writeTemplate(const std::vector<Box>& boxes, const QString& headerBox = {}, BoxKind kind = BoxKind::Frame) {
     const QString source =
-        workspace.writeFile(QStringLiteral("template.fodt"), certificateTemplate(boxes, headerBox));
+        workspace.writeFile(QStringLiteral("template.fodt"), certificateTemplate(boxes, headerBox, kind));
     sharedEngine()->convertDocument(source, templatePath(), QStringLiteral("MS Word 97 Vorlage"));
     return templatePath();
   }
@@ -46,13 +47,15 @@ class CertificateTest : public testing::Test {
   }
 
   generation::RosterResult prepare() {
-    const generation::RunInputs inputs{templatePath(), rosterPath(), outputFolder(), QStringLiteral("1360827"),
+    const generation::RunInputs inputs{templatePath(),           rosterPath(),
+                                       outputFolder(),           QStringLiteral("1360827"),
                                        text::buildDayNumerals(), QDate(2026, 6, 20)};
     return generation::prepareRoster(inputs, sharedEngine()->spreadsheet());
   }
 
   generation::RunOutcome run(int year = 2026) {
-    const generation::RunInputs inputs{templatePath(), rosterPath(), outputFolder(), QStringLiteral("1360827"),
+    const generation::RunInputs inputs{templatePath(),           rosterPath(),
+                                       outputFolder(),           QStringLiteral("1360827"),
                                        text::buildDayNumerals(), QDate(year, 6, 20)};
     return generation::runGeneration(inputs, sharedEngine());
   }
@@ -149,7 +152,8 @@ TEST_F(CertificateTest, TheTypicalRunWritesOneCertificatePerStudentOfEachTickedC
         EXPECT_TRUE(text.contains(QString::fromUtf8(fixed))) << fixed << " on page " << page + 1;
       }
       EXPECT_EQ(text.count(QStringLiteral("《姓名》")), 2) << "the header's box and the mixed box stay as they are";
-      for (const char* unchanged : {"毕业证书", "《班主任》"}) expectSamePlace(templatePage, pages[page], unchanged, page + 1);
+      for (const char* unchanged : {"毕业证书", "《班主任》"})
+        expectSamePlace(templatePage, pages[page], unchanged, page + 1);
     }
   }
 }
@@ -159,7 +163,8 @@ void expectSameLayout(const PdfPage& expected, const PdfPage& actual, int page) 
   ASSERT_EQ(actual.size(), expected.size()) << "page " << page << ": " << pageText(actual).toStdString();
   for (size_t i = 0; i < expected.size(); ++i) {
     EXPECT_EQ(actual[i].text, expected[i].text) << "page " << page;
-    EXPECT_NEAR(actual[i].box.left(), expected[i].box.left(), kPointTolerance) << actual[i].text.toStdString() << " page " << page;
+    EXPECT_NEAR(actual[i].box.left(), expected[i].box.left(), kPointTolerance)
+        << actual[i].text.toStdString() << " page " << page;
     EXPECT_NEAR(actual[i].box.top(), expected[i].box.top(), kPointTolerance) << actual[i].text.toStdString();
   }
 }
@@ -180,7 +185,11 @@ TEST_F(CertificateTest, WordMadeBoxesKeepTheirPlacesOnEveryCertificate) {
     auto word = sharedEngine()->startWordProcessor();
     office::MainDocument& document = word->newDocument(copy);
     document.attachDataSource(rosterPath(), QStringLiteral("打印"));
-    generation::prepareTemplate(document, QStringList(rosterHeaders()) << "日期" << "日期1" << "日期2" << "编号",
+    generation::prepareTemplate(document,
+                                QStringList(rosterHeaders()) << "日期"
+                                                             << "日期1"
+                                                             << "日期2"
+                                                             << "编号",
                                 generation::replaceTexts(2026, QStringLiteral("1"), text::buildDayNumerals()));
     const QString merged = workspace.path(QStringLiteral("out/01.doc"));
     document.mergeToFile(1, 3, merged);
@@ -195,51 +204,29 @@ TEST_F(CertificateTest, WordMadeBoxesKeepTheirPlacesOnEveryCertificate) {
   }
 }
 
-// A template whose boxes the engine loads as text frames gets real database fields.
-TEST_F(CertificateTest, TextFramesBecomeMergeFields) {
-  const QString flatTemplate = workspace.writeFile(QStringLiteral("frames.fodt"), certificateTemplate(standardBoxes()));
-  writeRoster(rosterBook(classesOfSizes({2}, false), {tick}));
-  ASSERT_TRUE(std::holds_alternative<generation::PrintedSelection>(prepare()));
-  auto word = sharedEngine()->startWordProcessor();
-  office::MainDocument& document = word->newDocument(flatTemplate);
-  document.attachDataSource(rosterPath(), QStringLiteral("打印"));
-  generation::prepareTemplate(document, QStringList(rosterHeaders()) << "日期" << "日期1" << "日期2" << "编号",
-                              generation::replaceTexts(2026, QStringLiteral("1360827"), text::buildDayNumerals()));
-  const QString merged = workspace.path(QStringLiteral("out/01.doc"));
-  document.mergeToFile(1, 2, merged);
-  word->quit();
-
-  const auto print = printSheet();
-  const auto templatePage = referencePages(flatTemplate).at(0);
-  const auto pages = pdfPagesOf(merged);
-  ASSERT_EQ(pages.size(), 2u);
-  for (int p = 0; p < 2; ++p) {
-    const QString text = pageText(pages[p]);
-    EXPECT_TRUE(text.contains(print[1 + p][8].text)) << text.toStdString();
-    EXPECT_TRUE(text.contains(QStringLiteral("1360827")));
-    EXPECT_FALSE(text.contains(QStringLiteral("《性别》")));
-    // Frames that LibreOffice wrote itself were measured up to 0.4 pt lower after the
-    // merge than in the reference; Word's own frames hold to 0.1 pt (above).
-    for (const char* unchanged : {"毕业证书", "《班主任》"}) expectSamePlace(templatePage, pages[p], unchanged, p + 1, 0.5);
-  }
-}
-
 TEST_F(CertificateTest, ValuesStandWhereTheirPlaceholdersStood) {
-  writeTemplate(standardBoxes());
-  writeRoster(rosterBook({{num(1), txt(idNumber(2007, 12, 25, 3)), num(1), QStringLiteral("王小明")}}, {tick}));
-  ASSERT_FALSE(run().message);
-  const auto templatePage = pdfPagesOf(templatePath()).at(0);
-  const auto page = pdfPagesOf(workspace.path("out/01.doc")).at(0);
-  // Centred in the same box, a value shares its placeholder's centre and line.
-  const std::vector<std::pair<QString, QString>> pairs{
-      {"《姓名》", "王小明"}, {"《性别》", "男"}, {"《出生年》", "二○○七"}, {"《出生月》", "十二"}, {"《出生日》", "廿五"}};
-  for (const auto& [placeholder, value] : pairs) {
-    const PdfWord* before = findWord(templatePage, placeholder);
-    const PdfWord* after = findWord(page, value);
-    ASSERT_TRUE(before && after) << value.toStdString();
-    EXPECT_NEAR(after->box.center().x(), before->box.center().x(), 0.5) << value.toStdString();
-    // Glyphs of other characters may come from another font with other metrics.
-    EXPECT_NEAR(after->box.bottom(), before->box.bottom(), 0.5) << value.toStdString();
+  for (BoxKind kind : {BoxKind::Frame, BoxKind::Shape}) {
+    SCOPED_TRACE(kind == BoxKind::Frame ? "text frames" : "drawing shapes");
+    writeTemplate(standardBoxes(), {}, kind);
+    writeRoster(rosterBook({{num(1), txt(idNumber(2007, 12, 25, 3)), num(1), QStringLiteral("王小明")}}, {tick}));
+    ASSERT_FALSE(run().message);
+    const auto templatePage = pdfPagesOf(templatePath()).at(0);
+    const auto page = pdfPagesOf(workspace.path("out/01.doc")).at(0);
+    // Centred in the same box, a value shares its placeholder's centre and line.
+    const std::vector<std::pair<QString, QString>> pairs{{"《姓名》", "王小明"},
+                                                         {"《性别》", "男"},
+                                                         {"《出生年》", "二○○七"},
+                                                         {"《出生月》", "十二"},
+                                                         {"《出生日》", "廿五"}};
+    for (const auto& [placeholder, value] : pairs) {
+      const PdfWord* before = findWord(templatePage, placeholder);
+      const PdfWord* after = findWord(page, value);
+      ASSERT_TRUE(before && after) << value.toStdString();
+      EXPECT_NEAR(after->box.center().x(), before->box.center().x(), 0.5) << value.toStdString();
+      // Glyphs of other characters may come from another font with other metrics.
+      EXPECT_NEAR(after->box.bottom(), before->box.bottom(), 0.5) << value.toStdString();
+    }
+    for (const char* unchanged : {"毕业证书", "《班主任》"}) expectSamePlace(templatePage, page, unchanged, 1);
   }
 }
 
@@ -266,7 +253,9 @@ TEST_F(CertificateTest, ValuesThatNeedEscapingArriveAsTheyStandInTheSheet) {
 }
 
 TEST_F(CertificateTest, HeadersNameTheFieldsAsTheyStand) {
-  writeTemplate({{QStringLiteral("《学 籍 号》"), 2, 2}, {QStringLiteral("《》"), 2, 4}, {QStringLiteral("《日期》"), 2, 6},
+  writeTemplate({{QStringLiteral("《学 籍 号》"), 2, 2},
+                 {QStringLiteral("《》"), 2, 4},
+                 {QStringLiteral("《日期》"), 2, 6},
                  {QStringLiteral("《日期1》"), 2, 8}});
   auto book = rosterBook({{num(1), txt(idNumber(2007, 1, 1, 1)), num(777), QStringLiteral("张三")}}, {tick});
   book[2].rows[0][2] = txt("学 籍 号");

@@ -1,10 +1,11 @@
 // The merge over flat ODF text, on small documents written here.
 
-#include "office/FlatTextMerge.h"
-#include "office/OfficeError.h"
+#include <gtest/gtest.h>
 
 #include <QRegularExpression>
-#include <gtest/gtest.h>
+
+#include "office/FlatTextMerge.h"
+#include "office/OfficeError.h"
 
 namespace {
 
@@ -24,14 +25,16 @@ QByteArray mainDocument(const QString& body, const QString& automaticStyles = {}
 }
 
 QString field(const QString& name) {
-  return QStringLiteral("<text:database-display text:table-name=\"打印\" text:table-type=\"table\" "
-                        "text:column-name=\"%1\" text:database-name=\"roster\">&lt;%1&gt;</text:database-display>")
+  return QStringLiteral(
+             "<text:database-display text:table-name=\"打印\" text:table-type=\"table\" "
+             "text:column-name=\"%1\" text:database-name=\"roster\">&lt;%1&gt;</text:database-display>")
       .arg(name);
 }
 
 QString frame(const QString& name, const QString& content) {
-  return QStringLiteral("<draw:frame draw:name=\"%1\" text:anchor-type=\"char\"><draw:text-box>%2</draw:text-box>"
-                        "</draw:frame>")
+  return QStringLiteral(
+             "<draw:frame draw:name=\"%1\" text:anchor-type=\"char\"><draw:text-box>%2</draw:text-box>"
+             "</draw:frame>")
       .arg(name, content);
 }
 
@@ -45,8 +48,8 @@ QString bodyOf(const QByteArray& merged) {
 office::MergeData data(const QStringList& names, const std::vector<QStringList>& records) { return {names, records}; }
 
 TEST(FlatTextMerge, WritesValuesAsOdfSpellsThem) {
-  const office::FlatTextMerge merge(mainDocument(
-      QStringLiteral("<text:p text:style-name=\"P1\">%1</text:p>").arg(frame("b", "<text:p>" + field("v") + "</text:p>"))));
+  const office::FlatTextMerge merge(mainDocument(QStringLiteral("<text:p text:style-name=\"P1\">%1</text:p>")
+                                                     .arg(frame("b", "<text:p>" + field("v") + "</text:p>"))));
   struct Case {
     QString value;
     QString xml;
@@ -66,18 +69,20 @@ TEST(FlatTextMerge, WritesValuesAsOdfSpellsThem) {
   for (const auto& c : cases) {
     const QString body = bodyOf(merge.merge(data({"v"}, {{c.value}}), 1, 1));
     EXPECT_TRUE(body.contains("<draw:text-box><text:p>" + c.xml + "</text:p>")) << c.value.toStdString() << "\n"
-                                                                                  << body.toStdString();
+                                                                                << body.toStdString();
   }
 }
 
 TEST(FlatTextMerge, ALineBreakInAValueSplitsItsParagraphAndSpans) {
   const office::FlatTextMerge merge(mainDocument(QStringLiteral("<text:p>%1</text:p>")
-                                                     .arg(frame("b", "<text:p text:style-name=\"P2\">x<text:span "
-                                                                     "text:style-name=\"T1\">" +
-                                                                         field("v") + "y</text:span>z</text:p>"))));
+                                                     .arg(frame("b",
+                                                                "<text:p text:style-name=\"P2\">x<text:span "
+                                                                "text:style-name=\"T1\">" +
+                                                                    field("v") + "y</text:span>z</text:p>"))));
   const QString body = bodyOf(merge.merge(data({"v"}, {{"1\n2"}}), 1, 1));
-  EXPECT_TRUE(body.contains("<text:p text:style-name=\"P2\">x<text:span text:style-name=\"T1\">1</text:span></text:p>"
-                            "<text:p text:style-name=\"P2\"><text:span text:style-name=\"T1\">2y</text:span>z</text:p>"))
+  EXPECT_TRUE(
+      body.contains("<text:p text:style-name=\"P2\">x<text:span text:style-name=\"T1\">1</text:span></text:p>"
+                    "<text:p text:style-name=\"P2\"><text:span text:style-name=\"T1\">2y</text:span>z</text:p>"))
       << body.toStdString();
 }
 
@@ -100,8 +105,9 @@ TEST(FlatTextMerge, CopiesTheBodyPerRecordWithAPageBreakAndUniqueNames) {
   EXPECT_EQ(body.count("text:style-name=\"P1\""), 1) << "the first copy keeps its style";
   EXPECT_EQ(body.count("text:style-name=\"P1_vkbreak\""), 1);
   const QString xml = QString::fromUtf8(merged);
-  EXPECT_TRUE(QRegularExpression("style:name=\"P1_vkbreak\"[^>]*style:master-page-name=\"Standard\"><style:paragraph-properties "
-                                 "fo:margin-top=\"0cm\" fo:break-before=\"page\"/>")
+  EXPECT_TRUE(QRegularExpression(
+                  "style:name=\"P1_vkbreak\"[^>]*style:master-page-name=\"Standard\"><style:paragraph-properties "
+                  "fo:margin-top=\"0cm\" fo:break-before=\"page\"/>")
                   .match(xml)
                   .hasMatch())
       << xml.toStdString();
@@ -110,21 +116,26 @@ TEST(FlatTextMerge, CopiesTheBodyPerRecordWithAPageBreakAndUniqueNames) {
 TEST(FlatTextMerge, FillsNamedDrawingShapesAndMovesPageAnchoredOnes) {
   const QString shapeName = office::FlatTextMerge::fieldShapeName(1, "性别");
   const office::FlatTextMerge merge(mainDocument(
-      QStringLiteral("<draw:frame draw:name=\"%1\" text:anchor-type=\"page\" text:anchor-page-number=\"1\"><draw:text-box>"
-                     "<text:p><text:span text:style-name=\"T2\">《性别》</text:span><text:span>x</text:span></text:p>"
-                     "</draw:text-box></draw:frame><text:p>body</text:p>")
+      QStringLiteral(
+          "<draw:frame draw:name=\"%1\" text:anchor-type=\"page\" text:anchor-page-number=\"1\"><draw:text-box>"
+          "<text:p><text:span text:style-name=\"T2\">《性别》</text:span><text:span>x</text:span></text:p>"
+          "</draw:text-box></draw:frame><text:p>body</text:p>")
           .arg(shapeName)));
   const QString body = bodyOf(merge.merge(data({"性别"}, {{"男"}, {"女"}}), 1, 2));
-  EXPECT_TRUE(body.contains("text:anchor-page-number=\"1\"><draw:text-box><text:p><text:span text:style-name=\"T2\">男</text:span></text:p>"))
+  EXPECT_TRUE(body.contains(
+      "text:anchor-page-number=\"1\"><draw:text-box><text:p><text:span text:style-name=\"T2\">男</text:span></text:p>"))
       << body.toStdString();
-  EXPECT_TRUE(body.contains("text:anchor-page-number=\"2\"><draw:text-box><text:p><text:span text:style-name=\"T2\">女</text:span></text:p>"));
+  EXPECT_TRUE(
+      body.contains("text:anchor-page-number=\"2\"><draw:text-box><text:p><text:span "
+                    "text:style-name=\"T2\">女</text:span></text:p>"));
   EXPECT_FALSE(body.contains("vellumkit-field")) << "the marking name must not reach the document";
 }
 
 TEST(FlatTextMerge, AParagraphLeftEmptyByItsFieldsGoesUnlessItIsTheBoxsLast) {
-  const office::FlatTextMerge merge(mainDocument(QStringLiteral("<text:p>%1%2</text:p>")
-                                                     .arg(frame("two", "<text:p>" + field("a") + "</text:p><text:p>keep</text:p>"),
-                                                          frame("one", "<text:p><text:span>" + field("a") + "</text:span></text:p>"))));
+  const office::FlatTextMerge merge(
+      mainDocument(QStringLiteral("<text:p>%1%2</text:p>")
+                       .arg(frame("two", "<text:p>" + field("a") + "</text:p><text:p>keep</text:p>"),
+                            frame("one", "<text:p><text:span>" + field("a") + "</text:span></text:p>"))));
   const QString body = bodyOf(merge.merge(data({"a"}, {{""}}), 1, 1));
   EXPECT_TRUE(body.contains("<draw:text-box><text:p>keep</text:p></draw:text-box>")) << body.toStdString();
   EXPECT_TRUE(body.contains("<draw:text-box><text:p><text:span/></text:p></draw:text-box>")) << body.toStdString();

@@ -1,15 +1,16 @@
 // The roster half of a run on real .xls workbooks: checks, first-time preparation, the
 // print sheet, and the file on disk afterwards.
 
+#include <gtest/gtest.h>
+
+#include <QFile>
+
 #include "generation/GenerationRun.h"
 #include "generation/PrintSheet.h"
 #include "office/OfficeError.h"
 #include "tests/support/FailingSpreadsheet.h"
 #include "tests/support/Rosters.h"
 #include "tests/support/TestEngine.h"
-
-#include <QFile>
-#include <gtest/gtest.h>
 
 using namespace testsupport;
 using office::CellBlock;
@@ -27,8 +28,12 @@ class RosterTest : public testing::Test {
   }
 
   generation::RunInputs inputs() const {
-    return {workspace.path(QStringLiteral("毕业证.dot")), rosterPath, workspace.path(QStringLiteral("out")),
-            QStringLiteral("1360827"), text::buildDayNumerals(), QDate(2026, 6, 20)};
+    return {workspace.path(QStringLiteral("毕业证.dot")),
+            rosterPath,
+            workspace.path(QStringLiteral("out")),
+            QStringLiteral("1360827"),
+            text::buildDayNumerals(),
+            QDate(2026, 6, 20)};
   }
 
   generation::RosterResult prepare(office::Spreadsheet& spreadsheet) {
@@ -98,9 +103,12 @@ TEST_F(RosterTest, FirstTimePreparationNormalisesSortsSpacesAndConverts) {
   writeRoster(students, {tick});
   prepared();
   const CellBlock expected{
-      {num(1), txt("110101200001010020"), txt("c"), num(1), txt("张　三"), txt("女"), txt("二○○○"), txt("一"), txt("一")},
-      {num(1), txt("110101200812310091"), txt("c"), num(2), txt("李　李"), txt("男"), txt("二○○八"), txt("十二"), txt("卅一")},
-      {num(1), txt("11010119900215123X"), txt("c"), num(3), txt("王小明"), txt("男"), txt("一九九○"), txt("二"), txt("十五")},
+      {num(1), txt("110101200001010020"), txt("c"), num(1), txt("张　三"), txt("女"), txt("二○○○"), txt("一"),
+       txt("一")},
+      {num(1), txt("110101200812310091"), txt("c"), num(2), txt("李　李"), txt("男"), txt("二○○八"), txt("十二"),
+       txt("卅一")},
+      {num(1), txt("11010119900215123X"), txt("c"), num(3), txt("王小明"), txt("男"), txt("一九九○"), txt("二"),
+       txt("十五")},
   };
   EXPECT_EQ(sheetValues(QStringLiteral("附件"), QStringLiteral("A2:I4")), expected);
 }
@@ -110,9 +118,11 @@ TEST_F(RosterTest, NameSpacingLeavesOtherNamesAsTheyStandFormulasIncluded) {
                                 {num(1), txt(idNumber(2007, 1, 2, 1)), num(2), QStringLiteral("张三")}};
   writeRoster(students, {tick});
   prepared();
-  EXPECT_EQ(sheetValues(QStringLiteral("附件"), QStringLiteral("E2:E3")), CellBlock({{txt("王小明")}, {txt("张　三")}}));
+  EXPECT_EQ(sheetValues(QStringLiteral("附件"), QStringLiteral("E2:E3")),
+            CellBlock({{txt("王小明")}, {txt("张　三")}}));
   const QString xml = flatXmlOf(rosterPath, QStringLiteral("OpenDocument Spreadsheet Flat XML"));
-  EXPECT_TRUE(xml.contains(QStringLiteral("of:=&quot;王&quot;&amp;&quot;小明&quot;"))) << "the three-character formula was replaced";
+  EXPECT_TRUE(xml.contains(QStringLiteral("of:=&quot;王&quot;&amp;&quot;小明&quot;")))
+      << "the three-character formula was replaced";
 }
 
 TEST_F(RosterTest, ASecondRunChangesThePreparedRosterNotAndRebuildsThePrintSheet) {
@@ -180,8 +190,8 @@ TEST_F(RosterTest, ClassNumberCheckRepairsStraysAndRefusesThreeDifferentNeighbou
   for (const auto& c : cases) {
     std::vector<Student> students;
     for (size_t i = 0; i < c.classes.size(); ++i) {
-      students.push_back({c.classes[i], txt(idNumber(2007, 3, 1 + static_cast<int>(i), 1)),
-                          num(static_cast<double>(i)), QStringLiteral("学生")});
+      students.push_back({c.classes[i], txt(idNumber(2007, 3, 1 + static_cast<int>(i), 1)), num(static_cast<double>(i)),
+                          QStringLiteral("学生")});
     }
     // Written in reverse, so the sort must restore the order above.
     std::reverse(students.begin(), students.end());
@@ -195,7 +205,8 @@ TEST_F(RosterTest, ClassNumberCheckRepairsStraysAndRefusesThreeDifferentNeighbou
       EXPECT_EQ(readFile(rosterPath), before) << "a refused roster must stay as it was";
       continue;
     }
-    ASSERT_TRUE(std::holds_alternative<generation::PrintedSelection>(result)) << std::get<QString>(result).toStdString();
+    ASSERT_TRUE(std::holds_alternative<generation::PrintedSelection>(result))
+        << std::get<QString>(result).toStdString();
     CellBlock column;
     for (const auto& value : c.after) column.push_back({value});
     EXPECT_EQ(sheetValues(QStringLiteral("附件"), QStringLiteral("A2:A%1").arg(lastRow)), column);
@@ -205,16 +216,17 @@ TEST_F(RosterTest, ClassNumberCheckRepairsStraysAndRefusesThreeDifferentNeighbou
 TEST_F(RosterTest, UnconvertibleIdNumbersRefuseTheRosterNamingTheRowsOfTheFile) {
   auto students = classesOfSizes({6}, false);
   std::reverse(students.begin(), students.end());  // the sort would move them
-  students[1].id = txt("110101900215123");           // row 3: 15 digits
-  students[2].id = empty;                           // row 4
-  students[3].id = num(110101199002151234.0);       // row 5: a number
-  students[5].id = txt("110101199013011234");       // row 7: month 13 is fine
-  students[4].id = txt("110101199002001234");       // row 6: day 0
+  students[1].id = txt("110101900215123");         // row 3: 15 digits
+  students[2].id = empty;                          // row 4
+  students[3].id = num(110101199002151234.0);      // row 5: a number
+  students[5].id = txt("110101199013011234");      // row 7: month 13 is fine
+  students[4].id = txt("110101199002001234");      // row 6: day 0
   writeRoster(students, {tick});
   const QByteArray before = readFile(rosterPath);
   const QString message = refusal();
-  EXPECT_EQ(message, QStringLiteral("第3行(%1)、第4行(%2)、第5行(%3)等共4行身份证号码有误,无法转换出生日期和性别,请先检查!")
-                         .arg(students[1].name, students[2].name, students[3].name));
+  EXPECT_EQ(message,
+            QStringLiteral("第3行(%1)、第4行(%2)、第5行(%3)等共4行身份证号码有误,无法转换出生日期和性别,请先检查!")
+                .arg(students[1].name, students[2].name, students[3].name));
   EXPECT_EQ(readFile(rosterPath), before);
 }
 
@@ -241,8 +253,7 @@ TEST_F(RosterTest, AMissingSheetFailsWithError9AndLeavesTheFile) {
     FAIL() << "a roster without 统计表 was accepted";
   } catch (const office::OfficeError& error) {
     EXPECT_EQ(error.number(), office::OfficeError::NoSuchSheet);
-    EXPECT_EQ(generation::failureMessage(error),
-              QStringLiteral("运行时错误 '9':\n\n名单文件中没有工作表“统计表”"));
+    EXPECT_EQ(generation::failureMessage(error), QStringLiteral("运行时错误 '9':\n\n名单文件中没有工作表“统计表”"));
   }
   EXPECT_EQ(readFile(rosterPath), before);
 }

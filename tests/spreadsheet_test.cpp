@@ -1,9 +1,9 @@
 // The spreadsheet face on real .xls workbooks in a real LibreOffice.
 
+#include <gtest/gtest.h>
+
 #include "office/OfficeError.h"
 #include "tests/support/TestEngine.h"
-
-#include <gtest/gtest.h>
 
 using namespace testsupport;
 using office::CellBlock;
@@ -88,13 +88,12 @@ TEST_F(SpreadsheetTest, ClearContentsKeepsFormats) {
 
 TEST_F(SpreadsheetTest, SortsRowsInPinyinOrderKeepingTheHeaderAndOtherColumns) {
   const QString rosterPath = workspace.writeWorkbook(
-      QStringLiteral("sort.xls"),
-      {{QStringLiteral("附件"),
-        {{txt("班级"), txt("号"), txt("C"), txt("键"), txt("姓名"), txt("F")},
-         {num(2), txt("b"), txt("c1"), txt("张"), txt("张三"), txt("f1")},
-         {num(1), txt("a"), txt("c2"), txt("安"), txt("安娜"), txt("f2")},
-         {num(3), txt("c"), txt("c3"), txt("Bo"), txt("波"), txt("f3")},
-         {num(4), txt("d"), txt("c4"), txt("李"), txt("李四"), txt("f4")}}}});
+      QStringLiteral("sort.xls"), {{QStringLiteral("附件"),
+                                    {{txt("班级"), txt("号"), txt("C"), txt("键"), txt("姓名"), txt("F")},
+                                     {num(2), txt("b"), txt("c1"), txt("张"), txt("张三"), txt("f1")},
+                                     {num(1), txt("a"), txt("c2"), txt("安"), txt("安娜"), txt("f2")},
+                                     {num(3), txt("c"), txt("c3"), txt("Bo"), txt("波"), txt("f3")},
+                                     {num(4), txt("d"), txt("c4"), txt("李"), txt("李四"), txt("f4")}}}});
   auto book = spreadsheet().open(rosterPath);
   auto& sheet = book->sheet(QStringLiteral("附件"));
   sheet.sortRowsByColumn(QStringLiteral("A1:E5"), 3);

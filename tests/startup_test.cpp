@@ -1,18 +1,19 @@
 // Start-up as a teacher meets it: no office, a second copy, a crashed first copy.
 
-#include "shell/Form1.h"
-#include "shell/MainModule.h"
-#include "shell/Messages.h"
-#include "tests/support/TestEngine.h"
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QFile>
 #include <QLockFile>
 #include <QSysInfo>
 #include <QTimer>
-#include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
+
+#include "shell/Form1.h"
+#include "shell/MainModule.h"
+#include "shell/Messages.h"
+#include "tests/support/TestEngine.h"
 
 using namespace testsupport;
 

@@ -1,11 +1,11 @@
 // The text conversions and the roster's value comparison, on plain values.
 
+#include <gtest/gtest.h>
+
 #include "generation/CellValues.h"
+#include "tests/support/FlatDocuments.h"
 #include "text/ChineseNumerals.h"
 #include "text/NameSpacing.h"
-#include "tests/support/FlatDocuments.h"
-
-#include <gtest/gtest.h>
 
 using namespace testsupport;
 using office::CellValue;
@@ -14,9 +14,9 @@ namespace {
 
 TEST(DayNumerals, FollowTheCalendarWordsWith廿And卅) {
   const auto numerals = text::buildDayNumerals();
-  const std::vector<std::pair<int, QString>> cases{
-      {1, "一"}, {9, "九"}, {10, "十"}, {11, "十一"}, {19, "十九"}, {20, "二十"},
-      {21, "廿一"}, {29, "廿九"}, {30, "三十"}, {31, "卅一"}};
+  const std::vector<std::pair<int, QString>> cases{{1, "一"},    {9, "九"},    {10, "十"},   {11, "十一"},
+                                                   {19, "十九"}, {20, "二十"}, {21, "廿一"}, {29, "廿九"},
+                                                   {30, "三十"}, {31, "卅一"}};
   for (const auto& [index, numeral] : cases) EXPECT_EQ(numerals[index], numeral) << index;
 }
 
@@ -54,15 +54,15 @@ TEST(BirthData, RefusesWhatHoldsNoBirthDate) {
   const std::vector<CellValue> cases{
       empty,
       txt(""),
-      txt("110101900215123"),      // an old 15-digit number
-      txt("1101011990021"),        // too short
-      txt("1101011990O2151234"),   // a letter in the date
-      txt("110101199000151234"),   // month 0
-      txt("110101199002001234"),   // day 0
-      txt("110101199002321234"),   // day 32
-      txt("11010119900215123A"),   // fine: character 18 is not read
-      txt("1101011990021512A4"),   // a letter as the sex digit
-      num(110101199002151234.0),   // a number instead of text
+      txt("110101900215123"),     // an old 15-digit number
+      txt("1101011990021"),       // too short
+      txt("1101011990O2151234"),  // a letter in the date
+      txt("110101199000151234"),  // month 0
+      txt("110101199002001234"),  // day 0
+      txt("110101199002321234"),  // day 32
+      txt("11010119900215123A"),  // fine: character 18 is not read
+      txt("1101011990021512A4"),  // a letter as the sex digit
+      num(110101199002151234.0),  // a number instead of text
   };
   for (size_t i = 0; i < cases.size(); ++i) {
     const bool convertible = text::birthDataFromId(cases[i], numerals).has_value();
@@ -72,12 +72,12 @@ TEST(BirthData, RefusesWhatHoldsNoBirthDate) {
 
 TEST(NameSpacing, WidensOneAndTwoCharacterValuesOnly) {
   const std::vector<std::pair<CellValue, std::optional<QString>>> cases{
-      {txt("张三"), QStringLiteral("张　三")}, {txt("李"), QStringLiteral("李　李")},
-      {txt("王小明"), std::nullopt},         {txt("欧阳小明"), std::nullopt},
-      {txt("张　三"), std::nullopt},         {empty, std::nullopt},
+      {txt("张三"), QStringLiteral("张　三")}, {txt("李"), QStringLiteral("李　李")}, {txt("王小明"), std::nullopt},
+      {txt("欧阳小明"), std::nullopt},         {txt("张　三"), std::nullopt},         {empty, std::nullopt},
       {num(12), QStringLiteral("1　2")},
   };
-  for (const auto& [value, expected] : cases) EXPECT_EQ(text::spacedName(value), expected) << value.toText().toStdString();
+  for (const auto& [value, expected] : cases)
+    EXPECT_EQ(text::spacedName(value), expected) << value.toText().toStdString();
 }
 
 TEST(CellValues, CompareAsTheRosterDoes) {
@@ -86,12 +86,13 @@ TEST(CellValues, CompareAsTheRosterDoes) {
     bool same;
   };
   const std::vector<Case> cases{
-      {num(1), num(1.0), true},     {num(1), txt("1"), false},  {txt("a"), txt("A"), false},
+      {num(1), num(1.0), true},         {num(1), txt("1"), false}, {txt("a"), txt("A"), false},
       {txt("一班"), txt("一班"), true}, {empty, num(0), true},     {empty, txt(""), true},
-      {txt(""), num(0), false},     {empty, empty, true},       {empty, num(1), false},
+      {txt(""), num(0), false},         {empty, empty, true},      {empty, num(1), false},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(generation::sameValue(c.a, c.b), c.same) << c.a.toText().toStdString() << " vs " << c.b.toText().toStdString();
+    EXPECT_EQ(generation::sameValue(c.a, c.b), c.same)
+        << c.a.toText().toStdString() << " vs " << c.b.toText().toStdString();
     EXPECT_EQ(generation::sameValue(c.b, c.a), c.same) << "not symmetric";
   }
 }

@@ -1,10 +1,6 @@
 // The main window and the About window, offscreen.
 
-#include "shell/AboutForm.h"
-#include "shell/Form1.h"
-#include "shell/HelpWindow.h"
-#include "shell/Messages.h"
-#include "tests/support/TestEngine.h"
+#include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -14,7 +10,12 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
-#include <gtest/gtest.h>
+
+#include "shell/AboutForm.h"
+#include "shell/Form1.h"
+#include "shell/HelpWindow.h"
+#include "shell/Messages.h"
+#include "tests/support/TestEngine.h"
 
 using namespace testsupport;
 
@@ -74,11 +75,16 @@ TEST(MainWindow, ControlsStandWhereTheDesignPutsThem) {
     QRect pixels;
   };
   const std::vector<Place> places{
-      {"Label1", "模板及名单位置：", {16, 16, 105, 25}}, {"Text1", "", {40, 40, 265, 25}},
-      {"Command1", "…", {312, 40, 25, 25}},              {"Label2", "保存位置：", {16, 72, 65, 25}},
-      {"Text2", "", {40, 96, 265, 25}},                   {"Command2", "…", {312, 96, 25, 25}},
-      {"cmdCreate", "确定", {160, 152, 49, 25}},          {"cmdCancel", "取消", {224, 152, 49, 25}},
-      {"Label3", "学校编号：", {16, 128, 65, 25}},        {"Text3", "1360827", {40, 152, 97, 25}},
+      {"Label1", "模板及名单位置：", {16, 16, 105, 25}},
+      {"Text1", "", {40, 40, 265, 25}},
+      {"Command1", "…", {312, 40, 25, 25}},
+      {"Label2", "保存位置：", {16, 72, 65, 25}},
+      {"Text2", "", {40, 96, 265, 25}},
+      {"Command2", "…", {312, 96, 25, 25}},
+      {"cmdCreate", "确定", {160, 152, 49, 25}},
+      {"cmdCancel", "取消", {224, 152, 49, 25}},
+      {"Label3", "学校编号：", {16, 128, 65, 25}},
+      {"Text3", "1360827", {40, 152, 97, 25}},
       {"cmdAbout", "关于", {288, 152, 49, 25}},
   };
   for (const auto& place : places) {
@@ -88,7 +94,9 @@ TEST(MainWindow, ControlsStandWhereTheDesignPutsThem) {
     if (auto* label = qobject_cast<QLabel*>(widget)) caption = label->text();
     if (auto* button = qobject_cast<QPushButton*>(widget)) caption = button->text();
     if (auto* edit = qobject_cast<QLineEdit*>(widget)) caption = edit->text();
-    if (place.name != std::string("Text1")) EXPECT_EQ(caption, QString::fromUtf8(place.caption)) << place.name;
+    if (place.name != std::string("Text1")) {
+      EXPECT_EQ(caption, QString::fromUtf8(place.caption)) << place.name;
+    }
   }
   EXPECT_TRUE(control<QLineEdit>(form, "Text1")->isReadOnly());
   EXPECT_TRUE(control<QLineEdit>(form, "Text2")->isReadOnly());
@@ -99,8 +107,8 @@ TEST(MainWindow, ControlsStandWhereTheDesignPutsThem) {
   EXPECT_EQ(control<QPushButton>(form, "cmdCreate")->font().families().front(), QStringLiteral("宋体"));
 
   // Tab order: Text1, Command1, Text2, Command2, 确定, 取消, Text3, 关于.
-  const std::vector<const char*> order{"Text1", "Command1", "Text2", "Command2", "cmdCreate", "cmdCancel", "Text3",
-                                       "cmdAbout"};
+  const std::vector<const char*> order{"Text1",     "Command1",  "Text2", "Command2",
+                                       "cmdCreate", "cmdCancel", "Text3", "cmdAbout"};
   auto nextFocusable = [](QWidget* widget) {
     do widget = widget->nextInFocusChain();
     while (widget->focusPolicy() == Qt::NoFocus);
@@ -189,7 +197,8 @@ TEST(AboutWindow, ShowsItsTextsAndTheVersionEachTime) {
     shell::AboutForm about;
     EXPECT_EQ(about.windowTitle(), QStringLiteral("关于 Vellumkit"));
     EXPECT_EQ(about.size(), QSize(527, 287));
-    EXPECT_EQ(control<QLabel>(about, "Label14")->text(), QStringLiteral("版本：%1").arg(QStringLiteral(VELLUMKIT_VERSION)));
+    EXPECT_EQ(control<QLabel>(about, "Label14")->text(),
+              QStringLiteral("版本：%1").arg(QStringLiteral(VELLUMKIT_VERSION)));
     EXPECT_EQ(control<QLabel>(about, "Label11")->text(),
               QStringLiteral("　　本软件用于高中毕业证的打印数据的自动生成，它是班主任\n"
                              "的得力助手，一改手工书写的繁琐及易出错，打印的毕业证更显\n规范、美观!"));

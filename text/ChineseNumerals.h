@@ -1,12 +1,12 @@
 #pragma once
 
-#include "office/CellValue.h"
-#include "office/Spreadsheet.h"
-
 #include <QString>
 #include <QStringView>
 #include <array>
 #include <optional>
+
+#include "office/CellValue.h"
+#include "office/Spreadsheet.h"
 
 namespace text {
 

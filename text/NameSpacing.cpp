@@ -50,8 +50,9 @@ void InsertBrank(office::Worksheet& sheet, const QString& address) {
       continue;
     }
     const int top = firstRow + static_cast<int>(i);
-    sheet.setValues(QStringLiteral("%1%2:%1%3").arg(column).arg(top).arg(firstRow + static_cast<int>(end) - 1),
-                    office::CellBlock(names.begin() + static_cast<qsizetype>(i), names.begin() + static_cast<qsizetype>(end)));
+    sheet.setValues(
+        QStringLiteral("%1%2:%1%3").arg(column).arg(top).arg(firstRow + static_cast<int>(end) - 1),
+        office::CellBlock(names.begin() + static_cast<qsizetype>(i), names.begin() + static_cast<qsizetype>(end)));
     i = end;
   }
 }

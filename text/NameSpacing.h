@@ -1,10 +1,10 @@
 #pragma once
 
-#include "office/CellValue.h"
-#include "office/Spreadsheet.h"
-
 #include <QString>
 #include <optional>
+
+#include "office/CellValue.h"
+#include "office/Spreadsheet.h"
 
 namespace text {
 

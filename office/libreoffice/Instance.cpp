@@ -1,7 +1,13 @@
 #include "office/libreoffice/Instance.h"
 
+#include <fcntl.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <chrono>
 #include <com/sun/star/bridge/UnoUrlResolver.hpp>
 #include <com/sun/star/connection/NoConnectException.hpp>
 #include <com/sun/star/document/MacroExecMode.hpp>
@@ -9,15 +15,9 @@
 #include <com/sun/star/frame/Desktop.hpp>
 #include <com/sun/star/lang/DisposedException.hpp>
 #include <cppuhelper/bootstrap.hxx>
-#include <rtl/bootstrap.hxx>
-
-#include <chrono>
 #include <csignal>
-#include <fcntl.h>
-#include <sys/prctl.h>
-#include <sys/wait.h>
+#include <rtl/bootstrap.hxx>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
 namespace office::lo {
@@ -78,9 +78,9 @@ void Instance::spawn() {
       "-env:UserInstallation=" + fromUno(fileUrl(profile_.filePath(QStringLiteral("profile")))).toUtf8();
   const QByteArray acceptArg = "--accept=pipe,name=" + pipeName_.toUtf8() + ";urp;StarOffice.ComponentContext";
   const QByteArray log = logPath_.toLocal8Bit();
-  std::vector<const char*> argv{program.constData(), "--headless",     "--invisible", "--nologo",
-                                "--norestore",       "--nodefault",    "--nolockcheck",
-                                profileArg.constData(), acceptArg.constData(), nullptr};
+  std::vector<const char*> argv{program.constData(),   "--headless",  "--invisible",   "--nologo",
+                                "--norestore",         "--nodefault", "--nolockcheck", profileArg.constData(),
+                                acceptArg.constData(), nullptr};
   const pid_t parent = getpid();
   pid_ = fork();
   if (pid_ < 0) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "office/libreoffice/Uno.h"
+#include <sys/types.h>
 
 #include <QString>
 #include <QTemporaryDir>
@@ -9,7 +9,7 @@
 #include <com/sun/star/lang/XComponent.hpp>
 #include <com/sun/star/uno/XComponentContext.hpp>
 
-#include <sys/types.h>
+#include "office/libreoffice/Uno.h"
 
 namespace office::lo {
 

@@ -10,12 +10,12 @@
 #include <com/sun/star/sheet/XCellRangeAddressable.hpp>
 #include <com/sun/star/sheet/XCellRangeData.hpp>
 #include <com/sun/star/sheet/XCellRangesQuery.hpp>
-#include <com/sun/star/sheet/XSheetCellRanges.hpp>
 #include <com/sun/star/sheet/XSheetCellCursor.hpp>
+#include <com/sun/star/sheet/XSheetCellRanges.hpp>
 #include <com/sun/star/sheet/XSheetOperation.hpp>
-#include <com/sun/star/sheet/XUsedAreaCursor.hpp>
 #include <com/sun/star/sheet/XSpreadsheet.hpp>
 #include <com/sun/star/sheet/XSpreadsheetDocument.hpp>
+#include <com/sun/star/sheet/XUsedAreaCursor.hpp>
 #include <com/sun/star/table/CellRangeAddress.hpp>
 #include <com/sun/star/table/TableSortField.hpp>
 #include <com/sun/star/table/XCellRange.hpp>
@@ -23,7 +23,6 @@
 #include <com/sun/star/table/XTableRows.hpp>
 #include <com/sun/star/util/XCloseable.hpp>
 #include <com/sun/star/util/XSortable.hpp>
-
 #include <map>
 
 namespace office::lo {
@@ -55,9 +54,12 @@ CellValue fromAny(const Any& any) {
 
 Any toAny(const CellValue& value) {
   switch (value.kind) {
-    case CellValue::Kind::Number: return Any(value.number);
-    case CellValue::Kind::Text: return Any(toUno(value.text));
-    case CellValue::Kind::Empty: break;
+    case CellValue::Kind::Number:
+      return Any(value.number);
+    case CellValue::Kind::Text:
+      return Any(toUno(value.text));
+    case CellValue::Kind::Empty:
+      break;
   }
   return Any(OUString());
 }
@@ -135,9 +137,8 @@ class LoWorksheet : public Worksheet {
   }
 
   void clearContents() override {
-    calc(what("清除内容"), [&] {
-      Reference<css::sheet::XSheetOperation>(sheet_, UNO_QUERY_THROW)->clearContents(kContentFlags);
-    });
+    calc(what("清除内容"),
+         [&] { Reference<css::sheet::XSheetOperation>(sheet_, UNO_QUERY_THROW)->clearContents(kContentFlags); });
   }
 
   void sortRowsByColumn(const QString& address, int keyColumn) override {
@@ -155,8 +156,7 @@ class LoWorksheet : public Worksheet {
           property("IsSortColumns", Any(false)),
           property("IsUserListEnabled", Any(false)),
       });
-      Reference<css::util::XSortable>(sheet_->getCellRangeByName(toUno(address)), UNO_QUERY_THROW)
-          ->sort(descriptor);
+      Reference<css::util::XSortable>(sheet_->getCellRangeByName(toUno(address)), UNO_QUERY_THROW)->sort(descriptor);
     });
   }
 

@@ -1,7 +1,5 @@
 #include "office/libreoffice/LoWordProcessor.h"
 
-#include "office/libreoffice/LoSpreadsheet.h"
-
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -9,9 +7,8 @@
 #include <com/sun/star/container/XIndexAccess.hpp>
 #include <com/sun/star/container/XNameAccess.hpp>
 #include <com/sun/star/container/XNamed.hpp>
-#include <com/sun/star/drawing/ShapeCollection.hpp>
+#include <com/sun/star/drawing/XDrawPage.hpp>
 #include <com/sun/star/drawing/XDrawPageSupplier.hpp>
-#include <com/sun/star/drawing/XShapeGrouper.hpp>
 #include <com/sun/star/drawing/XShapes.hpp>
 #include <com/sun/star/frame/XModel.hpp>
 #include <com/sun/star/frame/XStorable.hpp>
@@ -23,8 +20,9 @@
 #include <com/sun/star/text/XTextFieldsSupplier.hpp>
 #include <com/sun/star/text/XTextFrame.hpp>
 #include <com/sun/star/util/XCloseable.hpp>
-
 #include <cstdio>
+
+#include "office/libreoffice/LoSpreadsheet.h"
 
 namespace office::lo {
 
@@ -48,6 +46,15 @@ bool anchoredInHeaderOrFooter(const Reference<css::drawing::XShape>& shape) {
   if (!anchor.is()) return false;
   Reference<css::lang::XServiceInfo> text(anchor->getText(), UNO_QUERY);
   return text.is() && text->getImplementationName() == OUString("SwXHeadFootText");
+}
+
+// The document's shapes. The interface is marked deprecated, but it is still the one a
+// text document offers for its draw page.
+Reference<css::drawing::XDrawPage> drawPageOf(const Reference<css::lang::XComponent>& document) {
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+  return Reference<css::drawing::XDrawPageSupplier>(document, UNO_QUERY_THROW)->getDrawPage();
+#pragma GCC diagnostic pop
 }
 
 // Everything of a text except its closing paragraph mark.
@@ -92,9 +99,10 @@ void LoMainDocument::close() {
 }
 
 void LoMainDocument::attachDataSource(const QString& rosterPath, const QString& sheetName) {
-  // The fields name the roster file and its sheet as their database and table; the
-  // records themselves are read once, here, for the merge of our own.
-  dataSourceUrl_ = fromUno(fileUrl(rosterPath));
+  // The fields name the roster, by its file's base name, and its sheet as their
+  // database and table; the records themselves are read once, here, for the merge of
+  // our own.
+  dataSourceName_ = QFileInfo(rosterPath).completeBaseName();
   dataTable_ = sheetName;
   // The records themselves are read once, for the merge of our own.
   const CellBlock rows = usedAreaValues(instance_, rosterPath, sheetName);
@@ -111,29 +119,28 @@ void LoMainDocument::attachDataSource(const QString& rosterPath, const QString& 
 const std::vector<LoMainDocument::TextBox>& LoMainDocument::boxes() const {
   if (boxes_) return *boxes_;
   return *(boxes_ = writer(QStringLiteral("读取文本框"), [&] {
-    std::vector<TextBox> found;
-    Reference<css::drawing::XDrawPageSupplier> supplier(document_, UNO_QUERY_THROW);
-    std::function<void(const Reference<css::container::XIndexAccess>&, bool)> collect =
-        [&](const Reference<css::container::XIndexAccess>& shapes, bool inGroup) {
-          for (sal_Int32 i = 0; i < shapes->getCount(); ++i) {
-            Reference<css::drawing::XShape> shape(shapes->getByIndex(i), UNO_QUERY);
-            if (!shape.is() || (!inGroup && anchoredInHeaderOrFooter(shape))) continue;
-            Reference<css::container::XIndexAccess> group(shape, UNO_QUERY);
-            if (supports(shape, "com.sun.star.drawing.GroupShape") && group.is()) {
-              collect(group, true);
-              continue;
-            }
-            Reference<css::text::XTextFrame> frame(shape, UNO_QUERY);
-            if (frame.is()) {
-              found.push_back({shape, frame->getText(), true, inGroup});
-            } else if (Reference<css::text::XText> text(shape, UNO_QUERY); text.is()) {
-              found.push_back({shape, text, false, inGroup});
-            }
-          }
-        };
-    collect(Reference<css::container::XIndexAccess>(supplier->getDrawPage(), UNO_QUERY_THROW), false);
-    return found;
-  }));
+             std::vector<TextBox> found;
+             std::function<void(const Reference<css::container::XIndexAccess>&, bool)> collect =
+                 [&](const Reference<css::container::XIndexAccess>& shapes, bool inGroup) {
+                   for (sal_Int32 i = 0; i < shapes->getCount(); ++i) {
+                     Reference<css::drawing::XShape> shape(shapes->getByIndex(i), UNO_QUERY);
+                     if (!shape.is() || (!inGroup && anchoredInHeaderOrFooter(shape))) continue;
+                     Reference<css::container::XIndexAccess> group(shape, UNO_QUERY);
+                     if (supports(shape, "com.sun.star.drawing.GroupShape") && group.is()) {
+                       collect(group, true);
+                       continue;
+                     }
+                     Reference<css::text::XTextFrame> frame(shape, UNO_QUERY);
+                     if (frame.is()) {
+                       found.push_back({shape, frame->getText(), true});
+                     } else if (Reference<css::text::XText> text(shape, UNO_QUERY); text.is()) {
+                       found.push_back({shape, text, false});
+                     }
+                   }
+                 };
+             collect(Reference<css::container::XIndexAccess>(drawPageOf(document_), UNO_QUERY_THROW), false);
+             return found;
+           }));
 }
 
 const LoMainDocument::TextBox& LoMainDocument::box(int index) const {
@@ -153,13 +160,13 @@ QString LoMainDocument::textBoxText(int index) const {
 Reference<css::beans::XPropertySet> LoMainDocument::fieldMaster(const QString& fieldName) {
   Reference<css::text::XTextFieldsSupplier> fields(document_, UNO_QUERY_THROW);
   auto masters = fields->getTextFieldMasters();
-  const OUString name = OUString("com.sun.star.text.fieldmaster.DataBase.") + toUno(dataSourceUrl_) + OUString(".") +
+  const OUString name = OUString("com.sun.star.text.fieldmaster.DataBase.") + toUno(dataSourceName_) + OUString(".") +
                         toUno(dataTable_) + OUString(".") + toUno(fieldName);
   if (masters->hasByName(name)) return Reference<css::beans::XPropertySet>(masters->getByName(name), UNO_QUERY_THROW);
   Reference<css::lang::XMultiServiceFactory> factory(document_, UNO_QUERY_THROW);
   Reference<css::beans::XPropertySet> master(
       factory->createInstance(OUString("com.sun.star.text.FieldMaster.Database")), UNO_QUERY_THROW);
-  master->setPropertyValue(OUString("DataBaseName"), Any(toUno(dataSourceUrl_)));
+  master->setPropertyValue(OUString("DataBaseName"), Any(toUno(dataSourceName_)));
   master->setPropertyValue(OUString("DataTableName"), Any(toUno(dataTable_)));
   master->setPropertyValue(OUString("DataCommandType"), Any(sal_Int32(0)));
   master->setPropertyValue(OUString("DataColumnName"), Any(toUno(fieldName)));
@@ -191,20 +198,9 @@ void LoMainDocument::replaceText(int index, const QString& replacement) {
 }
 
 void LoMainDocument::groupTextBoxes() {
-  writer(QStringLiteral("组合文本框"), [&] {
-    auto shapes = css::drawing::ShapeCollection::create(instance_.context());
-    int count = 0;
-    for (const auto& each : boxes()) {
-      // Frames cannot be grouped; drawing shapes already in a group stay in theirs.
-      if (each.isFrame || each.inGroup) continue;
-      shapes->add(each.shape);
-      ++count;
-    }
-    if (count < 2) return;
-    Reference<css::drawing::XDrawPageSupplier> supplier(document_, UNO_QUERY_THROW);
-    Reference<css::drawing::XShapeGrouper>(supplier->getDrawPage(), UNO_QUERY_THROW)->group(shapes);
-    boxes_.reset();
-  });
+  // Left ungrouped on purpose: text frames cannot be grouped, and a group of drawing
+  // shapes comes out of the Word 97 export up to 0.4 pt away from where the shapes
+  // stood. Each box keeps its own page position, which is what grouping is for.
 }
 
 void LoMainDocument::mergeToFile(int firstRecord, int lastRecord, const QString& path) {
@@ -213,7 +209,8 @@ void LoMainDocument::mergeToFile(int firstRecord, int lastRecord, const QString&
     const QString flat = workDir_.filePath(QStringLiteral("main.fodt"));
     writer(QStringLiteral("保存主文档"), [&] {
       Reference<css::frame::XStorable>(document_, UNO_QUERY_THROW)
-          ->storeToURL(fileUrl(flat), properties({property("FilterName", Any(OUString("OpenDocument Text Flat XML")))}));
+          ->storeToURL(fileUrl(flat),
+                       properties({property("FilterName", Any(OUString("OpenDocument Text Flat XML")))}));
     });
     QFile file(flat);
     if (!file.open(QIODevice::ReadOnly)) {

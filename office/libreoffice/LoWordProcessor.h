@@ -1,14 +1,14 @@
 #pragma once
 
-#include "office/FlatTextMerge.h"
-#include "office/WordProcessor.h"
-#include "office/libreoffice/Instance.h"
-
 #include <com/sun/star/beans/XPropertySet.hpp>
 #include <com/sun/star/drawing/XShape.hpp>
 #include <com/sun/star/text/XText.hpp>
 #include <optional>
 #include <vector>
+
+#include "office/FlatTextMerge.h"
+#include "office/WordProcessor.h"
+#include "office/libreoffice/Instance.h"
 
 namespace office::lo {
 
@@ -26,8 +26,8 @@ class LoMainDocument : public MainDocument {
   void mergeToFile(int firstRecord, int lastRecord, const QString& path) override;
 
   const Reference<css::lang::XComponent>& model() const { return document_; }
-  // The data source once attached: the roster's URL, and its sheet as the table.
-  const QString& dataSourceUrl() const { return dataSourceUrl_; }
+  // The data source once attached: the roster's name, and its sheet as the table.
+  const QString& dataSourceName() const { return dataSourceName_; }
   const QString& dataTable() const { return dataTable_; }
   void close();
 
@@ -36,7 +36,6 @@ class LoMainDocument : public MainDocument {
     Reference<css::drawing::XShape> shape;
     Reference<css::text::XText> text;
     bool isFrame = false;
-    bool inGroup = false;
   };
 
   const std::vector<TextBox>& boxes() const;
@@ -48,7 +47,7 @@ class LoMainDocument : public MainDocument {
   Reference<css::lang::XComponent> document_;
   mutable std::optional<std::vector<TextBox>> boxes_;
   QTemporaryDir workDir_;
-  QString dataSourceUrl_;
+  QString dataSourceName_;
   QString dataTable_;
   MergeData data_;
   int fieldShapes_ = 0;

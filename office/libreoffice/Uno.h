@@ -2,27 +2,26 @@
 
 // Small conversions between Qt and UNO, shared by the LibreOffice implementation.
 
-#include "office/OfficeError.h"
-
 #include <QString>
 #include <com/sun/star/beans/PropertyValue.hpp>
 #include <com/sun/star/uno/Exception.hpp>
 #include <com/sun/star/uno/Sequence.hxx>
+#include <initializer_list>
 #include <osl/file.hxx>
 #include <rtl/ustring.hxx>
-
-#include <initializer_list>
 #include <utility>
+
+#include "office/OfficeError.h"
 
 namespace office::lo {
 
 namespace css = com::sun::star;
-using rtl::OUString;
 using css::uno::Any;
 using css::uno::Reference;
 using css::uno::Sequence;
 using css::uno::UNO_QUERY;
 using css::uno::UNO_QUERY_THROW;
+using rtl::OUString;
 
 inline OUString toUno(const QString& text) {
   return OUString(reinterpret_cast<const sal_Unicode*>(text.utf16()), text.size());
@@ -48,8 +47,7 @@ inline css::beans::PropertyValue property(const char* name, const Any& value) {
   return result;
 }
 
-inline Sequence<css::beans::PropertyValue> properties(
-    std::initializer_list<css::beans::PropertyValue> values) {
+inline Sequence<css::beans::PropertyValue> properties(std::initializer_list<css::beans::PropertyValue> values) {
   return Sequence<css::beans::PropertyValue>(values.begin(), static_cast<sal_Int32>(values.size()));
 }
 

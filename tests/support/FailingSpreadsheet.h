@@ -1,10 +1,10 @@
 #pragma once
 
-#include "office/OfficeError.h"
-#include "office/Spreadsheet.h"
-
 #include <map>
 #include <memory>
+
+#include "office/OfficeError.h"
+#include "office/Spreadsheet.h"
 
 namespace testsupport {
 

@@ -12,8 +12,9 @@ QString cellXml(const office::CellValue& cell, bool shaded) {
     case office::CellValue::Kind::Empty:
       return QStringLiteral("<table:table-cell%1/>").arg(style);
     case office::CellValue::Kind::Number:
-      return QStringLiteral("<table:table-cell%1 office:value-type=\"float\" office:value=\"%2\"><text:p>%2</text:p>"
-                            "</table:table-cell>")
+      return QStringLiteral(
+                 "<table:table-cell%1 office:value-type=\"float\" office:value=\"%2\"><text:p>%2</text:p>"
+                 "</table:table-cell>")
           .arg(style, QString::number(cell.number, 'g', 17));
     case office::CellValue::Kind::Text:
       if (cell.text.startsWith(QLatin1Char('='))) {
@@ -48,9 +49,9 @@ QByteArray flatSpreadsheet(const std::vector<SheetSource>& sheets) {
     for (size_t r = 0; r < sheet.rows.size(); ++r) {
       xml += QStringLiteral("<table:table-row>");
       for (size_t c = 0; c < sheet.rows[r].size(); ++c) {
-        const bool shaded = std::find(sheet.shadedCells.begin(), sheet.shadedCells.end(),
-                                      std::pair<int, int>(static_cast<int>(r) + 1, static_cast<int>(c) + 1)) !=
-                            sheet.shadedCells.end();
+        const bool shaded =
+            std::find(sheet.shadedCells.begin(), sheet.shadedCells.end(),
+                      std::pair<int, int>(static_cast<int>(r) + 1, static_cast<int>(c) + 1)) != sheet.shadedCells.end();
         xml += cellXml(sheet.rows[r][c], shaded);
       }
       xml += QStringLiteral("</table:table-row>\n");

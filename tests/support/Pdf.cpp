@@ -1,11 +1,11 @@
 #include "tests/support/Pdf.h"
 
-#include "tests/support/TestEngine.h"
-
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QXmlStreamReader>
+
+#include "tests/support/TestEngine.h"
 
 namespace testsupport {
 

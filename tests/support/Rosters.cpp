@@ -23,7 +23,7 @@ QString idNumber(int year, int month, int day, int sexDigit, int serial) {
 }
 
 std::vector<Student> classesOfSizes(const std::vector<int>& sizes, bool shuffled) {
-  static const QStringList names{QStringLiteral("张三"), QStringLiteral("李"), QStringLiteral("王小明"),
+  static const QStringList names{QStringLiteral("张三"),     QStringLiteral("李"),   QStringLiteral("王小明"),
                                  QStringLiteral("欧阳小明"), QStringLiteral("刘洋"), QStringLiteral("陈静怡")};
   std::vector<Student> students;
   for (size_t c = 0; c < sizes.size(); ++c) {
@@ -31,8 +31,7 @@ std::vector<Student> classesOfSizes(const std::vector<int>& sizes, bool shuffled
       const int serial = static_cast<int>(students.size());
       students.push_back({num(static_cast<double>(c + 1)),
                           txt(idNumber(2006 + serial % 3, 1 + serial % 12, 1 + serial % 28, serial % 10, serial)),
-                          num(static_cast<double>((c + 1) * 1000 + i)),
-                          names[serial % names.size()]});
+                          num(static_cast<double>((c + 1) * 1000 + i)), names[serial % names.size()]});
     }
   }
   if (shuffled) std::shuffle(students.begin(), students.end(), std::mt19937(42));

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "tests/support/FlatDocuments.h"
-
 #include <QString>
 #include <vector>
+
+#include "tests/support/FlatDocuments.h"
 
 namespace testsupport {
 
@@ -23,8 +23,7 @@ std::vector<Student> classesOfSizes(const std::vector<int>& sizes, bool shuffled
 
 // A roster workbook: "统计表" with the given values in A3 down, an empty "打印", "附件"
 // with the nine headers and the students, and a sheet "备注" that no run may touch.
-std::vector<SheetSource> rosterBook(const std::vector<Student>& students,
-                                    const std::vector<office::CellValue>& ticks);
+std::vector<SheetSource> rosterBook(const std::vector<Student>& students, const std::vector<office::CellValue>& ticks);
 
 const QStringList& rosterHeaders();
 inline const office::CellValue tick = office::CellValue::ofText(QStringLiteral("√"));

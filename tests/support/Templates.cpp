@@ -15,9 +15,10 @@ QString paragraphs(const QString& text) {
 }
 
 QString frame(const Box& box, int index, const char* anchor) {
-  return QStringLiteral("<draw:frame draw:style-name=\"box\" draw:name=\"文本框 %1\" text:anchor-type=\"%2\" "
-                        "svg:x=\"%3cm\" svg:y=\"%4cm\" svg:width=\"%5cm\" svg:height=\"%6cm\" draw:z-index=\"%1\">"
-                        "<draw:text-box>%7</draw:text-box></draw:frame>")
+  return QStringLiteral(
+             "<draw:frame draw:style-name=\"box\" draw:name=\"文本框 %1\" text:anchor-type=\"%2\" "
+             "svg:x=\"%3cm\" svg:y=\"%4cm\" svg:width=\"%5cm\" svg:height=\"%6cm\" draw:z-index=\"%1\">"
+             "<draw:text-box>%7</draw:text-box></draw:frame>")
       .arg(index)
       .arg(QString::fromLatin1(anchor))
       .arg(box.x)
@@ -31,17 +32,23 @@ QString frame(const Box& box, int index, const char* anchor) {
 
 std::vector<Box> standardBoxes() {
   return {
-      {QStringLiteral("毕业证书"), 7.0, 1.0, 6.0},   {QStringLiteral("《姓名》"), 2.0, 3.0},
-      {QStringLiteral("《性别》"), 7.0, 3.0},       {QStringLiteral("《出生年》"), 12.0, 3.0},
-      {QStringLiteral("《出生月》"), 2.0, 4.5},     {QStringLiteral("《出生日》"), 7.0, 4.5},
-      {QStringLiteral("《学籍号》"), 2.0, 6.0, 8.0, 2.5}, {QStringLiteral("《日期1》"), 12.0, 4.5},
-      {QStringLiteral("《日期2》"), 12.0, 6.0},     {QStringLiteral("《编号》"), 12.0, 9.0},
-      {QStringLiteral("《日期》"), 12.0, 10.5},     {QStringLiteral("《班主任》"), 2.0, 9.0},
+      {QStringLiteral("毕业证书"), 7.0, 1.0, 6.0},
+      {QStringLiteral("《姓名》"), 2.0, 3.0},
+      {QStringLiteral("《性别》"), 7.0, 3.0},
+      {QStringLiteral("《出生年》"), 12.0, 3.0},
+      {QStringLiteral("《出生月》"), 2.0, 4.5},
+      {QStringLiteral("《出生日》"), 7.0, 4.5},
+      {QStringLiteral("《学籍号》"), 2.0, 6.0, 8.0, 2.5},
+      {QStringLiteral("《日期1》"), 12.0, 4.5},
+      {QStringLiteral("《日期2》"), 12.0, 6.0},
+      {QStringLiteral("《编号》"), 12.0, 9.0},
+      {QStringLiteral("《日期》"), 12.0, 10.5},
+      {QStringLiteral("《班主任》"), 2.0, 9.0},
       {QStringLiteral("姓名：《姓名》"), 2.0, 10.5, 6.0},
   };
 }
 
-QByteArray certificateTemplate(const std::vector<Box>& boxes, const QString& headerBox) {
+QByteArray certificateTemplate(const std::vector<Box>& boxes, const QString& headerBox, BoxKind kind) {
   QString frames;
   for (size_t i = 0; i < boxes.size(); ++i) frames += frame(boxes[i], static_cast<int>(i), "char");
   const QString header =
@@ -60,11 +67,13 @@ QByteArray certificateTemplate(const std::vector<Box>& boxes, const QString& hea
              "office:version=\"1.2\" office:mimetype=\"application/vnd.oasis.opendocument.text\">\n"
              "<office:font-face-decls><style:font-face style:name=\"Noto Serif CJK SC\" "
              "svg:font-family=\"'Noto Serif CJK SC'\"/></office:font-face-decls>\n"
-             "<office:styles><style:style style:name=\"Standard\" style:family=\"paragraph\">"
+             "<office:styles><style:style style:name=\"Frame\" style:family=\"graphic\"/>"
+             "<style:style style:name=\"Standard\" style:family=\"paragraph\">"
              "<style:text-properties style:font-name=\"Noto Serif CJK SC\" fo:font-size=\"12pt\" "
-             "style:font-name-asian=\"Noto Serif CJK SC\" style:font-size-asian=\"12pt\"/></style:style></office:styles>\n"
+             "style:font-name-asian=\"Noto Serif CJK SC\" "
+             "style:font-size-asian=\"12pt\"/></style:style></office:styles>\n"
              "<office:automatic-styles>"
-             "<style:style style:name=\"box\" style:family=\"graphic\"><style:graphic-properties fo:border=\"none\" "
+             "<style:style style:name=\"box\" style:family=\"graphic\"%3><style:graphic-properties fo:border=\"none\" "
              "fo:padding=\"0cm\" style:wrap=\"none\" style:run-through=\"foreground\" style:vertical-pos=\"from-top\" "
              "style:vertical-rel=\"page\" style:horizontal-pos=\"from-left\" style:horizontal-rel=\"page\" "
              "draw:fill=\"none\" draw:stroke=\"none\" draw:auto-grow-height=\"false\"/></style:style>"
@@ -78,7 +87,9 @@ QByteArray certificateTemplate(const std::vector<Box>& boxes, const QString& hea
              "</style:master-page></office:master-styles>\n"
              "<office:body><office:text><text:p text:style-name=\"Standard\">%2</text:p></office:text></office:body>"
              "</office:document>\n")
-      .arg(header, frames)
+      .arg(header, frames,
+           // A box is a text frame when its style comes from the frame style.
+           kind == BoxKind::Frame ? QStringLiteral(" style:parent-style-name=\"Frame\"") : QString())
       .toUtf8();
 }
 

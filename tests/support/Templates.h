@@ -16,10 +16,15 @@ struct Box {
   double height = 1.0;
 };
 
+// How the engine loads the boxes: as text frames, as it loads Word's text boxes, or as
+// drawing shapes holding text, as it loads boxes inside a drawing group.
+enum class BoxKind { Frame, Shape };
+
 // A one-page certificate template as flat ODF text: the boxes anchored in the body's
 // only paragraph and placed relative to the page, and optionally one box in the
 // page header.
-QByteArray certificateTemplate(const std::vector<Box>& boxes, const QString& headerBox = {});
+QByteArray certificateTemplate(const std::vector<Box>& boxes, const QString& headerBox = {},
+                               BoxKind kind = BoxKind::Frame);
 
 // The boxes of a certificate with every placeholder the run knows, and some it must
 // leave alone.

@@ -1,12 +1,13 @@
 #include "tests/support/TestEngine.h"
 
-#include "office/EngineLoader.h"
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <memory>
-#include <unistd.h>
+
+#include "office/EngineLoader.h"
 
 namespace testsupport {
 
@@ -31,6 +32,11 @@ office::Engine* sharedEngine() {
     engineSlot() = std::move(started.engine);
   }
   return engineSlot().get();
+}
+
+void useEngine(std::unique_ptr<office::Engine> engine) {
+  engineTried() = true;
+  engineSlot() = std::move(engine);
 }
 
 void releaseSharedEngine() { engineSlot().reset(); }

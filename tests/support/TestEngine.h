@@ -1,11 +1,12 @@
 #pragma once
 
-#include "office/Engine.h"
-#include "tests/support/FlatDocuments.h"
+#include <gtest/gtest.h>
 
 #include <QString>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
+
+#include "office/Engine.h"
+#include "tests/support/FlatDocuments.h"
 
 namespace testsupport {
 
@@ -13,9 +14,11 @@ namespace testsupport {
 // is not installed (the tests then skip).
 office::Engine* sharedEngine();
 void releaseSharedEngine();
+// Serves the tests with this engine instead of the one the module starts.
+void useEngine(std::unique_ptr<office::Engine> engine);
 
-#define REQUIRE_ENGINE()                                                  \
-  do {                                                                    \
+#define REQUIRE_ENGINE()                                                                \
+  do {                                                                                  \
     if (!::testsupport::sharedEngine()) GTEST_SKIP() << "LibreOffice is not installed"; \
   } while (false)
 

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "office/Engine.h"
+#include "office/libreoffice/Instance.h"
+#include "office/libreoffice/LoSpreadsheet.h"
+
+#include <memory>
+
+namespace office::lo {
+
+// The engine: one private LibreOffice instance serving both the spreadsheet and the
+// word processor.
+class LoEngine : public Engine {
+ public:
+  explicit LoEngine(const QString& programDir) : instance_(programDir), spreadsheet_(instance_) {}
+
+  Spreadsheet& spreadsheet() override { return spreadsheet_; }
+  std::unique_ptr<WordProcessor> startWordProcessor() override;
+  void convertDocument(const QString& sourcePath, const QString& targetPath, const QString& filterName) override;
+
+  const Instance& instance() const { return instance_; }
+
+ private:
+  Instance instance_;
+  LoSpreadsheet spreadsheet_;
+};
+
+}  // namespace office::lo
