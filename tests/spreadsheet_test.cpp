@@ -1,6 +1,8 @@
 // The spreadsheet face on real .xls workbooks in a real LibreOffice.
 
+#include <QRegularExpression>
 #include <gtest/gtest.h>
+#include <set>
 
 #include "office/OfficeError.h"
 #include "tests/support/TestEngine.h"
@@ -127,6 +129,35 @@ TEST_F(SpreadsheetTest, CloseWithSavingKeepsABiff8WorkbookWithItsSheetsAndFormul
   EXPECT_EQ(reopened->sheet(QStringLiteral("数据")).value(QStringLiteral("C2")), num(60));
   EXPECT_EQ(reopened->sheet(QStringLiteral("其他")).value(QStringLiteral("B1")), txt("keep!"));
   reopened->close(false);
+}
+
+// The fonts that the cells of a workbook stand in (their Western font, as read).
+std::set<QString> cellFonts(const QString& path) {
+  std::set<QString> fonts;
+  const QString xml = flatXmlOf(path, QStringLiteral("OpenDocument Spreadsheet Flat XML"));
+  const QRegularExpression font(QStringLiteral("style:font-name=\"([^\"]*)\""));
+  for (auto match = font.globalMatch(xml); match.hasNext();) fonts.insert(match.next().captured(1));
+  return fonts;
+}
+
+// Workbooks made by Excel keep their values, formulas, sheets and the fonts of their
+// Chinese cells through a save in place.
+TEST_F(SpreadsheetTest, SavingAnExcelWorkbookKeepsItsChineseFonts) {
+  for (const char* name : {"excel-chinese-sheets-fonts.xls", "excel-chinese-formulas-formats.xls"}) {
+    SCOPED_TRACE(name);
+    const QString original = QStringLiteral(VELLUMKIT_REALFILES_DIR "/") + QString::fromUtf8(name);
+    if (!QFile::exists(original)) GTEST_SKIP() << "the real files are not next to the project";
+    const QString copy = workspace.path(QString::fromUtf8(name));
+    QFile::copy(original, copy);
+    QFile(copy).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    const auto before = cellFonts(copy);
+    const QString valuesBefore = flatXmlOf(copy, QStringLiteral("Text - txt - csv (StarCalc)"));
+    auto book = spreadsheet().open(copy);
+    book->close(true);
+    EXPECT_TRUE(isCompoundDocument(readFile(copy)));
+    EXPECT_EQ(cellFonts(copy), before) << "Chinese cells came back in another font";
+    EXPECT_EQ(flatXmlOf(copy, QStringLiteral("Text - txt - csv (StarCalc)")), valuesBefore);
+  }
 }
 
 TEST_F(SpreadsheetTest, OpeningAFileThatIsNoWorkbookFails) {

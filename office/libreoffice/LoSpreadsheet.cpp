@@ -1,12 +1,14 @@
 #include "office/libreoffice/LoSpreadsheet.h"
 
 #include <com/sun/star/beans/XPropertySet.hpp>
+#include <com/sun/star/container/XIndexAccess.hpp>
 #include <com/sun/star/container/XNameAccess.hpp>
 #include <com/sun/star/frame/XModel.hpp>
 #include <com/sun/star/frame/XStorable.hpp>
 #include <com/sun/star/i18n/ParseResult.hpp>
 #include <com/sun/star/lang/Locale.hpp>
 #include <com/sun/star/sheet/CellFlags.hpp>
+#include <com/sun/star/sheet/XCellFormatRangesSupplier.hpp>
 #include <com/sun/star/sheet/XCellRangeAddressable.hpp>
 #include <com/sun/star/sheet/XCellRangeData.hpp>
 #include <com/sun/star/sheet/XCellRangesQuery.hpp>
@@ -16,6 +18,7 @@
 #include <com/sun/star/sheet/XSpreadsheet.hpp>
 #include <com/sun/star/sheet/XSpreadsheetDocument.hpp>
 #include <com/sun/star/sheet/XUsedAreaCursor.hpp>
+#include <com/sun/star/style/XStyleFamiliesSupplier.hpp>
 #include <com/sun/star/table/CellRangeAddress.hpp>
 #include <com/sun/star/table/TableSortField.hpp>
 #include <com/sun/star/table/XCellRange.hpp>
@@ -183,6 +186,44 @@ class LoWorksheet : public Worksheet {
   QString name_;
 };
 
+// The engine reads an Excel cell's one font into its Western font and gives Chinese
+// text a default font of its own; saving then writes that default for every cell with
+// Chinese text, and the teacher's 宋体 or 黑体 is gone. Giving the Asian font the
+// Western one's values before saving writes back the font each cell had.
+void keepExcelFonts(const Reference<css::lang::XComponent>& document) {
+  static const std::pair<const char*, const char*> kAsianOf[] = {
+      {"CharFontName", "CharFontNameAsian"},     {"CharFontFamily", "CharFontFamilyAsian"},
+      {"CharFontCharSet", "CharFontCharSetAsian"}, {"CharFontPitch", "CharFontPitchAsian"},
+      {"CharHeight", "CharHeightAsian"},         {"CharWeight", "CharWeightAsian"},
+      {"CharPosture", "CharPostureAsian"},
+  };
+  auto align = [](const Reference<css::beans::XPropertySet>& format) {
+    if (!format.is() || format->getPropertyValue(OUString("CharFontName")) ==
+                            format->getPropertyValue(OUString("CharFontNameAsian"))) {
+      return;
+    }
+    for (const auto& [western, asian] : kAsianOf) {
+      format->setPropertyValue(OUString::createFromAscii(asian),
+                               format->getPropertyValue(OUString::createFromAscii(western)));
+    }
+  };
+  Reference<css::style::XStyleFamiliesSupplier> families(document, UNO_QUERY_THROW);
+  Reference<css::container::XIndexAccess> cellStyles(families->getStyleFamilies()->getByName(OUString("CellStyles")),
+                                                     UNO_QUERY_THROW);
+  for (sal_Int32 i = 0; i < cellStyles->getCount(); ++i) {
+    align(Reference<css::beans::XPropertySet>(cellStyles->getByIndex(i), UNO_QUERY));
+  }
+  Reference<css::container::XIndexAccess> sheets(
+      Reference<css::sheet::XSpreadsheetDocument>(document, UNO_QUERY_THROW)->getSheets(), UNO_QUERY_THROW);
+  for (sal_Int32 s = 0; s < sheets->getCount(); ++s) {
+    Reference<css::sheet::XCellFormatRangesSupplier> supplier(sheets->getByIndex(s), UNO_QUERY_THROW);
+    auto ranges = supplier->getCellFormatRanges();
+    for (sal_Int32 r = 0; r < ranges->getCount(); ++r) {
+      align(Reference<css::beans::XPropertySet>(ranges->getByIndex(r), UNO_QUERY));
+    }
+  }
+}
+
 class LoWorkbook : public Workbook {
  public:
   LoWorkbook(Reference<css::lang::XComponent> document, QString path)
@@ -208,8 +249,10 @@ class LoWorkbook : public Workbook {
   void close(bool saveChanges) override {
     if (saveChanges) {
       try {
-        calc(QStringLiteral("保存 %1").arg(path_),
-             [&] { Reference<css::frame::XStorable>(document_, UNO_QUERY_THROW)->store(); });
+        calc(QStringLiteral("保存 %1").arg(path_), [&] {
+          keepExcelFonts(document_);
+          Reference<css::frame::XStorable>(document_, UNO_QUERY_THROW)->store();
+        });
       } catch (...) {
         closeQuietly();
         throw;
