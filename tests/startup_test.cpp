@@ -1,10 +1,16 @@
 // Start-up as a teacher meets it: no office, a second copy, a crashed first copy.
 
 #include <gtest/gtest.h>
+#include <csignal>
+#include <functional>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QThread>
 #include <QFile>
 #include <QLockFile>
 #include <QSysInfo>
@@ -101,6 +107,49 @@ TEST_F(StartupTest, TheOfficeRunsWhileTheWindowIsOpenAndIsGoneAfterIt) {
   EXPECT_EQ(officeWhileOpen, 1);
   EXPECT_EQ(officeProcessesOfThisProcess(), 0);
   EXPECT_FALSE(QFile::exists(options.lockPath)) << "the lock is released at the end";
+}
+
+// Soffice processes that a given process started, by their pipe name.
+int officeProcessesOf(qint64 pid) {
+  const QByteArray marker = "name=vellumkit-" + QByteArray::number(pid) + "-";
+  int count = 0;
+  for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+    QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(entry));
+    QFile status(QStringLiteral("/proc/%1/status").arg(entry));
+    if (!cmdline.open(QIODevice::ReadOnly) || !cmdline.readAll().contains(marker)) continue;
+    // A process that has died but is not yet reaped holds nothing any more.
+    if (status.open(QIODevice::ReadOnly) && status.readAll().contains("State:\tZ")) continue;
+    ++count;
+  }
+  return count;
+}
+
+bool waitFor(const std::function<bool()>& condition, int seconds) {
+  QElapsedTimer timer;
+  timer.start();
+  while (!condition()) {
+    if (timer.elapsed() > seconds * 1000) return false;
+    QThread::msleep(50);
+  }
+  return true;
+}
+
+TEST_F(StartupTest, TheOfficeDiesWithAProgramThatCrashes) {
+  if (!officeInstalled()) GTEST_SKIP() << "LibreOffice is not installed";
+  QProcess program;
+  auto environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), workspace.root());
+  program.setProcessEnvironment(environment);
+  program.start(QCoreApplication::applicationDirPath() + QStringLiteral("/vellumkit"));
+  ASSERT_TRUE(program.waitForStarted());
+  ASSERT_TRUE(waitFor([&] { return officeProcessesOf(program.processId()) == 1; }, 30)) << "no office started";
+  QThread::sleep(3);  // the office is up and the main window shown
+  ASSERT_EQ(program.state(), QProcess::Running);
+  const qint64 pid = program.processId();
+  kill(static_cast<pid_t>(pid), SIGKILL);
+  program.waitForFinished();
+  EXPECT_TRUE(waitFor([&] { return officeProcessesOf(pid) == 0; }, 10)) << "the office outlived the program";
 }
 
 }  // namespace
