@@ -130,6 +130,8 @@ TEST_F(CertificateTest, TheTypicalRunWritesOneCertificatePerStudentOfEachTickedC
   ASSERT_FALSE(outcome.message) << outcome.message->text.toStdString();
   EXPECT_TRUE(outcome.closesWindow);
   EXPECT_EQ(outputFiles(), QStringList({"01.doc", "03.doc"}));
+  EXPECT_TRUE(QDir(workspace.root()).entryList(QDir::Hidden | QDir::Files).filter(QRegularExpression("^\\.")).isEmpty())
+      << "no lock or partial file is left beside the roster";
 
   const auto print = printSheet();
   const auto templatePage = pdfPagesOf(templatePath()).at(0);

@@ -1,5 +1,7 @@
 #include "office/libreoffice/LoSpreadsheet.h"
 
+#include "office/libreoffice/SafeStore.h"
+
 #include <com/sun/star/beans/XPropertySet.hpp>
 #include <com/sun/star/container/XIndexAccess.hpp>
 #include <com/sun/star/container/XNameAccess.hpp>
@@ -249,10 +251,8 @@ class LoWorkbook : public Workbook {
   void close(bool saveChanges) override {
     if (saveChanges) {
       try {
-        calc(QStringLiteral("保存 %1").arg(path_), [&] {
-          keepExcelFonts(document_);
-          Reference<css::frame::XStorable>(document_, UNO_QUERY_THROW)->store();
-        });
+        calc(QStringLiteral("保存 %1").arg(path_), [&] { keepExcelFonts(document_); });
+        storeReplacing(document_, path_, loadFilterOf(document_));
       } catch (...) {
         closeQuietly();
         throw;

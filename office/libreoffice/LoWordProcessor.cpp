@@ -20,9 +20,9 @@
 #include <com/sun/star/text/XTextFieldsSupplier.hpp>
 #include <com/sun/star/text/XTextFrame.hpp>
 #include <com/sun/star/util/XCloseable.hpp>
-#include <cstdio>
 
 #include "office/libreoffice/LoSpreadsheet.h"
+#include "office/libreoffice/SafeStore.h"
 
 namespace office::lo {
 
@@ -67,13 +67,7 @@ Reference<css::text::XTextCursor> wholeText(const Reference<css::text::XText>& t
 
 // The engine opens any file it cannot place as plain text; a template it is not.
 bool loadedAsPlainText(const Reference<css::lang::XComponent>& document) {
-  Reference<css::frame::XModel> model(document, UNO_QUERY);
-  if (!model.is()) return false;
-  for (const auto& argument : model->getArgs()) {
-    OUString filter;
-    if (argument.Name == "FilterName" && (argument.Value >>= filter)) return filter.startsWith("Text");
-  }
-  return false;
+  return loadFilterOf(document).startsWith(QStringLiteral("Text"));
 }
 
 void closeDocument(const Reference<css::lang::XComponent>& document) {
@@ -229,27 +223,14 @@ void LoMainDocument::storeMerged(const QByteArray& flatText, const QString& path
     throw OfficeError(OfficeError::FileFailed, QStringLiteral("无法写入 %1").arg(source));
   }
   file.close();
-  // Written beside the target under a hidden name, then renamed over it: a failed
-  // save never leaves a half-written document under the class's name.
-  const QFileInfo target(path);
-  const QString partial = target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".part");
   auto merged = instance_.load(source);
   try {
-    guarded(OfficeError::FileFailed, QStringLiteral("无法保存 %1").arg(path), [&] {
-      Reference<css::frame::XStorable>(merged, UNO_QUERY_THROW)
-          ->storeToURL(fileUrl(partial), properties({property("FilterName", Any(OUString("MS Word 97"))),
-                                                     property("Overwrite", Any(true))}));
-    });
+    storeReplacing(merged, path, QStringLiteral("MS Word 97"));
   } catch (...) {
     closeDocument(merged);
-    QFile::remove(partial);
     throw;
   }
   closeDocument(merged);
-  if (std::rename(QFile::encodeName(partial).constData(), QFile::encodeName(path).constData()) != 0) {
-    QFile::remove(partial);
-    throw OfficeError(OfficeError::FileFailed, QStringLiteral("无法保存 %1").arg(path));
-  }
 }
 
 MainDocument& LoWordProcessor::newDocument(const QString& templatePath) {
