@@ -42,7 +42,9 @@ void benchmark(const char* title, const QString& folder) {
   QFile::copy(inputs.rosterPath, pristine);
   QElapsedTimer timer;
 
-  // Opening and saving alone, to tell them from the work in between.
+  // Opening and saving alone, to tell them from the work in between; a first opening
+  // warms the engine up.
+  engine.spreadsheet().open(inputs.rosterPath)->close(false);
   timer.start();
   auto workbook = engine.spreadsheet().open(inputs.rosterPath);
   const double open = seconds(timer);
