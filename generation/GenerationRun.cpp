@@ -60,7 +60,8 @@ class RosterPhase {
 
 // The word-processor half: the template prepared as a main document, one document per
 // printed class. The word processor ends with it, whatever happens.
-void produceCertificates(const RunInputs& inputs, office::Engine& engine, const PrintedSelection& printed) {
+void produceCertificates(const RunInputs& inputs, office::Engine& engine, const PrintedSelection& printed,
+                         RunProgress* progress) {
   auto word = engine.startWordProcessor();
   word->setScreenUpdating(false);
   word->setVisible(false);
@@ -68,7 +69,7 @@ void produceCertificates(const RunInputs& inputs, office::Engine& engine, const 
   document.attachDataSource(inputs.rosterPath, roster::kPrintSheet);
   prepareTemplate(document, printed.fieldNames,
                   replaceTexts(inputs.today.year(), inputs.schoolNumber, inputs.dayNumerals));
-  mergeClasses(document, printed, inputs.outputFolder);
+  mergeClasses(document, printed, inputs.outputFolder, progress);
   word->setVisible(true);
   word->setScreenUpdating(true);
   word->quit();
@@ -93,7 +94,7 @@ QString failureMessage(const office::OfficeError& error) {
   return QStringLiteral("运行时错误 '%1':\n\n%2").arg(error.number()).arg(error.description());
 }
 
-RunOutcome runGeneration(const RunInputs& inputs, office::Engine* engine) {
+RunOutcome runGeneration(const RunInputs& inputs, office::Engine* engine, RunProgress* progress) {
   const bool rosterFound = inputFileExists(inputs.rosterPath);
   const bool templateFound = inputFileExists(inputs.templatePath);
   if (!rosterFound || !templateFound) return {false, RunOutcome::Message{kMissingFilesMessage, true}, {}};
@@ -101,11 +102,12 @@ RunOutcome runGeneration(const RunInputs& inputs, office::Engine* engine) {
   if (!engine) return {false, RunOutcome::Message{kNoEngineMessage}, {}};
 
   try {
+    if (progress) emit progress->advanced(QStringLiteral("正在整理名单……"), 0, 1);
     auto result = prepareRoster(inputs, engine->spreadsheet());
     if (auto* refusal = std::get_if<QString>(&result)) return closing(RunOutcome::Message{*refusal});
     RunOutcome outcome = closing();
     outcome.printed = std::get<PrintedSelection>(std::move(result));
-    if (outcome.printed->printedRecordCount > 0) produceCertificates(inputs, *engine, *outcome.printed);
+    if (outcome.printed->printedRecordCount > 0) produceCertificates(inputs, *engine, *outcome.printed, progress);
     return outcome;
   } catch (const office::OfficeError& error) {
     return closing(RunOutcome::Message{failureMessage(error)});

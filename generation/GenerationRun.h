@@ -6,6 +6,7 @@
 #include <variant>
 
 #include "generation/PrintSheet.h"
+#include "generation/RunProgress.h"
 #include "office/Engine.h"
 #include "office/OfficeError.h"
 #include "text/ChineseNumerals.h"
@@ -47,8 +48,9 @@ using RosterResult = std::variant<PrintedSelection, QString>;
 RosterResult prepareRoster(const RunInputs& inputs, office::Spreadsheet& spreadsheet);
 
 // One press of 确定: input checks, the roster prepared and saved in place, then the
-// certificates. engine may be null when the office could not be started.
-RunOutcome runGeneration(const RunInputs& inputs, office::Engine* engine);
+// certificates. engine may be null when the office could not be started; progress,
+// if given, hears of each step once the checks have passed.
+RunOutcome runGeneration(const RunInputs& inputs, office::Engine* engine, RunProgress* progress = nullptr);
 
 // The message for a failed engine operation: its number and description.
 QString failureMessage(const office::OfficeError& error);

@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressDialog>
 #include <QPushButton>
 
 #include "shell/AboutForm.h"
@@ -20,6 +21,8 @@ namespace {
 const QString kTemplateFile = QStringLiteral("/毕业证.dot");
 const QString kRosterFile = QStringLiteral("/毕业证数据.xls");
 const QString kNoFolder = QStringLiteral("1");
+// A run that ends sooner shows no progress window at all.
+constexpr int kProgressDelayMs = 800;
 
 template <typename Control>
 Control* make(QWidget* parent, const char* name, const QString& caption, const QFont& font, int left, int top,
@@ -120,7 +123,19 @@ void Form1::cmdCreate_Click() {
   const generation::RunInputs inputs{FilePaths[0],  FilePaths[1], FolderPaths[1],
                                      Text3->text(), DayNumerals,  QDate::currentDate()};
   QApplication::setOverrideCursor(Qt::WaitCursor);
-  lastOutcome_ = generation::runGeneration(inputs, engine_);
+  generation::RunProgress progress;
+  QProgressDialog dialog(this);
+  dialog.setWindowTitle(kAppTitle);
+  dialog.setCancelButton(nullptr);
+  dialog.setWindowModality(Qt::WindowModal);
+  dialog.setMinimumDuration(kProgressDelayMs);
+  connect(&progress, &generation::RunProgress::advanced, &dialog, [&](const QString& step, int done, int total) {
+    dialog.setMaximum(total);
+    dialog.setLabelText(step);
+    dialog.setValue(done);
+  });
+  lastOutcome_ = generation::runGeneration(inputs, engine_, &progress);
+  dialog.reset();
   QApplication::restoreOverrideCursor();
   if (lastOutcome_.closesWindow) accept();
   if (const auto& message = lastOutcome_.message) {

@@ -53,11 +53,11 @@ class CertificateTest : public testing::Test {
     return generation::prepareRoster(inputs, sharedEngine()->spreadsheet());
   }
 
-  generation::RunOutcome run(int year = 2026) {
+  generation::RunOutcome run(generation::RunProgress* progress = nullptr) {
     const generation::RunInputs inputs{templatePath(),           rosterPath(),
                                        outputFolder(),           QStringLiteral("1360827"),
-                                       text::buildDayNumerals(), QDate(year, 6, 20)};
-    return generation::runGeneration(inputs, sharedEngine());
+                                       text::buildDayNumerals(), QDate(2026, 6, 20)};
+    return generation::runGeneration(inputs, sharedEngine(), progress);
   }
 
   office::CellBlock printSheet() {
@@ -126,10 +126,16 @@ void expectSamePlace(const PdfPage& expected, const PdfPage& actual, const QStri
 TEST_F(CertificateTest, TheTypicalRunWritesOneCertificatePerStudentOfEachTickedClass) {
   writeTemplate(standardBoxes(), QStringLiteral("《姓名》"));
   writeRoster(rosterBook(classesOfSizes({45, 50, 48}), {tick, empty, tick}));
-  const auto outcome = run();
+  generation::RunProgress progress;
+  QStringList steps;
+  QObject::connect(&progress, &generation::RunProgress::advanced, [&](const QString& step, int done, int total) {
+    steps << QStringLiteral("%1 %2/%3").arg(step).arg(done).arg(total);
+  });
+  const auto outcome = run(&progress);
   ASSERT_FALSE(outcome.message) << outcome.message->text.toStdString();
   EXPECT_TRUE(outcome.closesWindow);
   EXPECT_EQ(outputFiles(), QStringList({"01.doc", "03.doc"}));
+  EXPECT_EQ(steps, QStringList({"正在整理名单…… 0/1", "正在生成 01.doc(45 人)…… 1/3", "正在生成 03.doc(48 人)…… 2/3"}));
   EXPECT_TRUE(QDir(workspace.root()).entryList(QDir::Hidden | QDir::Files).filter(QRegularExpression("^\\.")).isEmpty())
       << "no lock or partial file is left beside the roster";
 

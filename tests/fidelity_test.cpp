@@ -2,15 +2,7 @@
 // main document and the same records: the same pages, the same words at the same
 // places. The job needs database fields, so the template's boxes are text frames.
 
-#include "generation/GenerationRun.h"
-#include "generation/TemplatePreparation.h"
-#include "office/EngineLoader.h"
-#include "office/libreoffice/LoEngine.h"
-#include "office/libreoffice/LoWordProcessor.h"
-#include "tests/support/Pdf.h"
-#include "tests/support/Rosters.h"
-#include "tests/support/Templates.h"
-#include "tests/support/TestEngine.h"
+#include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
@@ -23,7 +15,16 @@
 #include <com/sun/star/text/MailMergeType.hpp>
 #include <com/sun/star/uno/XNamingService.hpp>
 #include <com/sun/star/util/XCloseable.hpp>
-#include <gtest/gtest.h>
+
+#include "generation/GenerationRun.h"
+#include "generation/TemplatePreparation.h"
+#include "office/EngineLoader.h"
+#include "office/libreoffice/LoEngine.h"
+#include "office/libreoffice/LoWordProcessor.h"
+#include "tests/support/Pdf.h"
+#include "tests/support/Rosters.h"
+#include "tests/support/Templates.h"
+#include "tests/support/TestEngine.h"
 
 using namespace testsupport;
 using namespace office::lo;
@@ -55,8 +56,8 @@ void engineMailMerge(const Instance& instance, LoMainDocument& document, const Q
   Reference<css::beans::XPropertySet> source(context->createInstance(), UNO_QUERY_THROW);
 #pragma GCC diagnostic pop
   source->setPropertyValue(OUString("URL"), Any(OUString("sdbc:calc:") + fileUrl(rosterPath)));
-  Reference<css::frame::XStorable>(Reference<css::sdb::XDocumentDataSource>(source, UNO_QUERY_THROW)->getDatabaseDocument(),
-                                   UNO_QUERY_THROW)
+  Reference<css::frame::XStorable>(
+      Reference<css::sdb::XDocumentDataSource>(source, UNO_QUERY_THROW)->getDatabaseDocument(), UNO_QUERY_THROW)
       ->storeAsURL(fileUrl(workFolder + QStringLiteral("/roster.odb")), {});
   const OUString sourceName = toUno(document.dataSourceName());
   Reference<css::uno::XNamingService>(context, UNO_QUERY_THROW)->registerObject(sourceName, source);
@@ -69,8 +70,10 @@ void engineMailMerge(const Instance& instance, LoMainDocument& document, const Q
                                      OUString("com.sun.star.text.MailMerge"), instance.context()),
                                  UNO_QUERY_THROW);
   const css::beans::NamedValue values[]{
-      named("DataSourceName", Any(sourceName)),       named("CommandType", Any(sal_Int32(0))),
-      named("Command", Any(toUno(document.dataTable()))), named("DocumentURL", Any(fileUrl(mainDocument))),
+      named("DataSourceName", Any(sourceName)),
+      named("CommandType", Any(sal_Int32(0))),
+      named("Command", Any(toUno(document.dataTable()))),
+      named("DocumentURL", Any(fileUrl(mainDocument))),
       named("OutputType", Any(css::text::MailMergeType::SHELL)),
   };
   const Sequence<css::beans::NamedValue> arguments(values, static_cast<sal_Int32>(std::size(values)));
@@ -92,11 +95,13 @@ TEST(Fidelity, OurMergePrintsWhatTheEnginesOwnJobPrints) {
   if (!pdfToolsAvailable()) GTEST_SKIP() << "pdftotext is not installed";
   Workspace workspace;
   const QString templateFile = workspace.writeFile(QStringLiteral("frames.fodt"), certificateTemplate(standardBoxes()));
-  const QString rosterPath = workspace.writeWorkbook(QStringLiteral("毕业证数据.xls"),
-                                                     rosterBook(classesOfSizes({12}), {tick}));
-  const generation::RunInputs inputs{templateFile, rosterPath, workspace.root(), QStringLiteral("1360827"),
-                                     text::buildDayNumerals(), QDate(2026, 6, 20)};
-  const auto printed = std::get<generation::PrintedSelection>(generation::prepareRoster(inputs, sharedEngine()->spreadsheet()));
+  const QString rosterPath =
+      workspace.writeWorkbook(QStringLiteral("毕业证数据.xls"), rosterBook(classesOfSizes({12}), {tick}));
+  const generation::RunInputs inputs{
+      templateFile,      rosterPath, workspace.root(), QStringLiteral("1360827"), text::buildDayNumerals(),
+      QDate(2026, 6, 20)};
+  const auto printed =
+      std::get<generation::PrintedSelection>(generation::prepareRoster(inputs, sharedEngine()->spreadsheet()));
 
   auto& engine = dynamic_cast<LoEngine&>(*sharedEngine());
   LoWordProcessor word(engine.instance());
@@ -119,7 +124,8 @@ TEST(Fidelity, OurMergePrintsWhatTheEnginesOwnJobPrints) {
   ASSERT_EQ(ourPages.size(), enginePages.size());
   for (size_t p = 0; p < ourPages.size(); ++p) {
     ASSERT_EQ(ourPages[p].size(), enginePages[p].size())
-        << "page " << p + 1 << ": " << pageText(ourPages[p]).toStdString() << " / " << pageText(enginePages[p]).toStdString();
+        << "page " << p + 1 << ": " << pageText(ourPages[p]).toStdString() << " / "
+        << pageText(enginePages[p]).toStdString();
     for (size_t w = 0; w < ourPages[p].size(); ++w) {
       EXPECT_EQ(ourPages[p][w].text, enginePages[p][w].text) << "page " << p + 1;
       EXPECT_NEAR(ourPages[p][w].box.left(), enginePages[p][w].box.left(), 0.1 + 1e-9) << "page " << p + 1;

@@ -1,7 +1,8 @@
 // The spreadsheet face on real .xls workbooks in a real LibreOffice.
 
-#include <QRegularExpression>
 #include <gtest/gtest.h>
+
+#include <QRegularExpression>
 #include <set>
 
 #include "office/OfficeError.h"

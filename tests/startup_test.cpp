@@ -1,20 +1,20 @@
 // Start-up as a teacher meets it: no office, a second copy, a crashed first copy.
 
 #include <gtest/gtest.h>
-#include <csignal>
-#include <functional>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QProcess>
-#include <QThread>
 #include <QFile>
 #include <QLockFile>
+#include <QProcess>
 #include <QSysInfo>
+#include <QThread>
 #include <QTimer>
+#include <csignal>
+#include <functional>
 
 #include "shell/Form1.h"
 #include "shell/MainModule.h"

@@ -1,10 +1,10 @@
 #pragma once
 
+#include <memory>
+
 #include "office/Engine.h"
 #include "office/libreoffice/Instance.h"
 #include "office/libreoffice/LoSpreadsheet.h"
-
-#include <memory>
 
 namespace office::lo {
 

@@ -1,7 +1,5 @@
 #include "office/libreoffice/LoSpreadsheet.h"
 
-#include "office/libreoffice/SafeStore.h"
-
 #include <com/sun/star/beans/XPropertySet.hpp>
 #include <com/sun/star/container/XIndexAccess.hpp>
 #include <com/sun/star/container/XNameAccess.hpp>
@@ -29,6 +27,8 @@
 #include <com/sun/star/util/XCloseable.hpp>
 #include <com/sun/star/util/XSortable.hpp>
 #include <map>
+
+#include "office/libreoffice/SafeStore.h"
 
 namespace office::lo {
 
@@ -194,14 +194,14 @@ class LoWorksheet : public Worksheet {
 // Western one's values before saving writes back the font each cell had.
 void keepExcelFonts(const Reference<css::lang::XComponent>& document) {
   static const std::pair<const char*, const char*> kAsianOf[] = {
-      {"CharFontName", "CharFontNameAsian"},     {"CharFontFamily", "CharFontFamilyAsian"},
+      {"CharFontName", "CharFontNameAsian"},       {"CharFontFamily", "CharFontFamilyAsian"},
       {"CharFontCharSet", "CharFontCharSetAsian"}, {"CharFontPitch", "CharFontPitchAsian"},
-      {"CharHeight", "CharHeightAsian"},         {"CharWeight", "CharWeightAsian"},
+      {"CharHeight", "CharHeightAsian"},           {"CharWeight", "CharWeightAsian"},
       {"CharPosture", "CharPostureAsian"},
   };
   auto align = [](const Reference<css::beans::XPropertySet>& format) {
-    if (!format.is() || format->getPropertyValue(OUString("CharFontName")) ==
-                            format->getPropertyValue(OUString("CharFontNameAsian"))) {
+    if (!format.is() ||
+        format->getPropertyValue(OUString("CharFontName")) == format->getPropertyValue(OUString("CharFontNameAsian"))) {
       return;
     }
     for (const auto& [western, asian] : kAsianOf) {

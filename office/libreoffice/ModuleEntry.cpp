@@ -2,8 +2,8 @@
 #include "office/libreoffice/LoEngine.h"
 
 // The module's one entry: starts the engine, or says why it cannot.
-extern "C" __attribute__((visibility("default"))) office::Engine* vellumkit_start_engine(
-    const QString& programDir, int* status, QString* error) {
+extern "C" __attribute__((visibility("default"))) office::Engine* vellumkit_start_engine(const QString& programDir,
+                                                                                         int* status, QString* error) {
   try {
     auto* engine = new office::lo::LoEngine(programDir);
     *status = 0;

@@ -4,7 +4,6 @@
 #include <QFileInfo>
 #include <com/sun/star/frame/XModel.hpp>
 #include <com/sun/star/frame/XStorable.hpp>
-
 #include <cstdio>
 
 namespace office::lo {

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "office/libreoffice/Uno.h"
-
 #include <QString>
 #include <com/sun/star/lang/XComponent.hpp>
+
+#include "office/libreoffice/Uno.h"
 
 namespace office::lo {
 
