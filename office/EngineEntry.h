@@ -3,10 +3,6 @@
 // The one symbol the LibreOffice module exports; resolved by EngineLoader.
 #include "office/Engine.h"
 
-namespace office {
-class Engine;
-}
-
 // status: 0 started, 1 not installed, 2 failed. On failure *error says why.
 using VellumkitStartEngineFn = office::Engine* (*)(const QString& programDir, int* status, QString* error);
 #define VELLUMKIT_START_ENGINE_SYMBOL "vellumkit_start_engine"

@@ -1,5 +1,6 @@
 #include "office/FlatTextMerge.h"
 
+#include <cstring>
 #include <pugixml.hpp>
 #include <set>
 #include <string>
@@ -169,8 +170,8 @@ namespace {
 
 class Merger {
  public:
-  Merger(pugi::xml_document& document, const MergeData& data) : document_(document), data_(data) {
-    auto root = document_.child("office:document");
+  Merger(pugi::xml_document& document, const MergeData& data) : data_(data) {
+    auto root = document.child("office:document");
     body_ = root.child("office:body").child("office:text");
     automaticStyles_ = root.child("office:automatic-styles");
     if (!automaticStyles_)
@@ -303,7 +304,6 @@ class Merger {
     return name;
   }
 
-  pugi::xml_document& document_;
   const MergeData& data_;
   pugi::xml_node body_;
   pugi::xml_node automaticStyles_;

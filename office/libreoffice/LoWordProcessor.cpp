@@ -1,6 +1,5 @@
 #include "office/libreoffice/LoWordProcessor.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <com/sun/star/beans/XPropertySet.hpp>
@@ -9,8 +8,6 @@
 #include <com/sun/star/container/XNamed.hpp>
 #include <com/sun/star/drawing/XDrawPage.hpp>
 #include <com/sun/star/drawing/XDrawPageSupplier.hpp>
-#include <com/sun/star/drawing/XShapes.hpp>
-#include <com/sun/star/frame/XModel.hpp>
 #include <com/sun/star/frame/XStorable.hpp>
 #include <com/sun/star/lang/XMultiServiceFactory.hpp>
 #include <com/sun/star/lang/XServiceInfo.hpp>
@@ -98,7 +95,6 @@ void LoMainDocument::attachDataSource(const QString& rosterPath, const QString& 
   // our own.
   dataSourceName_ = QFileInfo(rosterPath).completeBaseName();
   dataTable_ = sheetName;
-  // The records themselves are read once, for the merge of our own.
   const CellBlock rows = usedAreaValues(instance_, rosterPath, sheetName);
   data_ = {};
   if (rows.empty()) return;

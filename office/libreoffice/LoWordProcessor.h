@@ -29,9 +29,9 @@ class LoMainDocument : public MainDocument {
   // The data source once attached: the roster's name, and its sheet as the table.
   const QString& dataSourceName() const { return dataSourceName_; }
   const QString& dataTable() const { return dataTable_; }
-  void close();
 
  private:
+  void close();
   struct TextBox {
     Reference<css::drawing::XShape> shape;
     Reference<css::text::XText> text;
@@ -59,6 +59,7 @@ class LoWordProcessor : public WordProcessor {
   explicit LoWordProcessor(const Instance& instance) : instance_(instance) {}
   ~LoWordProcessor() override { quit(); }
 
+  // The instance is headless: it never shows a window nor draws one.
   void setScreenUpdating(bool) override {}
   void setVisible(bool) override {}
   MainDocument& newDocument(const QString& templatePath) override;
