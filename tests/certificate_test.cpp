@@ -264,7 +264,9 @@ TEST_F(CertificateTest, HeadersNameTheFieldsAsTheyStand) {
   writeTemplate({{QStringLiteral("《学 籍 号》"), 2, 2},
                  {QStringLiteral("《》"), 2, 4},
                  {QStringLiteral("《日期》"), 2, 6},
-                 {QStringLiteral("《日期1》"), 2, 8}});
+                 {QStringLiteral("《日期1》"), 2, 8},
+                 {QStringLiteral("《日期1》"), 8, 8},
+                 {QStringLiteral("《》"), 8, 4}});
   auto book = rosterBook({{num(1), txt(idNumber(2007, 1, 1, 1)), num(777), QStringLiteral("张三")}}, {tick});
   book[2].rows[0][2] = txt("学 籍 号");
   book[2].rows[0][3] = empty;  // column D has no header
@@ -274,8 +276,10 @@ TEST_F(CertificateTest, HeadersNameTheFieldsAsTheyStand) {
   ASSERT_FALSE(run().message);
   const QString text = pageText(pdfPagesOf(workspace.path("out/01.doc")).at(0));
   EXPECT_TRUE(text.contains("S-42")) << text.toStdString();
-  EXPECT_TRUE(text.contains("777")) << "the blank header's column fills 《》";
-  EXPECT_TRUE(text.contains("张 三")) << "a header 日期 makes 《日期》 a field";
+  EXPECT_EQ(text.count("777"), 2) << "the blank header's column fills both boxes of 《》";
+  EXPECT_EQ(text.count("二三"), 2) << "both boxes of 《日期1》 get the year";
+  EXPECT_TRUE(text.contains("张") && text.contains("三"))
+      << "a header 日期 makes 《日期》 a field: " << text.toStdString();
   EXPECT_FALSE(text.contains("二○二六")) << "the year is then written nowhere";
   EXPECT_TRUE(text.contains("二三"));
 }

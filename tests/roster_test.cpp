@@ -5,6 +5,7 @@
 
 #include <QFile>
 
+#include "generation/ClassMerge.h"
 #include "generation/GenerationRun.h"
 #include "generation/PrintSheet.h"
 #include "office/OfficeError.h"
@@ -17,6 +18,19 @@ using office::CellBlock;
 using office::CellValue;
 
 namespace {
+
+TEST(RecordRanges, NameTheDocumentByTheClassOrdinal) {
+  const QStringList printed{"000", "1050", "12100", "99101"};
+  const std::vector<std::tuple<int, QString, int, int>> cases{
+      {1, "10", 1, 50}, {2, "12", 51, 100}, {3, "99", 101, 101}};
+  for (const auto& [j, name, first, last] : cases) {
+    const auto range = generation::recordRange(printed, j);
+    EXPECT_EQ(range.documentName, name);
+    EXPECT_EQ(range.first, first);
+    EXPECT_EQ(range.last, last);
+  }
+  EXPECT_EQ(generation::documentPath("/srv/out/", "07"), QStringLiteral("/srv/out//07.doc")) << "joined as it stands";
+}
 
 class RosterTest : public testing::Test {
  protected:
