@@ -8,7 +8,7 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${VELLUMKIT_BUILD_DIR:-$here/build}"
 
 packages=(
-  cmake g++ make pkg-config git
+  cmake g++ make pkg-config
   qt6-base-dev libgl-dev libgtest-dev libchm-dev libpugixml-dev fp-utils
   libreoffice-calc libreoffice-writer libreoffice-base-drivers libreoffice-dev
   fonts-noto-cjk

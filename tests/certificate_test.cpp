@@ -114,13 +114,12 @@ QString paragraphTexts(QString xml) {
 
 // The words of the template's page that a run never changes stand on every page at
 // the template's place.
-void expectSamePlace(const PdfPage& expected, const PdfPage& actual, const QString& text, int page,
-                     double tolerance = kPointTolerance) {
+void expectSamePlace(const PdfPage& expected, const PdfPage& actual, const QString& text, int page) {
   const PdfWord* want = findWord(expected, text);
   const PdfWord* got = findWord(actual, text);
   ASSERT_TRUE(want && got) << text.toStdString() << " on page " << page;
-  EXPECT_NEAR(got->box.left(), want->box.left(), tolerance) << text.toStdString() << " page " << page;
-  EXPECT_NEAR(got->box.top(), want->box.top(), tolerance) << text.toStdString() << " page " << page;
+  EXPECT_NEAR(got->box.left(), want->box.left(), kPointTolerance) << text.toStdString() << " page " << page;
+  EXPECT_NEAR(got->box.top(), want->box.top(), kPointTolerance) << text.toStdString() << " page " << page;
 }
 
 TEST_F(CertificateTest, TheTypicalRunWritesOneCertificatePerStudentOfEachTickedClass) {
