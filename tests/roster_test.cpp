@@ -200,6 +200,8 @@ TEST_F(RosterTest, ClassNumberCheckRepairsStraysAndRefusesThreeDifferentNeighbou
       {{num(1), txt("1"), num(2)}, QStringLiteral("第2、3、4行班级编号互不相同请先检查!"), {}},
       {{num(1), txt("1"), num(1)}, {}, {num(1), num(1), num(1)}},
       {{num(1), num(2)}, {}, {num(1), num(2)}},
+      // Row 3 is corrected in the open workbook before row 6 refuses: the file stays as it was.
+      {{num(1), num(2), num(1), num(1), num(2), num(3)}, QStringLiteral("第5、6、7行班级编号互不相同请先检查!"), {}},
   };
   for (const auto& c : cases) {
     std::vector<Student> students;
