@@ -13,7 +13,7 @@ class Worksheet {
  public:
   virtual ~Worksheet() = default;
 
-  // Number of rows of the sheet (65,536 in a .xls sheet).
+  // Number of rows of the sheet, as the engine gives it.
   virtual int rowCount() const = 0;
   // The row of the last non-empty cell of a column (1-based), as reached upwards from
   // the sheet's last row; 1 when the column is empty.
