@@ -182,10 +182,8 @@ void expectSameLayout(const PdfPage& expected, const PdfPage& actual, int page) 
 TEST_F(CertificateTest, WordMadeBoxesKeepTheirPlacesOnEveryCertificate) {
   for (const char* name : {"word-textboxes-linked-vertical.doc", "word-textboxes-in-group.doc"}) {
     SCOPED_TRACE(name);
-    const QString original = QStringLiteral(VELLUMKIT_REALFILES_DIR "/") + QString::fromUtf8(name);
-    if (!QFile::exists(original)) GTEST_SKIP() << "the real files are not next to the project";
-    const QString copy = workspace.path(QString::fromUtf8(name));
-    QFile::copy(original, copy);
+    const QString copy = workspace.copyRealFile(name);
+    if (copy.isEmpty()) GTEST_SKIP() << "the real files are not next to the project";
     writeRoster(rosterBook(classesOfSizes({3}), {tick}));
     ASSERT_TRUE(std::holds_alternative<generation::PrintedSelection>(prepare()));
 

@@ -146,11 +146,8 @@ std::set<QString> cellFonts(const QString& path) {
 TEST_F(SpreadsheetTest, SavingAnExcelWorkbookKeepsItsChineseFonts) {
   for (const char* name : {"excel-chinese-sheets-fonts.xls", "excel-chinese-formulas-formats.xls"}) {
     SCOPED_TRACE(name);
-    const QString original = QStringLiteral(VELLUMKIT_REALFILES_DIR "/") + QString::fromUtf8(name);
-    if (!QFile::exists(original)) GTEST_SKIP() << "the real files are not next to the project";
-    const QString copy = workspace.path(QString::fromUtf8(name));
-    QFile::copy(original, copy);
-    QFile(copy).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    const QString copy = workspace.copyRealFile(name);
+    if (copy.isEmpty()) GTEST_SKIP() << "the real files are not next to the project";
     const auto before = cellFonts(copy);
     const QString valuesBefore = flatXmlOf(copy, QStringLiteral("Text - txt - csv (StarCalc)"));
     auto book = spreadsheet().open(copy);

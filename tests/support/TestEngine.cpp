@@ -51,6 +51,14 @@ QString Workspace::writeFile(const QString& name, const QByteArray& contents) co
   return file.fileName();
 }
 
+QString Workspace::copyRealFile(const char* name) const {
+  const QString original = QStringLiteral(VELLUMKIT_REALFILES_DIR "/") + QString::fromUtf8(name);
+  const QString copy = path(QString::fromUtf8(name));
+  if (!QFile::copy(original, copy)) return {};
+  QFile(copy).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+  return copy;
+}
+
 QString Workspace::writeWorkbook(const QString& name, const std::vector<SheetSource>& sheets) const {
   const QString source = writeFile(name + QStringLiteral(".fods"), flatSpreadsheet(sheets));
   const QString target = path(name);

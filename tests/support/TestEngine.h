@@ -31,6 +31,9 @@ class Workspace {
   // Writes the sheets as a real .xls (BIFF8) workbook.
   QString writeWorkbook(const QString& name, const std::vector<SheetSource>& sheets) const;
   QString writeFile(const QString& name, const QByteArray& contents) const;
+  // A writable copy of one of the real files made by Word and Excel that lie beside the
+  // project; empty when they are not there.
+  QString copyRealFile(const char* name) const;
 
  private:
   QTemporaryDir dir_;
