@@ -24,7 +24,8 @@ std::optional<QString> spacedName(const office::CellValue& name) {
 }
 
 void InsertBrank(office::Worksheet& sheet, const QString& address) {
-  office::CellBlock names = sheet.values(address);
+  const office::CellBlock original = sheet.values(address);
+  office::CellBlock names = original;
   bool changed = false;
   for (auto& row : names) {
     if (auto spaced = spacedName(row.at(0))) {
@@ -39,7 +40,6 @@ void InsertBrank(office::Worksheet& sheet, const QString& address) {
     sheet.setValues(address, names);
     return;
   }
-  const office::CellBlock original = sheet.values(address);
   const auto [column, firstRow] = blockStart(address);
   size_t i = 0;
   while (i < names.size()) {

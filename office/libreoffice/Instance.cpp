@@ -13,6 +13,7 @@
 #include <com/sun/star/document/MacroExecMode.hpp>
 #include <com/sun/star/document/UpdateDocMode.hpp>
 #include <com/sun/star/frame/Desktop.hpp>
+#include <com/sun/star/util/XCloseable.hpp>
 #include <cppuhelper/bootstrap.hxx>
 #include <csignal>
 #include <rtl/bootstrap.hxx>
@@ -157,6 +158,11 @@ void Instance::terminate() {
     }
     std::this_thread::sleep_for(20ms);
   }
+}
+
+void closeDocument(const Reference<css::lang::XComponent>& document) {
+  Reference<css::util::XCloseable> closeable(document, UNO_QUERY);
+  if (closeable.is()) closeable->close(true);
 }
 
 Reference<css::lang::XComponent> Instance::load(const QString& path, bool asTemplate) const {

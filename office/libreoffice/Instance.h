@@ -45,4 +45,7 @@ class Instance {
   Reference<css::frame::XDesktop2> desktop_;
 };
 
+// Closes a document unsaved; an empty reference is left alone.
+void closeDocument(const Reference<css::lang::XComponent>& document);
+
 }  // namespace office::lo

@@ -1,7 +1,6 @@
 #include "office/libreoffice/LoEngine.h"
 
 #include <com/sun/star/frame/XStorable.hpp>
-#include <com/sun/star/util/XCloseable.hpp>
 
 #include "office/libreoffice/LoWordProcessor.h"
 
@@ -24,10 +23,10 @@ void LoEngine::convertDocument(const QString& sourcePath, const QString& targetP
       Reference<css::frame::XStorable>(document, UNO_QUERY_THROW)->storeToURL(fileUrl(targetPath), arguments);
     });
   } catch (...) {
-    Reference<css::util::XCloseable>(document, UNO_QUERY_THROW)->close(true);
+    closeDocument(document);
     throw;
   }
-  Reference<css::util::XCloseable>(document, UNO_QUERY_THROW)->close(true);
+  closeDocument(document);
 }
 
 }  // namespace office::lo

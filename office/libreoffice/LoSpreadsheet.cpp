@@ -24,7 +24,6 @@
 #include <com/sun/star/table/XCellRange.hpp>
 #include <com/sun/star/table/XColumnRowRange.hpp>
 #include <com/sun/star/table/XTableRows.hpp>
-#include <com/sun/star/util/XCloseable.hpp>
 #include <com/sun/star/util/XSortable.hpp>
 #include <map>
 
@@ -261,7 +260,7 @@ class LoWorkbook : public Workbook {
     calc(QStringLiteral("关闭 %1").arg(path_), [&] {
       auto document = std::exchange(document_, {});
       sheets_.clear();
-      Reference<css::util::XCloseable>(document, UNO_QUERY_THROW)->close(true);
+      closeDocument(document);
     });
   }
 
@@ -294,7 +293,7 @@ CellBlock usedAreaValues(const Instance& instance, const QString& path, const QS
 std::unique_ptr<Workbook> LoSpreadsheet::open(const QString& path) {
   auto document = instance_.load(path);
   if (!Reference<css::sheet::XSpreadsheetDocument>(document, UNO_QUERY).is()) {
-    Reference<css::util::XCloseable>(document, UNO_QUERY)->close(true);
+    closeDocument(document);
     throw OfficeError(OfficeError::FileFailed, QStringLiteral("%1 不是电子表格").arg(path));
   }
   return std::make_unique<LoWorkbook>(document, path);

@@ -16,7 +16,6 @@
 #include <com/sun/star/text/XTextDocument.hpp>
 #include <com/sun/star/text/XTextFieldsSupplier.hpp>
 #include <com/sun/star/text/XTextFrame.hpp>
-#include <com/sun/star/util/XCloseable.hpp>
 
 #include "office/libreoffice/LoSpreadsheet.h"
 #include "office/libreoffice/SafeStore.h"
@@ -65,11 +64,6 @@ Reference<css::text::XTextCursor> wholeText(const Reference<css::text::XText>& t
 // The engine opens any file it cannot place as plain text; a template it is not.
 bool loadedAsPlainText(const Reference<css::lang::XComponent>& document) {
   return loadFilterOf(document).startsWith(QStringLiteral("Text"));
-}
-
-void closeDocument(const Reference<css::lang::XComponent>& document) {
-  Reference<css::util::XCloseable> closeable(document, UNO_QUERY);
-  if (closeable.is()) closeable->close(true);
 }
 
 }  // namespace
