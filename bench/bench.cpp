@@ -12,10 +12,11 @@
 #include "generation/ClassMerge.h"
 #include "generation/GenerationRun.h"
 #include "generation/RosterCheck.h"
+#include "generation/StudentColumns.h"
 #include "generation/TemplatePreparation.h"
 #include "tests/support/Rosters.h"
 #include "tests/support/TestEngine.h"
-#include "text/NameSpacing.h"
+#include "tests/support/Workspace.h"
 
 using namespace testsupport;
 
@@ -34,8 +35,7 @@ void report(const char* phase, double time, int records = 0) {
 
 void benchmark(const char* title, const QString& folder) {
   office::Engine& engine = *sharedEngine();
-  const generation::RunInputs inputs{folder + "/毕业证.dot",    folder + "/毕业证数据.xls", folder + "/out",
-                                     QStringLiteral("1360827"), text::buildDayNumerals(),   QDate::currentDate()};
+  const generation::RunInputs inputs = runInputs(folder);
   QDir().mkpath(inputs.outputFolder);
   std::printf("%s\n", title);
   const QString pristine = folder + "/pristine.xls";
@@ -58,9 +58,11 @@ void benchmark(const char* title, const QString& folder) {
     const QString copy = folder + "/steps.xls";
     QFile::copy(pristine, copy);
     auto book = engine.spreadsheet().open(copy);
-    generation::RosterSheets sheets{book->sheet("统计表"), book->sheet("打印"), book->sheet("附件")};
+    namespace roster = generation::roster;
+    generation::RosterSheets sheets{book->sheet(roster::kSelectionSheet), book->sheet(roster::kPrintSheet),
+                                    book->sheet(roster::kStudentSheet)};
     timer.restart();
-    const int lastRow = sheets.students.lastFilledRow(1);
+    const int lastRow = sheets.students.lastFilledRow(roster::kClassColumn);
     report("  last row", seconds(timer));
     generation::normaliseIdNumbers(sheets.students, lastRow);
     report("  identity numbers cut", seconds(timer));
@@ -70,9 +72,9 @@ void benchmark(const char* title, const QString& folder) {
     report("  pinyin sort", seconds(timer));
     generation::checkClassNumbers(sheets.students, lastRow);
     report("  class numbers checked", seconds(timer));
-    text::InsertBrank(sheets.students, QStringLiteral("E2:E%1").arg(lastRow));
+    generation::InsertBrank(sheets.students, roster::kNameColumn, roster::kFirstStudentRow, lastRow);
     report("  names spaced", seconds(timer));
-    text::中文小写数字(sheets.students, lastRow, inputs.dayNumerals);
+    generation::中文小写数字(sheets.students, lastRow, inputs.dayNumerals);
     report("  sex and birth dates", seconds(timer));
     const auto starts = generation::classStarts(sheets.students, lastRow);
     generation::preparePrintSheet(sheets, lastRow, starts);
@@ -91,7 +93,7 @@ void benchmark(const char* title, const QString& folder) {
 
   auto word = engine.startWordProcessor();
   office::MainDocument& document = word->newDocument(inputs.templatePath);
-  document.attachDataSource(inputs.rosterPath, QStringLiteral("打印"));
+  document.attachDataSource(inputs.rosterPath, generation::roster::kPrintSheet);
   report("template opened, data attached", seconds(timer));
   generation::prepareTemplate(document, printed.fieldNames,
                               generation::replaceTexts(inputs.today.year(), inputs.schoolNumber, inputs.dayNumerals));
@@ -121,7 +123,7 @@ int main(int argc, char** argv) {
   QElapsedTimer start;
   start.start();
   if (!sharedEngine()) {
-    std::fprintf(stderr, "LibreOffice is not installed\n");
+    std::fprintf(stderr, "LibreOffice did not start: %s\n", qPrintable(engineStartError()));
     return 1;
   }
   std::printf("engine started in %.2f s\n", start.elapsed() / 1000.0);

@@ -3,11 +3,11 @@
 #include <QFileInfo>
 
 #include "generation/ClassMerge.h"
+#include "generation/Roster.h"
 #include "generation/RosterCheck.h"
-#include "generation/RosterLayout.h"
+#include "generation/StudentColumns.h"
 #include "generation/TemplatePreparation.h"
 #include "office/OfficeError.h"
-#include "text/NameSpacing.h"
 
 namespace generation {
 
@@ -33,12 +33,12 @@ class RosterPhase {
     workbook_ = spreadsheet_.open(inputs_.rosterPath);
     RosterSheets sheets{workbook_->sheet(roster::kSelectionSheet), workbook_->sheet(roster::kPrintSheet),
                         workbook_->sheet(roster::kStudentSheet)};
-    const int lastRow = sheets.students.lastFilledRow(roster::ClassNumber);
-    if (sheets.students.value(roster::kPreparationMarker).toText().isEmpty()) {
+    const int lastRow = sheets.students.lastFilledRow(roster::kClassColumn);
+    if (sheets.students.value(roster::cell(roster::kMarkerColumn, roster::kMarkerRow)).toText().isEmpty()) {
       if (auto refusal = checkRoster(sheets.students, lastRow, inputs_.dayNumerals)) return abort(*refusal);
-      text::InsertBrank(sheets.students,
-                        roster::rows(QStringLiteral("E"), roster::kFirstStudentRow, QStringLiteral("E"), lastRow));
-      text::中文小写数字(sheets.students, lastRow, inputs_.dayNumerals);
+      InsertBrank(sheets.students, roster::kNameColumn, roster::kFirstStudentRow, lastRow);
+      const auto unconverted = 中文小写数字(sheets.students, lastRow, inputs_.dayNumerals);
+      if (!unconverted.empty()) return abort(badIdMessage(sheets.students, lastRow, unconverted));
     }
     const auto starts = classStarts(sheets.students, lastRow);
     if (auto refusal = checkClassCount(starts)) return abort(*refusal);
@@ -75,9 +75,7 @@ void produceCertificates(const RunInputs& inputs, office::Engine& engine, const 
   word->quit();
 }
 
-RunOutcome closing(std::optional<RunOutcome::Message> message = std::nullopt) {
-  return {true, std::move(message), std::nullopt};
-}
+RunOutcome closing(std::optional<RunOutcome::Message> message = std::nullopt) { return {true, std::move(message)}; }
 
 }  // namespace
 
@@ -97,18 +95,17 @@ QString failureMessage(const office::OfficeError& error) {
 RunOutcome runGeneration(const RunInputs& inputs, office::Engine* engine, RunProgress* progress) {
   const bool rosterFound = inputFileExists(inputs.rosterPath);
   const bool templateFound = inputFileExists(inputs.templatePath);
-  if (!rosterFound || !templateFound) return {false, RunOutcome::Message{kMissingFilesMessage, true}, {}};
+  if (!rosterFound || !templateFound) return {false, RunOutcome::Message{kMissingFilesMessage, true}};
   if (inputs.outputFolder.isEmpty()) return {};
-  if (!engine) return {false, RunOutcome::Message{kNoEngineMessage}, {}};
+  if (!engine) return {false, RunOutcome::Message{kNoEngineMessage}};
 
   try {
     if (progress) emit progress->advanced(QStringLiteral("正在整理名单……"), 0, 1);
     auto result = prepareRoster(inputs, engine->spreadsheet());
     if (auto* refusal = std::get_if<QString>(&result)) return closing(RunOutcome::Message{*refusal});
-    RunOutcome outcome = closing();
-    outcome.printed = std::get<PrintedSelection>(std::move(result));
-    if (outcome.printed->printedRecordCount > 0) produceCertificates(inputs, *engine, *outcome.printed, progress);
-    return outcome;
+    const auto& printed = std::get<PrintedSelection>(result);
+    if (printed.printedRecordCount > 0) produceCertificates(inputs, *engine, printed, progress);
+    return closing();
   } catch (const office::OfficeError& error) {
     return closing(RunOutcome::Message{failureMessage(error)});
   }

@@ -33,8 +33,6 @@ struct RunOutcome {
 
   bool closesWindow = false;
   std::optional<Message> message;
-  // What the roster phase left, for callers that look further (tests, benchmarks).
-  std::optional<PrintedSelection> printed;
 };
 
 inline const QString kMissingFilesMessage = QStringLiteral("模板或名单文件缺失,请联系作者!");

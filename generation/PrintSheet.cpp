@@ -7,11 +7,15 @@ namespace generation {
 namespace {
 
 constexpr int kMaxClasses = 99;
-const QString kLastMergeColumn = QStringLiteral("I");
+
+QString headerRow() { return roster::block(1, roster::kMergeColumns, roster::kHeaderRow, roster::kHeaderRow); }
+
+// Rows firstRow to lastRow of the merge columns A to I.
+QString records(int firstRow, int lastRow) { return roster::block(1, roster::kMergeColumns, firstRow, lastRow); }
 
 QStringList fieldNamesOf(const office::Worksheet& students) {
   QStringList names;
-  const office::CellBlock headers = students.values(QStringLiteral("A1:I1"));
+  const office::CellBlock headers = students.values(headerRow());
   for (const auto& header : headers.at(0)) names << header.toText();
   names << QStringLiteral("日期") << QStringLiteral("日期1") << QStringLiteral("日期2") << QStringLiteral("编号");
   return names;
@@ -25,7 +29,7 @@ std::vector<int> classStarts(const office::Worksheet& students, int lastRow) {
   std::vector<int> starts{roster::kFirstStudentRow};
   if (lastRow < roster::kFirstStudentRow) return starts;
   const office::CellBlock classes =
-      students.values(roster::rows(QStringLiteral("A"), roster::kFirstStudentRow, QStringLiteral("A"), lastRow + 1));
+      students.values(roster::range(roster::kClassColumn, roster::kFirstStudentRow, lastRow + 1));
   for (int r = roster::kFirstStudentRow + 1; r <= lastRow + 1; ++r) {
     const auto& above = classes[r - 1 - roster::kFirstStudentRow].at(0);
     if (!sameValue(classes[r - roster::kFirstStudentRow].at(0), above)) starts.push_back(r);
@@ -45,20 +49,18 @@ PrintedSelection preparePrintSheet(RosterSheets& sheets, int lastRow, const std:
   sheets.print.clearContents();
   office::CellRow header;
   for (int c = 0; c < roster::kMergeColumns; ++c) header.push_back(office::CellValue::ofText(result.fieldNames[c]));
-  sheets.print.setValues(QStringLiteral("A1:I1"), {header});
+  sheets.print.setValues(headerRow(), {header});
 
   const int classCount = static_cast<int>(starts.size()) - 1;
   if (classCount == 0) return result;
-  const office::CellBlock ticks =
-      sheets.selection.values(roster::rows(QStringLiteral("A"), roster::kFirstSelectionRow, QStringLiteral("A"),
-                                           roster::kFirstSelectionRow + classCount - 1));
+  const office::CellBlock ticks = sheets.selection.values(
+      roster::range(roster::kSelectionColumn, roster::kFirstSelectionRow, roster::kFirstSelectionRow + classCount - 1));
   office::CellBlock students;  // read once, when the first ticked class needs it
   for (int k = 1; k <= classCount; ++k) {
     const auto& tick = ticks[k - 1].at(0);
     if (!tick.isText() || tick.text != roster::kTick) continue;
     if (students.empty()) {
-      students = sheets.students.values(
-          roster::rows(QStringLiteral("A"), roster::kFirstStudentRow, kLastMergeColumn, lastRow));
+      students = sheets.students.values(records(roster::kFirstStudentRow, lastRow));
     }
     const int first = starts[k - 1];
     const int size = starts[k] - first;
@@ -67,9 +69,9 @@ PrintedSelection preparePrintSheet(RosterSheets& sheets, int lastRow, const std:
     result.printedRecordCount += size;
     result.printedClasses << QStringLiteral("%1%2").arg(k, 2, 10, QLatin1Char('0')).arg(result.printedRecordCount);
     const auto from = students.begin() + (first - roster::kFirstStudentRow);
-    sheets.print.setValues(
-        roster::rows(QStringLiteral("A"), printedBefore + 2, kLastMergeColumn, result.printedRecordCount + 1),
-        office::CellBlock(from, from + size));
+    // Record r of "打印" stands on row r + 1, below the header.
+    sheets.print.setValues(records(printedBefore + 2, result.printedRecordCount + 1),
+                           office::CellBlock(from, from + size));
   }
   return result;
 }

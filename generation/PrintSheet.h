@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "generation/RosterLayout.h"
+#include "generation/Roster.h"
 
 namespace generation {
 

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <optional>
+#include <vector>
 
 #include "office/Spreadsheet.h"
 #include "text/ChineseNumerals.h"
@@ -20,6 +21,11 @@ void normaliseIdNumbers(office::Worksheet& students, int lastRow);
 // rows as they stand in the file, before the sort moves them.
 std::optional<QString> checkIdNumbers(const office::Worksheet& students, int lastRow,
                                       const text::DayNumeralTable& numerals);
+// An identity number held as text from which birth date and sex can be read.
+bool convertibleId(const office::CellValue& id, const text::DayNumeralTable& numerals);
+// The refusal of identity numbers that do not convert: the first rows named with the
+// students' names, and the count.
+QString badIdMessage(const office::Worksheet& students, int lastRow, const std::vector<int>& rows);
 void sortStudents(office::Worksheet& students, int lastRow);
 // Walks the class numbers in column A: a row between two equal neighbours takes their
 // value; three neighbouring rows with three different values refuse the roster.

@@ -3,10 +3,12 @@
 #include <optional>
 #include <vector>
 
+#include "generation/Roster.h"
+
 namespace generation {
 
 namespace {
-constexpr int kMergeFieldCount = 9;
+// 日期, 日期1, 日期2 and 编号 follow the merge fields' names.
 constexpr int kFixedTextCount = 4;
 }  // namespace
 
@@ -32,14 +34,16 @@ void prepareTemplate(office::MainDocument& document, const QStringList& fieldNam
       }
     }
   };
-  for (int j = 0; j < kMergeFieldCount; ++j) {
+  for (int j = 0; j < roster::kMergeColumns; ++j) {
     convertMatching(fieldNames.at(j), [&](int box) { document.insertMergeField(box, fieldNames.at(j)); });
   }
   for (int o = 0; o < kFixedTextCount; ++o) {
-    convertMatching(fieldNames.at(kMergeFieldCount + o),
+    convertMatching(fieldNames.at(roster::kMergeColumns + o),
                     [&](int box) { document.replaceText(box, replaceTexts.at(o)); });
   }
-  document.groupTextBoxes();
+  // The boxes are not joined into one group: frames cannot be grouped, and a group of
+  // drawing shapes comes out of the Word 97 export up to 0.4 pt away from where the
+  // shapes stood. Each box keeps its own page position, which is what grouping is for.
 }
 
 }  // namespace generation

@@ -17,7 +17,7 @@ QStringList replaceTexts(int year, const QString& schoolNumber, const text::DayN
 // whole text is 《name》 becomes the merge field of that name when the name is one of
 // the nine roster headers (fieldNames 0-8), or the matching entry of replaceTexts when
 // it is 日期, 日期1, 日期2 or 编号 (fieldNames 9-12). Fields go first, names in order, boxes
-// in order; a converted box matches no later name. Then the boxes are grouped.
+// in order; a converted box matches no later name.
 void prepareTemplate(office::MainDocument& document, const QStringList& fieldNames, const QStringList& replaceTexts);
 
 QString placeholder(const QString& name);

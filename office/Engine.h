@@ -17,9 +17,6 @@ class Engine {
   virtual Spreadsheet& spreadsheet() = 0;
   // A word processor for one run, hidden.
   virtual std::unique_ptr<WordProcessor> startWordProcessor() = 0;
-  // Loads a document hidden and stores it under another name with one of the engine's
-  // filters ("MS Excel 97", "MS Word 97", "MS Word 97 Vorlage").
-  virtual void convertDocument(const QString& sourcePath, const QString& targetPath, const QString& filterName) = 0;
 };
 
 }  // namespace office

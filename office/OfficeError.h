@@ -11,6 +11,7 @@ class OfficeError : public std::runtime_error {
  public:
   enum Number {
     EngineUnavailable = 429,
+    EngineStartFailed = 440,
     NoSuchSheet = 9,
     SpreadsheetFailed = 1004,
     WordProcessorFailed = 4198,

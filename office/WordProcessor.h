@@ -26,9 +26,6 @@ class MainDocument {
   virtual void insertMergeField(int index, const QString& fieldName) = 0;
   // Box i, whose whole text is the placeholder, gets the replacement text instead.
   virtual void replaceText(int index, const QString& replacement) = 0;
-  // Joins the boxes into one group where the engine can do so without moving them;
-  // boxes it cannot group keep their positions on their own.
-  virtual void groupTextBoxes() = 0;
 
   // One copy of the document per record from first to last (1-based, inclusive), each
   // field showing that record's value and a field left empty leaving no empty line,

@@ -134,12 +134,12 @@ void Form1::cmdCreate_Click() {
     dialog.setLabelText(step);
     dialog.setValue(done);
   });
-  lastOutcome_ = generation::runGeneration(inputs, engine_, &progress);
+  const generation::RunOutcome outcome = generation::runGeneration(inputs, engine_, &progress);
   dialog.reset();
   QApplication::restoreOverrideCursor();
-  if (lastOutcome_.closesWindow) accept();
-  if (const auto& message = lastOutcome_.message) {
-    showMessage(lastOutcome_.closesWindow ? nullptr : this, message->text,
+  if (outcome.closesWindow) accept();
+  if (const auto& message = outcome.message) {
+    showMessage(outcome.closesWindow ? nullptr : this, message->text,
                 message->informationIcon ? MessageIcon::Information : MessageIcon::None);
   }
 }

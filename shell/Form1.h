@@ -29,8 +29,6 @@ class Form1 : public QDialog {
   const std::array<QString, 2>& folderPaths() const { return FolderPaths; }
   const std::array<QString, 2>& filePaths() const { return FilePaths; }
   const text::DayNumeralTable& dayNumerals() const { return DayNumerals; }
-  // What the last generation reported, for tests.
-  const generation::RunOutcome& lastOutcome() const { return lastOutcome_; }
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
@@ -51,7 +49,6 @@ class Form1 : public QDialog {
   std::array<QString, 2> FolderPaths;  // 0: template-and-roster folder, 1: output folder
   std::array<QString, 2> FilePaths;    // 0: TemplatePath, 1: RosterPath
   text::DayNumeralTable DayNumerals;
-  generation::RunOutcome lastOutcome_;
 
   QLabel* Label1;
   QLineEdit* Text1;

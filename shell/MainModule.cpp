@@ -4,6 +4,7 @@
 #include <QFileDialog>
 #include <QLockFile>
 #include <QStandardPaths>
+#include <cstdio>
 
 #include "shell/Form1.h"
 #include "shell/Messages.h"
@@ -18,6 +19,9 @@ QString StartupOptions::defaultLockPath() {
 
 void Main(const StartupOptions& options) {
   office::EngineStart started = office::startEngine(options.engineModulePath, options.officeProgramDir);
+  if (started.status != office::EngineStart::Status::Started) {
+    std::fprintf(stderr, "vellumkit: the office engine did not start: %s\n", qPrintable(started.error));
+  }
   if (started.status == office::EngineStart::Status::NotInstalled) {
     showMessage(nullptr, kNotInstalledMessage);
     return;

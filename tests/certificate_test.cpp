@@ -10,10 +10,12 @@
 #include "generation/GenerationRun.h"
 #include "generation/TemplatePreparation.h"
 #include "office/OfficeError.h"
+#include "tests/glue/Glue.h"
 #include "tests/support/Pdf.h"
 #include "tests/support/Rosters.h"
 #include "tests/support/Templates.h"
 #include "tests/support/TestEngine.h"
+#include "tests/support/Workspace.h"
 
 using namespace testsupport;
 using office::CellValue;
@@ -36,7 +38,7 @@ class CertificateTest : public testing::Test {
   QString writeTemplate(const std::vector<Box>& boxes, const QString& headerBox = {}, BoxKind kind = BoxKind::Frame) {
     const QString source =
         workspace.writeFile(QStringLiteral("template.fodt"), certificateTemplate(boxes, headerBox, kind));
-    sharedEngine()->convertDocument(source, templatePath(), QStringLiteral("MS Word 97 Vorlage"));
+    convertDocument(source, templatePath(), QStringLiteral("MS Word 97 Vorlage"));
     return templatePath();
   }
   QString templatePath() const { return workspace.path(QStringLiteral("毕业证.dot")); }
@@ -47,17 +49,11 @@ class CertificateTest : public testing::Test {
   }
 
   generation::RosterResult prepare() {
-    const generation::RunInputs inputs{templatePath(),           rosterPath(),
-                                       outputFolder(),           QStringLiteral("1360827"),
-                                       text::buildDayNumerals(), QDate(2026, 6, 20)};
-    return generation::prepareRoster(inputs, sharedEngine()->spreadsheet());
+    return generation::prepareRoster(runInputs(workspace.root()), sharedEngine()->spreadsheet());
   }
 
   generation::RunOutcome run(generation::RunProgress* progress = nullptr) {
-    const generation::RunInputs inputs{templatePath(),           rosterPath(),
-                                       outputFolder(),           QStringLiteral("1360827"),
-                                       text::buildDayNumerals(), QDate(2026, 6, 20)};
-    return generation::runGeneration(inputs, sharedEngine(), progress);
+    return generation::runGeneration(runInputs(workspace.root()), sharedEngine(), progress);
   }
 
   office::CellBlock printSheet() {
@@ -74,8 +70,8 @@ class CertificateTest : public testing::Test {
   std::vector<PdfPage> referencePages(const QString& templateFile) {
     const QString flat = workspace.path(QStringLiteral("reference.fodt"));
     const QString stored = workspace.path(QStringLiteral("reference.doc"));
-    sharedEngine()->convertDocument(templateFile, flat, QStringLiteral("OpenDocument Text Flat XML"));
-    sharedEngine()->convertDocument(flat, stored, QStringLiteral("MS Word 97"));
+    convertDocument(templateFile, flat, QStringLiteral("OpenDocument Text Flat XML"));
+    convertDocument(flat, stored, QStringLiteral("MS Word 97"));
     return pdfPagesOf(stored);
   }
 

@@ -21,25 +21,17 @@
 #include "office/EngineLoader.h"
 #include "office/libreoffice/LoEngine.h"
 #include "office/libreoffice/LoWordProcessor.h"
+#include "tests/glue/Glue.h"
 #include "tests/support/Pdf.h"
 #include "tests/support/Rosters.h"
 #include "tests/support/Templates.h"
 #include "tests/support/TestEngine.h"
+#include "tests/support/Workspace.h"
 
 using namespace testsupport;
 using namespace office::lo;
 
 namespace {
-
-// The engine of these tests is linked in, so that the job can reach its instance.
-class LinkedEngine : public testing::Environment {
- public:
-  void SetUp() override {
-    if (!QFile::exists(office::defaultOfficeProgramDir() + QStringLiteral("/soffice.bin"))) return;
-    useEngine(std::make_unique<LoEngine>(office::defaultOfficeProgramDir()));
-  }
-};
-const auto* const kLinkedEngine = testing::AddGlobalTestEnvironment(new LinkedEngine);
 
 css::beans::NamedValue named(const char* name, const Any& value) {
   return css::beans::NamedValue(OUString::createFromAscii(name), value);
@@ -97,9 +89,8 @@ TEST(Fidelity, OurMergePrintsWhatTheEnginesOwnJobPrints) {
   const QString templateFile = workspace.writeFile(QStringLiteral("frames.fodt"), certificateTemplate(standardBoxes()));
   const QString rosterPath =
       workspace.writeWorkbook(QStringLiteral("毕业证数据.xls"), rosterBook(classesOfSizes({12}), {tick}));
-  const generation::RunInputs inputs{
-      templateFile,      rosterPath, workspace.root(), QStringLiteral("1360827"), text::buildDayNumerals(),
-      QDate(2026, 6, 20)};
+  generation::RunInputs inputs = runInputs(workspace.root());
+  inputs.templatePath = templateFile;
   const auto printed =
       std::get<generation::PrintedSelection>(generation::prepareRoster(inputs, sharedEngine()->spreadsheet()));
 

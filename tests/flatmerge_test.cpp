@@ -4,8 +4,8 @@
 
 #include <QRegularExpression>
 
-#include "office/FlatTextMerge.h"
 #include "office/OfficeError.h"
+#include "office/libreoffice/FlatTextMerge.h"
 
 namespace {
 

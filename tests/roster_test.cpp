@@ -9,9 +9,11 @@
 #include "generation/GenerationRun.h"
 #include "generation/PrintSheet.h"
 #include "office/OfficeError.h"
+#include "tests/glue/Glue.h"
 #include "tests/support/FailingSpreadsheet.h"
 #include "tests/support/Rosters.h"
 #include "tests/support/TestEngine.h"
+#include "tests/support/Workspace.h"
 
 using namespace testsupport;
 using office::CellBlock;
@@ -41,14 +43,7 @@ class RosterTest : public testing::Test {
     return rosterPath;
   }
 
-  generation::RunInputs inputs() const {
-    return {workspace.path(QStringLiteral("毕业证.dot")),
-            rosterPath,
-            workspace.path(QStringLiteral("out")),
-            QStringLiteral("1360827"),
-            text::buildDayNumerals(),
-            QDate(2026, 6, 20)};
-  }
+  generation::RunInputs inputs() const { return runInputs(workspace.root()); }
 
   generation::RosterResult prepare(office::Spreadsheet& spreadsheet) {
     return generation::prepareRoster(inputs(), spreadsheet);

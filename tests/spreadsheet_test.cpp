@@ -6,7 +6,9 @@
 #include <set>
 
 #include "office/OfficeError.h"
+#include "tests/glue/Glue.h"
 #include "tests/support/TestEngine.h"
+#include "tests/support/Workspace.h"
 
 using namespace testsupport;
 using office::CellBlock;

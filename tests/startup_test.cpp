@@ -19,7 +19,9 @@
 #include "shell/Form1.h"
 #include "shell/MainModule.h"
 #include "shell/Messages.h"
+#include "tests/glue/Glue.h"
 #include "tests/support/TestEngine.h"
+#include "tests/support/Workspace.h"
 
 using namespace testsupport;
 
@@ -56,8 +58,6 @@ class StartupTest : public testing::Test {
   bool windowShown = false;
   int officeWhileOpen = 0;
 };
-
-bool officeInstalled() { return QFile::exists(office::defaultOfficeProgramDir() + QStringLiteral("/soffice.bin")); }
 
 TEST_F(StartupTest, WithoutTheOfficeModuleItAsksForTheOfficeAndEnds) {
   options.engineModulePath = workspace.path(QStringLiteral("libvellumkit_libreoffice.so"));
@@ -107,21 +107,6 @@ TEST_F(StartupTest, TheOfficeRunsWhileTheWindowIsOpenAndIsGoneAfterIt) {
   EXPECT_EQ(officeWhileOpen, 1);
   EXPECT_EQ(officeProcessesOfThisProcess(), 0);
   EXPECT_FALSE(QFile::exists(options.lockPath)) << "the lock is released at the end";
-}
-
-// Soffice processes that a given process started, by their pipe name.
-int officeProcessesOf(qint64 pid) {
-  const QByteArray marker = "name=vellumkit-" + QByteArray::number(pid) + "-";
-  int count = 0;
-  for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
-    QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(entry));
-    QFile status(QStringLiteral("/proc/%1/status").arg(entry));
-    if (!cmdline.open(QIODevice::ReadOnly) || !cmdline.readAll().contains(marker)) continue;
-    // A process that has died but is not yet reaped holds nothing any more.
-    if (status.open(QIODevice::ReadOnly) && status.readAll().contains("State:\tZ")) continue;
-    ++count;
-  }
-  return count;
 }
 
 bool waitFor(const std::function<bool()>& condition, int seconds) {

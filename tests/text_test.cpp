@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "generation/CellValues.h"
+#include "generation/RosterCheck.h"
+#include "tests/glue/Glue.h"
 #include "tests/support/FlatDocuments.h"
 #include "text/ChineseNumerals.h"
 #include "text/NameSpacing.h"
@@ -40,7 +42,7 @@ TEST(BirthData, ConvertsTheDateAndSexOfAnIdentityNumber) {
       {"11010120011331001", "男", "二○○一", "十三", "卅一"},  // 17 characters, month 13
   };
   for (const auto& c : cases) {
-    const auto birth = text::birthDataFromId(txt(QString::fromUtf8(c.id)), numerals);
+    const auto birth = text::birthDataFromId(QString::fromUtf8(c.id), numerals);
     ASSERT_TRUE(birth) << c.id;
     EXPECT_EQ(birth->sex, QString::fromUtf8(c.sex)) << c.id;
     EXPECT_EQ(birth->year, QString::fromUtf8(c.year)) << c.id;
@@ -65,7 +67,7 @@ TEST(BirthData, RefusesWhatHoldsNoBirthDate) {
       num(110101199002151234.0),  // a number instead of text
   };
   for (size_t i = 0; i < cases.size(); ++i) {
-    const bool convertible = text::birthDataFromId(cases[i], numerals).has_value();
+    const bool convertible = generation::convertibleId(cases[i], numerals);
     EXPECT_EQ(convertible, i == 8) << "case " << i;
   }
 }
@@ -77,7 +79,7 @@ TEST(NameSpacing, WidensOneAndTwoCharacterValuesOnly) {
       {num(12), QStringLiteral("1　2")},
   };
   for (const auto& [value, expected] : cases)
-    EXPECT_EQ(text::spacedName(value), expected) << value.toText().toStdString();
+    EXPECT_EQ(text::spacedName(value.toText()), expected) << value.toText().toStdString();
 }
 
 TEST(CellValues, CompareAsTheRosterDoes) {

@@ -15,7 +15,9 @@
 #include "shell/Form1.h"
 #include "shell/HelpWindow.h"
 #include "shell/Messages.h"
+#include "tests/glue/Glue.h"
 #include "tests/support/TestEngine.h"
+#include "tests/support/Workspace.h"
 
 using namespace testsupport;
 

@@ -1,7 +1,5 @@
 #include "text/ChineseNumerals.h"
 
-#include <stdexcept>
-
 namespace text {
 
 namespace {
@@ -38,10 +36,10 @@ QString digitNumerals(QStringView digits, const DayNumeralTable& numerals) {
   return result;
 }
 
-std::optional<BirthData> birthDataFromId(const office::CellValue& id, const DayNumeralTable& numerals) {
-  if (!id.isText() || id.text.size() < 17) return std::nullopt;
-  const QStringView date = QStringView(id.text).mid(6, 8);
-  const QStringView sexDigit = QStringView(id.text).mid(16, 1);
+std::optional<BirthData> birthDataFromId(QStringView id, const DayNumeralTable& numerals) {
+  if (id.size() < 17) return std::nullopt;
+  const QStringView date = id.mid(6, 8);
+  const QStringView sexDigit = id.mid(16, 1);
   if (!allDigits(date) || !allDigits(sexDigit)) return std::nullopt;
   const int month = date.mid(4, 2).toInt();
   const int day = date.mid(6, 2).toInt();
@@ -52,21 +50,6 @@ std::optional<BirthData> birthDataFromId(const office::CellValue& id, const DayN
       numerals.at(month),
       numerals.at(day),
   };
-}
-
-void 中文小写数字(office::Worksheet& roster, int lastRow, const DayNumeralTable& numerals) {
-  if (lastRow < 2) return;
-  const QString rows = QString::number(lastRow);
-  const office::CellBlock ids = roster.values(QStringLiteral("B2:B") + rows);
-  office::CellBlock derived;
-  derived.reserve(ids.size());
-  for (const auto& id : ids) {
-    const auto birth = birthDataFromId(id.at(0), numerals);
-    if (!birth) throw std::logic_error("identity number outside the conversion's domain");
-    derived.push_back({office::CellValue::ofText(birth->sex), office::CellValue::ofText(birth->year),
-                       office::CellValue::ofText(birth->month), office::CellValue::ofText(birth->day)});
-  }
-  roster.setValues(QStringLiteral("F2:I") + rows, derived);
 }
 
 }  // namespace text

@@ -5,9 +5,6 @@
 #include <array>
 #include <optional>
 
-#include "office/CellValue.h"
-#include "office/Spreadsheet.h"
-
 namespace text {
 
 // The Chinese numerals of the days of a month, indexed 1 to 31 (index 0 unused):
@@ -27,15 +24,9 @@ struct BirthData {
   QString day;
 };
 
-// Derived from a resident identity number held as text: characters 7-14 the birth date
-// YYYYMMDD, character 17 the sex digit. Nothing when the value is not such a text
-// (shorter than 17 characters, non-digits there, a month or day of 0 or above 31, an
-// empty cell or a number).
-std::optional<BirthData> birthDataFromId(const office::CellValue& id, const DayNumeralTable& numerals);
-
-// Fills columns F to I of rows 2 to lastRow of the roster sheet from the identity
-// numbers in column B. Every row must convert (see birthDataFromId); the caller checks
-// that before, so that a sheet is never left half converted.
-void 中文小写数字(office::Worksheet& roster, int lastRow, const DayNumeralTable& numerals);
+// Derived from a resident identity number: characters 7-14 the birth date YYYYMMDD,
+// character 17 the sex digit. Nothing when the text is not such a number (shorter than
+// 17 characters, non-digits there, a month or day of 0 or above 31).
+std::optional<BirthData> birthDataFromId(QStringView id, const DayNumeralTable& numerals);
 
 }  // namespace text

@@ -84,7 +84,7 @@ void Instance::spawn() {
   const pid_t parent = getpid();
   pid_ = fork();
   if (pid_ < 0) {
-    throw OfficeError(OfficeError::SpreadsheetFailed, QStringLiteral("无法启动 LibreOffice"));
+    throw OfficeError(OfficeError::EngineStartFailed, QStringLiteral("无法启动 LibreOffice"));
   }
   if (pid_ == 0) {
     // The office must not outlive us: it would hold its pipe and profile.
@@ -127,14 +127,14 @@ void Instance::connect() {
     int exitCode = 0;
     if (processExited(&exitCode)) {
       if (exitCode != kRestartExitCode) {
-        throw OfficeError(OfficeError::SpreadsheetFailed,
+        throw OfficeError(OfficeError::EngineStartFailed,
                           QStringLiteral("LibreOffice 启动失败 (退出码 %1)").arg(exitCode));
       }
       spawn();
     }
     std::this_thread::sleep_for(50ms);
   }
-  throw OfficeError(OfficeError::SpreadsheetFailed, QStringLiteral("LibreOffice 没有响应"));
+  throw OfficeError(OfficeError::EngineStartFailed, QStringLiteral("LibreOffice 没有响应"));
 }
 
 void Instance::terminate() {
@@ -160,12 +160,25 @@ void Instance::terminate() {
   }
 }
 
-void closeDocument(const Reference<css::lang::XComponent>& document) {
-  Reference<css::util::XCloseable> closeable(document, UNO_QUERY);
-  if (closeable.is()) closeable->close(true);
+LoadedDocument& LoadedDocument::operator=(LoadedDocument&& other) noexcept {
+  if (this != &other) {
+    close();
+    document_ = std::exchange(other.document_, {});
+  }
+  return *this;
 }
 
-Reference<css::lang::XComponent> Instance::load(const QString& path, bool asTemplate) const {
+void LoadedDocument::close() noexcept {
+  auto document = std::exchange(document_, {});
+  if (!document.is()) return;
+  try {
+    Reference<css::util::XCloseable> closeable(document, UNO_QUERY);
+    if (closeable.is()) closeable->close(true);
+  } catch (const css::uno::Exception&) {
+  }
+}
+
+LoadedDocument Instance::load(const QString& path, bool asTemplate) const {
   return guarded(OfficeError::FileFailed, QStringLiteral("无法打开 %1").arg(path), [&] {
     Reference<css::frame::XComponentLoader> loader(desktop_, UNO_QUERY_THROW);
     auto args = properties({
@@ -178,7 +191,7 @@ Reference<css::lang::XComponent> Instance::load(const QString& path, bool asTemp
     if (!document.is()) {
       throw OfficeError(OfficeError::FileFailed, QStringLiteral("无法打开 %1").arg(path));
     }
-    return document;
+    return LoadedDocument(document);
   });
 }
 

@@ -13,12 +13,33 @@
 
 namespace office::lo {
 
+// A document the engine has loaded, closed unsaved when its owner lets it go.
+class LoadedDocument {
+ public:
+  LoadedDocument() = default;
+  explicit LoadedDocument(Reference<css::lang::XComponent> document) : document_(std::move(document)) {}
+  ~LoadedDocument() { close(); }
+  LoadedDocument(LoadedDocument&& other) noexcept : document_(std::exchange(other.document_, {})) {}
+  LoadedDocument& operator=(LoadedDocument&& other) noexcept;
+  LoadedDocument(const LoadedDocument&) = delete;
+  LoadedDocument& operator=(const LoadedDocument&) = delete;
+
+  const Reference<css::lang::XComponent>& get() const { return document_; }
+  bool isOpen() const { return document_.is(); }
+  // Closes it now, unsaved. An engine that will not close it, or is gone, leaves
+  // nothing more to do.
+  void close() noexcept;
+
+ private:
+  Reference<css::lang::XComponent> document_;
+};
+
 // A soffice.bin process of our own: private profile, reached over a pipe with a random
 // name, killed by the kernel if this program dies. Destroying it ends the process.
 class Instance {
  public:
   // Throws OfficeError(EngineUnavailable) when soffice.bin is not there, and
-  // OfficeError(SpreadsheetFailed) when it does not come up.
+  // OfficeError(EngineStartFailed) when it does not come up.
   explicit Instance(const QString& programDir);
   ~Instance();
   Instance(const Instance&) = delete;
@@ -28,7 +49,7 @@ class Instance {
   const Reference<css::frame::XDesktop2>& desktop() const { return desktop_; }
 
   // Loads a document hidden, its macros never run.
-  Reference<css::lang::XComponent> load(const QString& path, bool asTemplate = false) const;
+  LoadedDocument load(const QString& path, bool asTemplate = false) const;
 
  private:
   void spawn();
@@ -44,8 +65,5 @@ class Instance {
   Reference<css::uno::XComponentContext> context_;
   Reference<css::frame::XDesktop2> desktop_;
 };
-
-// Closes a document unsaved; an empty reference is left alone.
-void closeDocument(const Reference<css::lang::XComponent>& document);
 
 }  // namespace office::lo

@@ -16,7 +16,6 @@ class LoEngine : public Engine {
 
   Spreadsheet& spreadsheet() override { return spreadsheet_; }
   std::unique_ptr<WordProcessor> startWordProcessor() override;
-  void convertDocument(const QString& sourcePath, const QString& targetPath, const QString& filterName) override;
 
   const Instance& instance() const { return instance_; }
 

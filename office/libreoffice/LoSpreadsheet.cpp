@@ -227,17 +227,14 @@ void keepExcelFonts(const Reference<css::lang::XComponent>& document) {
 
 class LoWorkbook : public Workbook {
  public:
-  LoWorkbook(Reference<css::lang::XComponent> document, QString path)
-      : document_(std::move(document)), path_(std::move(path)) {}
-
-  ~LoWorkbook() override { closeQuietly(); }
+  LoWorkbook(LoadedDocument document, QString path) : document_(std::move(document)), path_(std::move(path)) {}
 
   Worksheet& sheet(const QString& name) override {
     auto found = sheets_.find(name);
     if (found != sheets_.end()) return *found->second;
     Reference<css::sheet::XSpreadsheet> sheet;
     try {
-      Reference<css::sheet::XSpreadsheetDocument> spreadsheet(document_, UNO_QUERY_THROW);
+      Reference<css::sheet::XSpreadsheetDocument> spreadsheet(document_.get(), UNO_QUERY_THROW);
       sheet.set(spreadsheet->getSheets()->getByName(toUno(name)), UNO_QUERY_THROW);
     } catch (const css::uno::Exception&) {
       throw OfficeError(OfficeError::NoSuchSheet, QStringLiteral("名单文件中没有工作表“%1”").arg(name));
@@ -248,33 +245,16 @@ class LoWorkbook : public Workbook {
   }
 
   void close(bool saveChanges) override {
-    if (saveChanges) {
-      try {
-        calc(QStringLiteral("保存 %1").arg(path_), [&] { keepExcelFonts(document_); });
-        storeReplacing(document_, path_, loadFilterOf(document_));
-      } catch (...) {
-        closeQuietly();
-        throw;
-      }
-    }
-    calc(QStringLiteral("关闭 %1").arg(path_), [&] {
-      auto document = std::exchange(document_, {});
-      sheets_.clear();
-      closeDocument(document);
-    });
+    // Closed whatever the save does: a failed save leaves the file as it was.
+    LoadedDocument document = std::exchange(document_, {});
+    sheets_.clear();
+    if (!saveChanges) return;
+    calc(QStringLiteral("保存 %1").arg(path_), [&] { keepExcelFonts(document.get()); });
+    storeReplacing(document.get(), path_, loadFilterOf(document.get()));
   }
 
  private:
-  void closeQuietly() {
-    if (!document_.is()) return;
-    try {
-      close(false);
-    } catch (const OfficeError&) {
-      // Nothing more can be done with a document the engine will not close.
-    }
-  }
-
-  Reference<css::lang::XComponent> document_;
+  LoadedDocument document_;
   QString path_;
   std::map<QString, std::unique_ptr<LoWorksheet>> sheets_;
 };
@@ -292,11 +272,10 @@ CellBlock usedAreaValues(const Instance& instance, const QString& path, const QS
 
 std::unique_ptr<Workbook> LoSpreadsheet::open(const QString& path) {
   auto document = instance_.load(path);
-  if (!Reference<css::sheet::XSpreadsheetDocument>(document, UNO_QUERY).is()) {
-    closeDocument(document);
+  if (!Reference<css::sheet::XSpreadsheetDocument>(document.get(), UNO_QUERY).is()) {
     throw OfficeError(OfficeError::FileFailed, QStringLiteral("%1 不是电子表格").arg(path));
   }
-  return std::make_unique<LoWorkbook>(document, path);
+  return std::make_unique<LoWorkbook>(std::move(document), path);
 }
 
 }  // namespace office::lo

@@ -68,20 +68,8 @@ bool loadedAsPlainText(const Reference<css::lang::XComponent>& document) {
 
 }  // namespace
 
-LoMainDocument::LoMainDocument(const Instance& instance, Reference<css::lang::XComponent> document)
+LoMainDocument::LoMainDocument(const Instance& instance, LoadedDocument document)
     : instance_(instance), document_(std::move(document)) {}
-
-LoMainDocument::~LoMainDocument() {
-  try {
-    close();
-  } catch (const css::uno::Exception&) {
-    // The instance may be gone already; nothing is left to close then.
-  }
-}
-
-void LoMainDocument::close() {
-  if (auto document = std::exchange(document_, {}); document.is()) closeDocument(document);
-}
 
 void LoMainDocument::attachDataSource(const QString& rosterPath, const QString& sheetName) {
   // The fields name the roster, by its file's base name, and its sheet as their
@@ -122,7 +110,7 @@ const std::vector<LoMainDocument::TextBox>& LoMainDocument::boxes() const {
                      }
                    }
                  };
-             collect(Reference<css::container::XIndexAccess>(drawPageOf(document_), UNO_QUERY_THROW), false);
+             collect(Reference<css::container::XIndexAccess>(drawPageOf(document_.get()), UNO_QUERY_THROW), false);
              return found;
            }));
 }
@@ -142,12 +130,12 @@ QString LoMainDocument::textBoxText(int index) const {
 }
 
 Reference<css::beans::XPropertySet> LoMainDocument::fieldMaster(const QString& fieldName) {
-  Reference<css::text::XTextFieldsSupplier> fields(document_, UNO_QUERY_THROW);
+  Reference<css::text::XTextFieldsSupplier> fields(document_.get(), UNO_QUERY_THROW);
   auto masters = fields->getTextFieldMasters();
   const OUString name = OUString("com.sun.star.text.fieldmaster.DataBase.") + toUno(dataSourceName_) + OUString(".") +
                         toUno(dataTable_) + OUString(".") + toUno(fieldName);
   if (masters->hasByName(name)) return Reference<css::beans::XPropertySet>(masters->getByName(name), UNO_QUERY_THROW);
-  Reference<css::lang::XMultiServiceFactory> factory(document_, UNO_QUERY_THROW);
+  Reference<css::lang::XMultiServiceFactory> factory(document_.get(), UNO_QUERY_THROW);
   Reference<css::beans::XPropertySet> master(
       factory->createInstance(OUString("com.sun.star.text.FieldMaster.Database")), UNO_QUERY_THROW);
   master->setPropertyValue(OUString("DataBaseName"), Any(toUno(dataSourceName_)));
@@ -167,7 +155,7 @@ void LoMainDocument::insertMergeField(int index, const QString& fieldName) {
           ->setName(toUno(FlatTextMerge::fieldShapeName(++fieldShapes_, fieldName)));
       return;
     }
-    Reference<css::lang::XMultiServiceFactory> factory(document_, UNO_QUERY_THROW);
+    Reference<css::lang::XMultiServiceFactory> factory(document_.get(), UNO_QUERY_THROW);
     Reference<css::text::XDependentTextField> field(
         factory->createInstance(OUString("com.sun.star.text.TextField.Database")), UNO_QUERY_THROW);
     field->attachTextFieldMaster(fieldMaster(fieldName));
@@ -181,18 +169,12 @@ void LoMainDocument::replaceText(int index, const QString& replacement) {
          [&] { wholeText(box(index).text)->setString(toUno(replacement)); });
 }
 
-void LoMainDocument::groupTextBoxes() {
-  // Left ungrouped on purpose: text frames cannot be grouped, and a group of drawing
-  // shapes comes out of the Word 97 export up to 0.4 pt away from where the shapes
-  // stood. Each box keeps its own page position, which is what grouping is for.
-}
-
 void LoMainDocument::mergeToFile(int firstRecord, int lastRecord, const QString& path) {
   if (!merge_) {
     // The prepared document, stored once as flat ODF: every merge starts from it.
     const QString flat = workDir_.filePath(QStringLiteral("main.fodt"));
     writer(QStringLiteral("保存主文档"), [&] {
-      Reference<css::frame::XStorable>(document_, UNO_QUERY_THROW)
+      Reference<css::frame::XStorable>(document_.get(), UNO_QUERY_THROW)
           ->storeToURL(fileUrl(flat),
                        properties({property("FilterName", Any(OUString("OpenDocument Text Flat XML")))}));
     });
@@ -213,23 +195,16 @@ void LoMainDocument::storeMerged(const QByteArray& flatText, const QString& path
     throw OfficeError(OfficeError::FileFailed, QStringLiteral("无法写入 %1").arg(source));
   }
   file.close();
-  auto merged = instance_.load(source);
-  try {
-    storeReplacing(merged, path, QStringLiteral("MS Word 97"));
-  } catch (...) {
-    closeDocument(merged);
-    throw;
-  }
-  closeDocument(merged);
+  const LoadedDocument merged = instance_.load(source);
+  storeReplacing(merged.get(), path, QStringLiteral("MS Word 97"));
 }
 
 MainDocument& LoWordProcessor::newDocument(const QString& templatePath) {
   auto document = instance_.load(templatePath, true);
-  if (!Reference<css::text::XTextDocument>(document, UNO_QUERY).is() || loadedAsPlainText(document)) {
-    closeDocument(document);
+  if (!Reference<css::text::XTextDocument>(document.get(), UNO_QUERY).is() || loadedAsPlainText(document.get())) {
     throw OfficeError(OfficeError::WordProcessorFailed, QStringLiteral("%1 不是文字处理模板").arg(templatePath));
   }
-  documents_.push_back(std::make_unique<LoMainDocument>(instance_, document));
+  documents_.push_back(std::make_unique<LoMainDocument>(instance_, std::move(document)));
   return *documents_.back();
 }
 

@@ -6,32 +6,29 @@
 #include <optional>
 #include <vector>
 
-#include "office/FlatTextMerge.h"
 #include "office/WordProcessor.h"
+#include "office/libreoffice/FlatTextMerge.h"
 #include "office/libreoffice/Instance.h"
 
 namespace office::lo {
 
 class LoMainDocument : public MainDocument {
  public:
-  LoMainDocument(const Instance& instance, Reference<css::lang::XComponent> document);
-  ~LoMainDocument() override;
+  LoMainDocument(const Instance& instance, LoadedDocument document);
 
   void attachDataSource(const QString& rosterPath, const QString& sheetName) override;
   int textBoxCount() const override;
   QString textBoxText(int index) const override;
   void insertMergeField(int index, const QString& fieldName) override;
   void replaceText(int index, const QString& replacement) override;
-  void groupTextBoxes() override;
   void mergeToFile(int firstRecord, int lastRecord, const QString& path) override;
 
-  const Reference<css::lang::XComponent>& model() const { return document_; }
+  const Reference<css::lang::XComponent>& model() const { return document_.get(); }
   // The data source once attached: the roster's name, and its sheet as the table.
   const QString& dataSourceName() const { return dataSourceName_; }
   const QString& dataTable() const { return dataTable_; }
 
  private:
-  void close();
   struct TextBox {
     Reference<css::drawing::XShape> shape;
     Reference<css::text::XText> text;
@@ -44,7 +41,7 @@ class LoMainDocument : public MainDocument {
   void storeMerged(const QByteArray& flatText, const QString& path);
 
   const Instance& instance_;
-  Reference<css::lang::XComponent> document_;
+  LoadedDocument document_;
   mutable std::optional<std::vector<TextBox>> boxes_;
   QTemporaryDir workDir_;
   QString dataSourceName_;

@@ -2,30 +2,9 @@
 
 #include <QByteArray>
 #include <QString>
-#include <ostream>
 #include <vector>
 
 #include "office/CellValue.h"
-
-// Readable texts in test failures.
-inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
-
-namespace office {
-// Readable cell values in test failures.
-inline void PrintTo(const CellValue& value, std::ostream* out) {
-  switch (value.kind) {
-    case CellValue::Kind::Empty:
-      *out << "(empty)";
-      break;
-    case CellValue::Kind::Number:
-      *out << value.number;
-      break;
-    case CellValue::Kind::Text:
-      *out << '"' << value.text.toStdString() << '"';
-      break;
-  }
-}
-}  // namespace office
 
 namespace testsupport {
 

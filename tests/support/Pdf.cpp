@@ -14,7 +14,7 @@ bool pdfToolsAvailable() { return !QStandardPaths::findExecutable(QStringLiteral
 std::vector<PdfPage> pdfPagesOf(const QString& documentPath) {
   std::vector<PdfPage> pages;
   const QString pdf = documentPath + QStringLiteral(".pdf");
-  sharedEngine()->convertDocument(documentPath, pdf, QStringLiteral("writer_pdf_Export"));
+  convertDocument(documentPath, pdf, QStringLiteral("writer_pdf_Export"));
   QProcess process;
   process.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
   process.waitForFinished(60000);

@@ -4,90 +4,95 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
+#include <com/sun/star/frame/XStorable.hpp>
 #include <memory>
+#include <stdexcept>
 
 #include "office/EngineLoader.h"
+#include "office/libreoffice/LoEngine.h"
 
 namespace testsupport {
 
 namespace {
-std::unique_ptr<office::Engine>& engineSlot() {
-  static std::unique_ptr<office::Engine> engine;
+
+using namespace office::lo;
+
+struct EngineSlot {
+  std::unique_ptr<LoEngine> engine;
+  QString error;
+  bool tried = false;
+};
+
+EngineSlot& slot() {
+  static EngineSlot engine;
   return engine;
 }
-bool& engineTried() {
-  static bool tried = false;
-  return tried;
+
+LoEngine& linkedEngine() {
+  auto* engine = sharedEngine();
+  if (!engine) throw std::runtime_error("LibreOffice did not start: " + engineStartError().toStdString());
+  return static_cast<LoEngine&>(*engine);
 }
+
 }  // namespace
 
+bool officeInstalled() { return QFile::exists(office::defaultOfficeProgramDir() + QStringLiteral("/soffice.bin")); }
+
 office::Engine* sharedEngine() {
-  if (!engineTried()) {
-    engineTried() = true;
-    auto started = office::startEngine(QStringLiteral(VELLUMKIT_ENGINE_MODULE));
-    if (started.status == office::EngineStart::Status::Failed) {
-      ADD_FAILURE() << "LibreOffice did not start: " << started.error.toStdString();
+  EngineSlot& engine = slot();
+  if (!engine.tried) {
+    engine.tried = true;
+    if (!officeInstalled()) {
+      engine.error = QStringLiteral("LibreOffice is not installed");
+    } else {
+      try {
+        engine.engine = std::make_unique<LoEngine>(office::defaultOfficeProgramDir());
+      } catch (const office::OfficeError& error) {
+        engine.error = error.description();
+      }
     }
-    engineSlot() = std::move(started.engine);
   }
-  return engineSlot().get();
+  return engine.engine.get();
 }
 
-void useEngine(std::unique_ptr<office::Engine> engine) {
-  engineTried() = true;
-  engineSlot() = std::move(engine);
-}
+QString engineStartError() { return slot().error; }
 
-void releaseSharedEngine() { engineSlot().reset(); }
+void releaseSharedEngine() { slot().engine.reset(); }
 
-Workspace::Workspace() { dir_.setAutoRemove(true); }
-
-QString Workspace::writeFile(const QString& name, const QByteArray& contents) const {
-  QFile file(path(name));
-  if (!file.open(QIODevice::WriteOnly) || file.write(contents) != contents.size()) {
-    ADD_FAILURE() << "cannot write " << name.toStdString();
+void convertDocument(const QString& sourcePath, const QString& targetPath, const QString& filterName) {
+  const LoadedDocument document = linkedEngine().instance().load(sourcePath);
+  auto arguments = properties({property("FilterName", Any(toUno(filterName))), property("Overwrite", Any(true))});
+  if (filterName.endsWith(QStringLiteral("pdf_Export"))) {
+    arguments.realloc(3);
+    arguments.getArray()[2] = property("FilterData", Any(properties({property("IsSkipEmptyPages", Any(false))})));
   }
-  return file.fileName();
-}
-
-QString Workspace::copyRealFile(const char* name) const {
-  const QString original = QStringLiteral(VELLUMKIT_REALFILES_DIR "/") + QString::fromUtf8(name);
-  const QString copy = path(QString::fromUtf8(name));
-  if (!QFile::copy(original, copy)) return {};
-  QFile(copy).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-  return copy;
-}
-
-QString Workspace::writeWorkbook(const QString& name, const std::vector<SheetSource>& sheets) const {
-  const QString source = writeFile(name + QStringLiteral(".fods"), flatSpreadsheet(sheets));
-  const QString target = path(name);
-  sharedEngine()->convertDocument(source, target, QStringLiteral("MS Excel 97"));
-  QFile::remove(source);
-  return target;
-}
-
-QByteArray readFile(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  guarded(office::OfficeError::FileFailed, QStringLiteral("无法保存 %1").arg(targetPath), [&] {
+    Reference<css::frame::XStorable>(document.get(), UNO_QUERY_THROW)->storeToURL(fileUrl(targetPath), arguments);
+  });
 }
 
 QString flatXmlOf(const QString& path, const QString& filter) {
   const QString target = path + QStringLiteral(".flat");
-  sharedEngine()->convertDocument(path, target, filter);
-  QString xml = QString::fromUtf8(readFile(target));
+  convertDocument(path, target, filter);
+  QFile file(target);
+  const QString xml = file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
   QFile::remove(target);
   return xml;
 }
 
-int officeProcessesOfThisProcess() {
-  const QByteArray marker = "name=vellumkit-" + QByteArray::number(getpid()) + "-";
+int officeProcessesOf(qint64 pid) {
+  const QByteArray marker = "name=vellumkit-" + QByteArray::number(pid) + "-";
   int count = 0;
   for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
     QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(entry));
-    if (cmdline.open(QIODevice::ReadOnly) && cmdline.readAll().contains(marker)) ++count;
+    QFile status(QStringLiteral("/proc/%1/status").arg(entry));
+    if (!cmdline.open(QIODevice::ReadOnly) || !cmdline.readAll().contains(marker)) continue;
+    if (status.open(QIODevice::ReadOnly) && status.readAll().contains("State:\tZ")) continue;
+    ++count;
   }
   return count;
 }
+
+int officeProcessesOfThisProcess() { return officeProcessesOf(getpid()); }
 
 }  // namespace testsupport

@@ -1,49 +1,29 @@
 #pragma once
 
-#include <gtest/gtest.h>
-
 #include <QString>
-#include <QTemporaryDir>
+#include <QtGlobal>
 
 #include "office/Engine.h"
-#include "tests/support/FlatDocuments.h"
 
 namespace testsupport {
 
-// One LibreOffice instance serves all tests of a test program; null when LibreOffice
-// is not installed (the tests then skip).
+// One LibreOffice instance serves a whole test program. Null when LibreOffice is not
+// installed, or when it did not start: engineStartError() then says why.
 office::Engine* sharedEngine();
+QString engineStartError();
 void releaseSharedEngine();
-// Serves the tests with this engine instead of the one the module starts.
-void useEngine(std::unique_ptr<office::Engine> engine);
+bool officeInstalled();
 
-#define REQUIRE_ENGINE()                                                                \
-  do {                                                                                  \
-    if (!::testsupport::sharedEngine()) GTEST_SKIP() << "LibreOffice is not installed"; \
-  } while (false)
-
-// A test's own folder, removed afterwards.
-class Workspace {
- public:
-  Workspace();
-  QString path(const QString& name) const { return dir_.filePath(name); }
-  QString root() const { return dir_.path(); }
-  // Writes the sheets as a real .xls (BIFF8) workbook.
-  QString writeWorkbook(const QString& name, const std::vector<SheetSource>& sheets) const;
-  QString writeFile(const QString& name, const QByteArray& contents) const;
-  // A writable copy of one of the real files made by Word and Excel that lie beside the
-  // project; empty when they are not there.
-  QString copyRealFile(const char* name) const;
-
- private:
-  QTemporaryDir dir_;
-};
-
-QByteArray readFile(const QString& path);
+// Loads a document hidden and stores it under another name with one of the engine's
+// filters ("MS Excel 97", "MS Word 97 Vorlage", "writer_pdf_Export": every page the
+// layout has, empty ones included).
+void convertDocument(const QString& sourcePath, const QString& targetPath, const QString& filterName);
 // The workbook or document converted to flat ODF, to look at what it holds.
 QString flatXmlOf(const QString& path, const QString& filter);
 
-// Soffice processes that this test process started, by their pipe name.
+// Live soffice processes that a process started, by their pipe name; a dead one not
+// yet reaped holds nothing any more and does not count.
+int officeProcessesOf(qint64 pid);
 int officeProcessesOfThisProcess();
 
 }  // namespace testsupport

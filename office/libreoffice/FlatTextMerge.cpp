@@ -1,4 +1,4 @@
-#include "office/FlatTextMerge.h"
+#include "office/libreoffice/FlatTextMerge.h"
 
 #include <cstring>
 #include <pugixml.hpp>

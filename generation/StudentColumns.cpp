@@ -1,0 +1,63 @@
+#include "generation/StudentColumns.h"
+
+#include "generation/Roster.h"
+#include "text/NameSpacing.h"
+
+namespace generation {
+
+void InsertBrank(office::Worksheet& sheet, int column, int firstRow, int lastRow) {
+  if (lastRow < firstRow) return;
+  const QString address = roster::range(column, firstRow, lastRow);
+  const office::CellBlock original = sheet.values(address);
+  office::CellBlock names = original;
+  bool changed = false;
+  for (auto& row : names) {
+    if (auto spaced = text::spacedName(row.at(0).toText())) {
+      row.at(0) = office::CellValue::ofText(*spaced);
+      changed = true;
+    }
+  }
+  if (!changed) return;
+  // One write for the whole column, unless a formula there would be replaced by its
+  // value: then only the changed cells are written, in runs of neighbours.
+  if (!sheet.containsFormulas(address)) {
+    sheet.setValues(address, names);
+    return;
+  }
+  size_t i = 0;
+  while (i < names.size()) {
+    size_t end = i;
+    while (end < names.size() && !(names[end] == original[end])) ++end;
+    if (end == i) {
+      ++i;
+      continue;
+    }
+    sheet.setValues(
+        roster::range(column, firstRow + static_cast<int>(i), firstRow + static_cast<int>(end) - 1),
+        office::CellBlock(names.begin() + static_cast<qsizetype>(i), names.begin() + static_cast<qsizetype>(end)));
+    i = end;
+  }
+}
+
+std::vector<int> 中文小写数字(office::Worksheet& students, int lastRow, const text::DayNumeralTable& numerals) {
+  if (lastRow < roster::kFirstStudentRow) return {};
+  const office::CellBlock ids = students.values(roster::range(roster::kIdColumn, roster::kFirstStudentRow, lastRow));
+  office::CellBlock derived;
+  std::vector<int> unconverted;
+  derived.reserve(ids.size());
+  for (size_t i = 0; i < ids.size(); ++i) {
+    const auto& id = ids[i].at(0);
+    const auto birth = id.isText() ? text::birthDataFromId(id.text, numerals) : std::nullopt;
+    if (!birth) {
+      unconverted.push_back(roster::kFirstStudentRow + static_cast<int>(i));
+      continue;
+    }
+    derived.push_back({office::CellValue::ofText(birth->sex), office::CellValue::ofText(birth->year),
+                       office::CellValue::ofText(birth->month), office::CellValue::ofText(birth->day)});
+  }
+  if (!unconverted.empty()) return unconverted;
+  students.setValues(roster::block(roster::kSexColumn, roster::kDayColumn, roster::kFirstStudentRow, lastRow), derived);
+  return {};
+}
+
+}  // namespace generation
