@@ -1,9 +1,11 @@
 #include "generation/GenerationRun.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include "generation/ClassMerge.h"
 #include "generation/Roster.h"
+#include "generation/RosterBackup.h"
 #include "generation/RosterCheck.h"
 #include "generation/StudentColumns.h"
 #include "generation/TemplatePreparation.h"
@@ -34,6 +36,9 @@ class RosterPhase {
     RosterSheets sheets{workbook_->sheet(roster::kSelectionSheet), workbook_->sheet(roster::kPrintSheet),
                         workbook_->sheet(roster::kStudentSheet)};
     const int lastRow = sheets.students.lastFilledRow(roster::kClassColumn);
+    // A damaged file can load without a word from the engine, its sheets empty: saved,
+    // it would replace the teacher's roster.
+    if (lastRow < roster::kFirstStudentRow) return abort(emptyRosterMessage());
     if (sheets.students.value(roster::cell(roster::kMarkerColumn, roster::kMarkerRow)).toText().isEmpty()) {
       if (auto refusal = checkRoster(sheets.students, lastRow, inputs_.dayNumerals)) return abort(*refusal);
       InsertBrank(sheets.students, roster::kNameColumn, roster::kFirstStudentRow, lastRow);
@@ -43,11 +48,19 @@ class RosterPhase {
     const auto starts = classStarts(sheets.students, lastRow);
     if (auto refusal = checkClassCount(starts)) return abort(*refusal);
     PrintedSelection printed = preparePrintSheet(sheets, lastRow, starts);
+    if (auto refusal = backUpRoster(inputs_.rosterPath, inputs_.backupFolder, QDateTime::currentDateTime())) {
+      return abort(*refusal);
+    }
     std::exchange(workbook_, {})->close(true);
     return printed;
   }
 
  private:
+  QString emptyRosterMessage() const {
+    return QStringLiteral("名单文件 %1 的“附件”表中没有学生,文件可能已损坏或是空的。名单没有改动,请检查该文件后重试!")
+        .arg(QDir::toNativeSeparators(inputs_.rosterPath));
+  }
+
   QString abort(const QString& refusal) {
     std::exchange(workbook_, {})->close(false);
     return refusal;
@@ -59,13 +72,19 @@ class RosterPhase {
 };
 
 // The word-processor half: the template prepared as a main document, one document per
-// printed class. The word processor ends with it, whatever happens.
-void produceCertificates(const RunInputs& inputs, office::Engine& engine, const PrintedSelection& printed,
-                         RunProgress* progress) {
+// printed class. The word processor ends with it, whatever happens. Returns the
+// refusal of a template with nothing to print, before any document is written.
+std::optional<QString> produceCertificates(const RunInputs& inputs, office::Engine& engine,
+                                           const PrintedSelection& printed, RunProgress* progress) {
   auto word = engine.startWordProcessor();
   word->setScreenUpdating(false);
   word->setVisible(false);
   office::MainDocument& document = word->newDocument(inputs.templatePath);
+  // An empty or damaged file loads as an empty document, which would print blank forms.
+  if (document.textBoxCount() == 0) {
+    return QStringLiteral("证书模板 %1 中没有文本框,无法生成证书。模板可能已损坏或是空的,请检查模板后重试!")
+        .arg(QDir::toNativeSeparators(inputs.templatePath));
+  }
   document.attachDataSource(inputs.rosterPath, roster::kPrintSheet);
   prepareTemplate(document, printed.fieldNames,
                   replaceTexts(inputs.today.year(), inputs.schoolNumber, inputs.dayNumerals));
@@ -73,6 +92,7 @@ void produceCertificates(const RunInputs& inputs, office::Engine& engine, const 
   word->setVisible(true);
   word->setScreenUpdating(true);
   word->quit();
+  return std::nullopt;
 }
 
 RunOutcome closing(std::optional<RunOutcome::Message> message = std::nullopt) { return {true, std::move(message)}; }
@@ -104,7 +124,10 @@ RunOutcome runGeneration(const RunInputs& inputs, office::Engine* engine, RunPro
     auto result = prepareRoster(inputs, engine->spreadsheet());
     if (auto* refusal = std::get_if<QString>(&result)) return closing(RunOutcome::Message{*refusal});
     const auto& printed = std::get<PrintedSelection>(result);
-    if (printed.printedRecordCount > 0) produceCertificates(inputs, *engine, printed, progress);
+    if (printed.printedRecordCount == 0) return closing();
+    if (auto refusal = produceCertificates(inputs, *engine, printed, progress)) {
+      return closing(RunOutcome::Message{*refusal});
+    }
     return closing();
   } catch (const office::OfficeError& error) {
     return closing(RunOutcome::Message{failureMessage(error)});

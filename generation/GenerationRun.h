@@ -21,6 +21,8 @@ struct RunInputs {
   QString schoolNumber;  // the text of the school-number box
   text::DayNumeralTable dayNumerals;
   QDate today;
+  // Where the roster is copied before each save (see backUpRoster).
+  QString backupFolder;
 };
 
 // How a run ended, for the window to act on: whether it closes (which ends the

@@ -8,26 +8,20 @@ namespace generation {
 void InsertBrank(office::Worksheet& sheet, int column, int firstRow, int lastRow) {
   if (lastRow < firstRow) return;
   const QString address = roster::range(column, firstRow, lastRow);
-  const office::CellBlock original = sheet.values(address);
-  office::CellBlock names = original;
-  bool changed = false;
-  for (auto& row : names) {
-    if (auto spaced = text::spacedName(row.at(0).toText())) {
-      row.at(0) = office::CellValue::ofText(*spaced);
-      changed = true;
+  office::CellBlock names = sheet.values(address);
+  std::vector<bool> changed(names.size(), false);
+  for (size_t i = 0; i < names.size(); ++i) {
+    if (auto spaced = text::spacedName(names[i].at(0).toText())) {
+      names[i].at(0) = office::CellValue::ofText(*spaced);
+      changed[i] = true;
     }
   }
-  if (!changed) return;
-  // One write for the whole column, unless a formula there would be replaced by its
-  // value: then only the changed cells are written, in runs of neighbours.
-  if (!sheet.containsFormulas(address)) {
-    sheet.setValues(address, names);
-    return;
-  }
+  // Only the changed cells are written, in runs of neighbours: writing a cell replaces
+  // its formula and the formatting of parts of its text, which the others keep.
   size_t i = 0;
   while (i < names.size()) {
     size_t end = i;
-    while (end < names.size() && !(names[end] == original[end])) ++end;
+    while (end < names.size() && changed[end]) ++end;
     if (end == i) {
       ++i;
       continue;

@@ -8,7 +8,8 @@
 namespace generation {
 
 // Spaces every short name in one column of the sheet, rows firstRow to lastRow (see
-// text::spacedName). Cells that do not change keep their content, formulas included.
+// text::spacedName). Cells that do not change keep their content, formulas and the
+// formatting within their text included.
 void InsertBrank(office::Worksheet& sheet, int column, int firstRow, int lastRow);
 
 // Fills columns F to I (sex, birth year, month and day) of rows 2 to lastRow of "附件"

@@ -20,8 +20,6 @@ class Worksheet {
   virtual int lastFilledRow(int column) const = 0;
   // The values of a block; a formula gives its result.
   virtual CellBlock values(const QString& address) const = 0;
-  // Whether any cell of the block holds a formula (which writing values would replace).
-  virtual bool containsFormulas(const QString& address) const = 0;
   // Writes values into a block of the same size; an empty value empties the cell.
   virtual void setValues(const QString& address, const CellBlock& values) = 0;
   // Empties every cell of the sheet; formats stay.

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QStandardPaths>
 
 #include "shell/AboutForm.h"
 #include "shell/Artwork.h"
@@ -35,6 +36,10 @@ Control* make(QWidget* parent, const char* name, const QString& caption, const Q
 }
 
 }  // namespace
+
+QString rosterBackupFolder() {
+  return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/backups");
+}
 
 Form1::Form1(office::Engine* engine, FolderPicker picker, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
@@ -120,8 +125,8 @@ void Form1::Command2_Click() {
 
 void Form1::cmdCreate_Click() {
   FolderPaths[1] = Text2->text();
-  const generation::RunInputs inputs{FilePaths[0],  FilePaths[1], FolderPaths[1],
-                                     Text3->text(), DayNumerals,  QDate::currentDate()};
+  const generation::RunInputs inputs{FilePaths[0], FilePaths[1],         FolderPaths[1],      Text3->text(),
+                                     DayNumerals,  QDate::currentDate(), rosterBackupFolder()};
   QApplication::setOverrideCursor(Qt::WaitCursor);
   generation::RunProgress progress;
   QProgressDialog dialog(this);

@@ -181,22 +181,30 @@ TEST_F(RosterTest, AClassNumberZeroInTheLastRowClosesNoClass) {
 
 struct ClassCheckCase {
   std::vector<CellValue> classes;  // column A after the sort, rows 2 on
-  QString refusal;                 // empty: passes
+  QString refusal;                 // empty: passes; it names the rows of the file
   std::vector<CellValue> after;    // column A as saved, when it passes
 };
 
 TEST_F(RosterTest, ClassNumberCheckRepairsStraysAndRefusesThreeDifferentNeighbours) {
   const std::vector<ClassCheckCase> cases{
       {{num(1), num(1), num(2), num(1), num(1)}, {}, {num(1), num(1), num(1), num(1), num(1)}},
-      {{num(1), num(1), num(2), num(3), num(3)}, QStringLiteral("第3、4、5行班级编号互不相同请先检查!"), {}},
-      {{num(1), num(2), num(3)}, QStringLiteral("第2、3、4行班级编号互不相同请先检查!"), {}},
+      {{num(1), num(1), num(2), num(3), num(3)},
+       QStringLiteral("第3行学生(3)、第4行学生(2)、第5行学生(1)班级编号互不相同请先检查!"),
+       {}},
+      {{num(1), num(2), num(3)},
+       QStringLiteral("第2行学生(3)、第3行学生(2)、第4行学生(1)班级编号互不相同请先检查!"),
+       {}},
       {{num(2), num(1), num(1)}, {}, {num(2), num(1), num(1)}},
       {{num(1), num(2), num(1), num(3)}, {}, {num(1), num(1), num(1), num(3)}},
-      {{num(1), txt("1"), num(2)}, QStringLiteral("第2、3、4行班级编号互不相同请先检查!"), {}},
+      {{num(1), txt("1"), num(2)},
+       QStringLiteral("第2行学生(2)、第3行学生(1)、第4行学生(1)班级编号互不相同请先检查!"),
+       {}},
       {{num(1), txt("1"), num(1)}, {}, {num(1), num(1), num(1)}},
       {{num(1), num(2)}, {}, {num(1), num(2)}},
       // Row 3 is corrected in the open workbook before row 6 refuses: the file stays as it was.
-      {{num(1), num(2), num(1), num(1), num(2), num(3)}, QStringLiteral("第5、6、7行班级编号互不相同请先检查!"), {}},
+      {{num(1), num(2), num(1), num(1), num(2), num(3)},
+       QStringLiteral("第2行学生(3)、第3行学生(2)、第4行学生(1)班级编号互不相同请先检查!"),
+       {}},
   };
   for (const auto& c : cases) {
     std::vector<Student> students;
@@ -204,7 +212,8 @@ TEST_F(RosterTest, ClassNumberCheckRepairsStraysAndRefusesThreeDifferentNeighbou
       students.push_back({c.classes[i], txt(idNumber(2007, 3, 1 + static_cast<int>(i), 1)), num(static_cast<double>(i)),
                           QStringLiteral("学生")});
     }
-    // Written in reverse, so the sort must restore the order above.
+    // Written in reverse, so the sort must restore the order above: sorted row r is row
+    // lastRow + 2 - r of the file.
     std::reverse(students.begin(), students.end());
     writeRoster(students, {tick});
     const QByteArray before = readFile(rosterPath);
@@ -229,7 +238,7 @@ TEST_F(RosterTest, UnconvertibleIdNumbersRefuseTheRosterNamingTheRowsOfTheFile) 
   std::reverse(students.begin(), students.end());  // the sort would move them
   students[1].id = txt("110101900215123");         // row 3: 15 digits
   students[2].id = empty;                          // row 4
-  students[3].id = num(110101199002151234.0);      // row 5: a number
+  students[3].id = txt("1101011990021");           // row 5: too short
   students[5].id = txt("110101199013011234");      // row 7: month 13 is fine
   students[4].id = txt("110101199002001234");      // row 6: day 0
   writeRoster(students, {tick});
@@ -248,11 +257,12 @@ TEST_F(RosterTest, MoreThan99ClassesAreRefusedBeforeAnythingIsSaved) {
   EXPECT_EQ(readFile(rosterPath), before);
 }
 
-TEST_F(RosterTest, AnEmptyRosterSavesAndPrintsNothing) {
+TEST_F(RosterTest, ARosterWithoutStudentsIsRefusedItsHeaderLeftAlone) {
   writeRoster({}, {tick});
-  const auto printed = prepared();
-  EXPECT_EQ(printed.printedRecordCount, 0);
-  EXPECT_EQ(sheetValues(QStringLiteral("打印"), QStringLiteral("A1")), CellBlock({{txt("班级")}}));
+  const QByteArray before = readFile(rosterPath);
+  EXPECT_TRUE(refusal().contains(QStringLiteral("没有学生"))) << refusal().toStdString();
+  EXPECT_EQ(readFile(rosterPath), before);
+  EXPECT_EQ(sheetValues(QStringLiteral("附件"), QStringLiteral("E1")), CellBlock({{txt("姓名")}}));
 }
 
 TEST_F(RosterTest, AMissingSheetFailsWithError9AndLeavesTheFile) {

@@ -74,9 +74,18 @@ TEST(BirthData, RefusesWhatHoldsNoBirthDate) {
 
 TEST(NameSpacing, WidensOneAndTwoCharacterValuesOnly) {
   const std::vector<std::pair<CellValue, std::optional<QString>>> cases{
-      {txt("张三"), QStringLiteral("张　三")}, {txt("李"), QStringLiteral("李　李")}, {txt("王小明"), std::nullopt},
-      {txt("欧阳小明"), std::nullopt},         {txt("张　三"), std::nullopt},         {empty, std::nullopt},
+      {txt("张三"), QStringLiteral("张　三")},
+      {txt("李"), QStringLiteral("李　李")},
+      {txt("王小明"), std::nullopt},
+      {txt("欧阳小明"), std::nullopt},
+      {txt("张　三"), std::nullopt},
+      {empty, std::nullopt},
       {num(12), QStringLiteral("1　2")},
+      // Characters, not UTF-16 units: 𠮷 is one character, and a lone surrogate is none.
+      {txt("𠮷"), QStringLiteral("𠮷　𠮷")},
+      {txt("王𠮷"), QStringLiteral("王　𠮷")},
+      {txt("𠮷𠮷𠮷"), std::nullopt},
+      {txt(QString(QChar(0xD842))), QStringLiteral("\uFFFD　\uFFFD")},
   };
   for (const auto& [value, expected] : cases)
     EXPECT_EQ(text::spacedName(value.toText()), expected) << value.toText().toStdString();

@@ -107,13 +107,6 @@ class LoWorksheet : public Worksheet {
     });
   }
 
-  bool containsFormulas(const QString& address) const override {
-    return calc(what(address), [&] {
-      Reference<css::sheet::XCellRangesQuery> query(sheet_->getCellRangeByName(toUno(address)), UNO_QUERY_THROW);
-      return query->queryContentCells(css::sheet::CellFlags::FORMULA)->getRangeAddresses().getLength() > 0;
-    });
-  }
-
   void setValues(const QString& address, const CellBlock& values) override {
     calc(what(address), [&] {
       auto range = sheet_->getCellRangeByName(toUno(address));

@@ -23,8 +23,18 @@ using css::uno::UNO_QUERY;
 using css::uno::UNO_QUERY_THROW;
 using rtl::OUString;
 
+// A lone surrogate sent over the bridge takes the bridge down; U+FFFD stands in for it.
 inline OUString toUno(const QString& text) {
-  return OUString(reinterpret_cast<const sal_Unicode*>(text.utf16()), text.size());
+  const auto isLone = [&](qsizetype i) {
+    const QChar c = text.at(i);
+    if (c.isHighSurrogate()) return i + 1 >= text.size() || !text.at(i + 1).isLowSurrogate();
+    return c.isLowSurrogate() && (i == 0 || !text.at(i - 1).isHighSurrogate());
+  };
+  QString safe = text;
+  for (qsizetype i = 0; i < safe.size(); ++i) {
+    if (safe.at(i).isSurrogate() && isLone(i)) safe[i] = QChar::ReplacementCharacter;
+  }
+  return OUString(reinterpret_cast<const sal_Unicode*>(safe.utf16()), safe.size());
 }
 
 inline QString fromUno(const OUString& text) {

@@ -17,9 +17,6 @@ class FailingWorksheet : public office::Worksheet {
   int rowCount() const override { return spend(budget_), inner_.rowCount(); }
   int lastFilledRow(int column) const override { return spend(budget_), inner_.lastFilledRow(column); }
   office::CellBlock values(const QString& address) const override { return spend(budget_), inner_.values(address); }
-  bool containsFormulas(const QString& address) const override {
-    return spend(budget_), inner_.containsFormulas(address);
-  }
   void setValues(const QString& address, const office::CellBlock& values) override {
     spend(budget_);
     inner_.setValues(address, values);

@@ -1,12 +1,26 @@
 #include "tests/support/FlatDocuments.h"
 
+#include <algorithm>
+
 namespace testsupport {
 
 namespace {
 
 QString escaped(const QString& text) { return text.toHtmlEscaped(); }
 
-QString cellXml(const office::CellValue& cell, bool shaded) {
+bool listed(const std::vector<std::pair<int, int>>& cells, size_t r, size_t c) {
+  return std::find(cells.begin(), cells.end(), std::pair<int, int>(static_cast<int>(r) + 1, static_cast<int>(c) + 1)) !=
+         cells.end();
+}
+
+// A text whose first character stands in a red span of its own.
+QString redFirstCharacter(const QString& text) {
+  const qsizetype first = text.size() > 1 && text.at(0).isHighSurrogate() ? 2 : 1;
+  return QStringLiteral("<text:span text:style-name=\"red\">%1</text:span>%2")
+      .arg(escaped(text.left(first)), escaped(text.mid(first)));
+}
+
+QString cellXml(const office::CellValue& cell, bool shaded, bool redFirst) {
   const QString style = shaded ? QStringLiteral(" table:style-name=\"shaded\"") : QString();
   switch (cell.kind) {
     case office::CellValue::Kind::Empty:
@@ -21,7 +35,7 @@ QString cellXml(const office::CellValue& cell, bool shaded) {
         return QStringLiteral("<table:table-cell%1 table:formula=\"of:%2\"/>").arg(style, escaped(cell.text));
       }
       return QStringLiteral("<table:table-cell%1 office:value-type=\"string\"><text:p>%2</text:p></table:table-cell>")
-          .arg(style, escaped(cell.text));
+          .arg(style, redFirst ? redFirstCharacter(cell.text) : escaped(cell.text));
   }
   return {};
 }
@@ -42,17 +56,16 @@ QByteArray flatSpreadsheet(const std::vector<SheetSource>& sheets) {
       "xmlns:of=\"urn:oasis:names:tc:opendocument:xmlns:of:1.2\" office:version=\"1.2\" "
       "office:mimetype=\"application/vnd.oasis.opendocument.spreadsheet\">\n"
       "<office:automatic-styles><style:style style:name=\"shaded\" style:family=\"table-cell\">"
-      "<style:table-cell-properties fo:background-color=\"#ffff00\"/></style:style></office:automatic-styles>\n"
+      "<style:table-cell-properties fo:background-color=\"#ffff00\"/></style:style>"
+      "<style:style style:name=\"red\" style:family=\"text\"><style:text-properties fo:color=\"#ff0000\"/>"
+      "</style:style></office:automatic-styles>\n"
       "<office:body><office:spreadsheet>\n");
   for (const auto& sheet : sheets) {
     xml += QStringLiteral("<table:table table:name=\"%1\">\n").arg(escaped(sheet.name));
     for (size_t r = 0; r < sheet.rows.size(); ++r) {
       xml += QStringLiteral("<table:table-row>");
       for (size_t c = 0; c < sheet.rows[r].size(); ++c) {
-        const bool shaded =
-            std::find(sheet.shadedCells.begin(), sheet.shadedCells.end(),
-                      std::pair<int, int>(static_cast<int>(r) + 1, static_cast<int>(c) + 1)) != sheet.shadedCells.end();
-        xml += cellXml(sheet.rows[r][c], shaded);
+        xml += cellXml(sheet.rows[r][c], listed(sheet.shadedCells, r, c), listed(sheet.redFirstCharacterCells, r, c));
       }
       xml += QStringLiteral("</table:table-row>\n");
     }

@@ -15,6 +15,8 @@ struct SheetSource {
   office::CellBlock rows;
   // Cells given a background colour, as "row,column" (1-based) pairs.
   std::vector<std::pair<int, int>> shadedCells = {};
+  // Text cells whose first character alone is red, as teachers mark a name.
+  std::vector<std::pair<int, int>> redFirstCharacterCells = {};
 };
 
 // A flat OpenDocument spreadsheet (.fods) holding the sheets.

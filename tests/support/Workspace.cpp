@@ -47,7 +47,8 @@ generation::RunInputs runInputs(const QString& folder) {
           folder + QStringLiteral("/out"),
           QStringLiteral("1360827"),
           text::buildDayNumerals(),
-          QDate(2026, 6, 20)};
+          QDate(2026, 6, 20),
+          folder + QStringLiteral("/backups")};
 }
 
 }  // namespace testsupport

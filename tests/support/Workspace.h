@@ -31,7 +31,7 @@ class Workspace {
 QByteArray readFile(const QString& path);
 
 // What the main window hands a run, for the template and roster in folder: documents
-// into folder/out, school number 1360827, on 20 June 2026.
+// into folder/out, backups into folder/backups, school number 1360827, on 20 June 2026.
 generation::RunInputs runInputs(const QString& folder);
 
 }  // namespace testsupport
