@@ -2,8 +2,10 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <cstdio>
 
 #include "generation/ClassMerge.h"
+#include "generation/InputChecks.h"
 #include "generation/Roster.h"
 #include "generation/RosterBackup.h"
 #include "generation/RosterCheck.h"
@@ -117,6 +119,8 @@ RunOutcome runGeneration(const RunInputs& inputs, office::Engine* engine, RunPro
   const bool templateFound = inputFileExists(inputs.templatePath);
   if (!rosterFound || !templateFound) return {false, RunOutcome::Message{kMissingFilesMessage, true}};
   if (inputs.outputFolder.isEmpty()) return {};
+  // The teacher can mend what these find and press 确定 again: the window stays open.
+  if (auto refusal = checkInputs(inputs)) return {false, RunOutcome::Message{*refusal}};
   if (!engine) return {false, RunOutcome::Message{kNoEngineMessage}};
 
   try {
@@ -130,7 +134,15 @@ RunOutcome runGeneration(const RunInputs& inputs, office::Engine* engine, RunPro
     }
     return closing();
   } catch (const office::OfficeError& error) {
-    return closing(RunOutcome::Message{failureMessage(error)});
+    std::fprintf(stderr, "vellumkit: %s\n%s\n", qPrintable(error.description()), qPrintable(error.details()));
+    return closing(RunOutcome::Message{failureMessage(error), false, error.details()});
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "vellumkit: %s\n", error.what());
+    return closing(RunOutcome::Message{kInternalErrorMessage, false, QString::fromLocal8Bit(error.what())});
+  } catch (...) {
+    // Whatever else an engine call lets through ends the run, never the program.
+    std::fprintf(stderr, "vellumkit: an unknown exception ended the run\n");
+    return closing(RunOutcome::Message{kInternalErrorMessage});
   }
 }
 

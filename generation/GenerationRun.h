@@ -31,6 +31,8 @@ struct RunOutcome {
   struct Message {
     QString text;
     bool informationIcon = false;
+    // The engine's own words, for the message box's details.
+    QString details = {};
   };
 
   bool closesWindow = false;
@@ -39,6 +41,7 @@ struct RunOutcome {
 
 inline const QString kMissingFilesMessage = QStringLiteral("模板或名单文件缺失,请联系作者!");
 inline const QString kNoEngineMessage = QStringLiteral("办公软件没有启动,无法生成,请关闭程序后重试!");
+inline const QString kInternalErrorMessage = QStringLiteral("运行时错误 '51':\n\n程序内部错误,请关闭程序后重试!");
 
 // The roster half of a run: the workbook opened, prepared on first use, "打印" rebuilt
 // and the workbook saved in place. A refused roster is closed unsaved and its message

@@ -6,7 +6,8 @@
 namespace office {
 
 // A failed engine operation. The number tells the kind of operation that failed (the
-// values below), the description what the engine said.
+// values below), the description what failed and why, in words a teacher can act on;
+// the details are the engine's own text, for the curious and for standard error.
 class OfficeError : public std::runtime_error {
  public:
   enum Number {
@@ -18,15 +19,27 @@ class OfficeError : public std::runtime_error {
     FileFailed = 75,
   };
 
-  OfficeError(int number, const QString& description)
-      : std::runtime_error(description.toStdString()), number_(number), description_(description) {}
+  OfficeError(int number, const QString& description, const QString& details = {})
+      : std::runtime_error(description.toStdString()), number_(number), description_(description), details_(details) {}
+
+  // "无法保存 /home/t/01.doc：没有写入权限,…": what failed, and why.
+  static OfficeError withCause(int number, const QString& what, const QString& cause, const QString& details) {
+    OfficeError error(number, what + QStringLiteral("：") + cause, details);
+    error.cause_ = cause;
+    return error;
+  }
 
   int number() const { return number_; }
   const QString& description() const { return description_; }
+  const QString& details() const { return details_; }
+  // The cause alone, where the engine gave one.
+  const QString& cause() const { return cause_; }
 
  private:
   int number_;
   QString description_;
+  QString details_;
+  QString cause_;
 };
 
 }  // namespace office

@@ -13,6 +13,7 @@
 #include "shell/Artwork.h"
 #include "shell/MainModule.h"
 #include "shell/Messages.h"
+#include "shell/Termination.h"
 #include "shell/Twips.h"
 
 namespace shell {
@@ -142,10 +143,11 @@ void Form1::cmdCreate_Click() {
   const generation::RunOutcome outcome = generation::runGeneration(inputs, engine_, &progress);
   dialog.reset();
   QApplication::restoreOverrideCursor();
-  if (outcome.closesWindow) accept();
+  if (outcome.closesWindow || terminationRequested()) accept();
+  if (terminationRequested()) return;
   if (const auto& message = outcome.message) {
     showMessage(outcome.closesWindow ? nullptr : this, message->text,
-                message->informationIcon ? MessageIcon::Information : MessageIcon::None);
+                message->informationIcon ? MessageIcon::Information : MessageIcon::None, message->details);
   }
 }
 

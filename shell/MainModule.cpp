@@ -8,6 +8,7 @@
 
 #include "shell/Form1.h"
 #include "shell/Messages.h"
+#include "shell/Termination.h"
 
 namespace shell {
 
@@ -34,6 +35,7 @@ void Main(const StartupOptions& options) {
     showMessage(nullptr, kAlreadyRunningMessage);
     return;
   }
+  const TerminationHandler termination(started.engine.get());
   Form1 form(started.engine.get());
   form.exec();
 }

@@ -11,8 +11,10 @@ inline const QString kAppTitle = QStringLiteral("Vellumkit");
 
 enum class MessageIcon { None, Information };
 
-// Every message box of the program: titled "Vellumkit", the OK button alone.
-void showMessage(QWidget* parent, const QString& text, MessageIcon icon = MessageIcon::None);
+// Every message box of the program: titled "Vellumkit", the OK button alone; details,
+// if any, behind the box's own button for them.
+void showMessage(QWidget* parent, const QString& text, MessageIcon icon = MessageIcon::None,
+                 const QString& details = {});
 
 // Tests see the messages instead of a modal box; returns the previous handler.
 using MessageHandler = std::function<void(const QString& text, MessageIcon icon)>;

@@ -5,9 +5,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
-#include <chrono>
+#include <QRegularExpression>
+#include <QSet>
+#include <cerrno>
 #include <com/sun/star/bridge/UnoUrlResolver.hpp>
 #include <com/sun/star/connection/NoConnectException.hpp>
 #include <com/sun/star/document/MacroExecMode.hpp>
@@ -26,10 +30,25 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr auto kStartTimeout = 60s;
+// Past this the office counts as not coming up at all; it is up in about 2 s.
+constexpr auto kStartTimeout = 20s;
 constexpr auto kEndTimeout = 10s;
 // A fresh profile makes soffice.bin restart itself once with this exit code.
 constexpr int kRestartExitCode = 81;
+
+// Work folders are named after the program's process, so that a later start can tell
+// those of a copy that died: "vellumkit-4711-AbCdEf".
+const QString kWorkPrefix = QStringLiteral("vellumkit-");
+const QString kPipeListFile = QStringLiteral("pipes");
+
+// The office writes no lock files beside the documents it opens: one left by an office
+// that died would bar every later run from the roster.
+const QByteArray kProfileSettings =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    "<oor:items xmlns:oor=\"http://openoffice.org/2001/registry\" xmlns:xs=\"http://www.w3.org/2001/XMLSchema\">\n"
+    "<item oor:path=\"/org.openoffice.Office.Common/Misc\"><prop oor:name=\"UseLocking\" "
+    "oor:op=\"fuse\"><value>false</value></prop></item>\n"
+    "</oor:items>\n";
 
 QString sofficePath(const QString& programDir) { return programDir + QStringLiteral("/soffice.bin"); }
 
@@ -49,116 +68,39 @@ QString randomPipeName() {
       .arg(QRandomGenerator::system()->generate64(), 16, 16, QLatin1Char('0'));
 }
 
+bool processGone(qint64 pid) { return pid > 0 && kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH; }
+
+// The paths of the listening sockets a process holds: the pipes an office makes in the
+// temporary folder, which it leaves there when it ends.
+QStringList socketPathsOf(pid_t pid) {
+  QSet<QByteArray> inodes;
+  const QDir fds(QStringLiteral("/proc/%1/fd").arg(pid));
+  for (const QString& fd : fds.entryList(QDir::System | QDir::NoDotAndDotDot)) {
+    char target[64] = {};
+    const ssize_t length = readlink(QFile::encodeName(fds.filePath(fd)).constData(), target, sizeof target - 1);
+    const QByteArray link(target, length > 0 ? length : 0);
+    if (link.startsWith("socket:[")) inodes.insert(link.mid(8).chopped(1));
+  }
+  QStringList paths;
+  QFile table(QStringLiteral("/proc/net/unix"));
+  if (!table.open(QIODevice::ReadOnly)) return paths;
+  for (const QByteArray& line : table.readAll().split('\n')) {
+    const QList<QByteArray> fields = line.simplified().split(' ');
+    if (fields.size() >= 8 && inodes.contains(fields[6]) && fields[7].startsWith('/')) {
+      paths << QString::fromLocal8Bit(fields[7]);
+    }
+  }
+  return paths;
+}
+
+void removePipes(const QStringList& paths) {
+  for (const QString& path : paths) {
+    // Only the office's own pipes, never anything else a list might name.
+    if (QFileInfo(path).fileName().startsWith(QStringLiteral("OSL_PIPE_"))) QFile::remove(path);
+  }
+}
+
 }  // namespace
-
-Instance::Instance(const QString& programDir) : programDir_(programDir) {
-  if (!QFileInfo(sofficePath(programDir)).isExecutable()) {
-    throw OfficeError(OfficeError::EngineUnavailable,
-                      QStringLiteral("找不到 LibreOffice (%1)").arg(sofficePath(programDir)));
-  }
-  if (!profile_.isValid()) {
-    throw OfficeError(OfficeError::FileFailed, QStringLiteral("无法建立临时文件夹"));
-  }
-  pipeName_ = randomPipeName();
-  logPath_ = profile_.filePath(QStringLiteral("soffice.log"));
-  spawn();
-  try {
-    connect();
-  } catch (...) {
-    terminate();
-    throw;
-  }
-}
-
-Instance::~Instance() { terminate(); }
-
-void Instance::spawn() {
-  const QByteArray program = sofficePath(programDir_).toLocal8Bit();
-  const QByteArray profileArg =
-      "-env:UserInstallation=" + fromUno(fileUrl(profile_.filePath(QStringLiteral("profile")))).toUtf8();
-  const QByteArray acceptArg = "--accept=pipe,name=" + pipeName_.toUtf8() + ";urp;StarOffice.ComponentContext";
-  const QByteArray log = logPath_.toLocal8Bit();
-  std::vector<const char*> argv{program.constData(),   "--headless",  "--invisible",   "--nologo",
-                                "--norestore",         "--nodefault", "--nolockcheck", profileArg.constData(),
-                                acceptArg.constData(), nullptr};
-  const pid_t parent = getpid();
-  pid_ = fork();
-  if (pid_ < 0) {
-    throw OfficeError(OfficeError::EngineStartFailed, QStringLiteral("无法启动 LibreOffice"));
-  }
-  if (pid_ == 0) {
-    // The office must not outlive us: it would hold its pipe and profile.
-    prctl(PR_SET_PDEATHSIG, SIGKILL);
-    if (getppid() != parent) _exit(127);
-    int fd = open(log.constData(), O_WRONLY | O_CREAT | O_APPEND, 0600);
-    int devNull = open("/dev/null", O_RDONLY);
-    if (fd >= 0) {
-      dup2(fd, STDOUT_FILENO);
-      dup2(fd, STDERR_FILENO);
-    }
-    if (devNull >= 0) dup2(devNull, STDIN_FILENO);
-    execv(argv[0], const_cast<char* const*>(argv.data()));
-    _exit(127);
-  }
-}
-
-bool Instance::processExited(int* exitCode) {
-  int status = 0;
-  if (pid_ > 0 && waitpid(pid_, &status, WNOHANG) == pid_) {
-    pid_ = -1;
-    *exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    return true;
-  }
-  return false;
-}
-
-void Instance::connect() {
-  auto local = localContext(programDir_);
-  auto resolver = css::bridge::UnoUrlResolver::create(local);
-  const OUString url = OUString("uno:pipe,name=") + toUno(pipeName_) + OUString(";urp;StarOffice.ComponentContext");
-  const auto deadline = std::chrono::steady_clock::now() + kStartTimeout;
-  while (std::chrono::steady_clock::now() < deadline) {
-    try {
-      context_.set(resolver->resolve(url), UNO_QUERY_THROW);
-      desktop_ = css::frame::Desktop::create(context_);
-      return;
-    } catch (const css::connection::NoConnectException&) {
-    }
-    int exitCode = 0;
-    if (processExited(&exitCode)) {
-      if (exitCode != kRestartExitCode) {
-        throw OfficeError(OfficeError::EngineStartFailed,
-                          QStringLiteral("LibreOffice 启动失败 (退出码 %1)").arg(exitCode));
-      }
-      spawn();
-    }
-    std::this_thread::sleep_for(50ms);
-  }
-  throw OfficeError(OfficeError::EngineStartFailed, QStringLiteral("LibreOffice 没有响应"));
-}
-
-void Instance::terminate() {
-  if (desktop_.is()) {
-    try {
-      desktop_->terminate();
-    } catch (const css::uno::Exception&) {
-      // The bridge often goes down before the answer arrives.
-    }
-  }
-  desktop_.clear();
-  context_.clear();
-  const auto deadline = std::chrono::steady_clock::now() + kEndTimeout;
-  int exitCode = 0;
-  while (pid_ > 0 && !processExited(&exitCode)) {
-    if (std::chrono::steady_clock::now() >= deadline) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-      pid_ = -1;
-      break;
-    }
-    std::this_thread::sleep_for(20ms);
-  }
-}
 
 LoadedDocument& LoadedDocument::operator=(LoadedDocument&& other) noexcept {
   if (this != &other) {
@@ -178,8 +120,159 @@ void LoadedDocument::close() noexcept {
   }
 }
 
+Instance::Instance(const QString& programDir)
+    : programDir_(programDir), work_(QDir::temp().filePath(kWorkPrefix + QString::number(getpid()) + "-XXXXXX")) {
+  if (!QFileInfo(sofficePath(programDir)).isExecutable()) {
+    throw OfficeError(OfficeError::EngineUnavailable,
+                      QStringLiteral("找不到 LibreOffice (%1)").arg(sofficePath(programDir)));
+  }
+  if (!work_.isValid() || !QDir(work_.path()).mkpath(QStringLiteral("profile/user"))) {
+    throw OfficeError(OfficeError::EngineStartFailed, QStringLiteral("无法建立临时文件夹 %1").arg(work_.path()));
+  }
+  QFile settings(work_.filePath(QStringLiteral("profile/user/registrymodifications.xcu")));
+  if (!settings.open(QIODevice::WriteOnly) || settings.write(kProfileSettings) != kProfileSettings.size()) {
+    throw OfficeError(OfficeError::EngineStartFailed, QStringLiteral("无法写入 %1").arg(settings.fileName()));
+  }
+  settings.close();
+  pipeName_ = randomPipeName();
+  spawn();
+  try {
+    connect();
+    recordPipes();
+  } catch (...) {
+    terminate();
+    throw;
+  }
+}
+
+Instance::~Instance() { terminate(); }
+
+void Instance::spawn() {
+  const QByteArray program = sofficePath(programDir_).toLocal8Bit();
+  const QByteArray profileArg =
+      "-env:UserInstallation=" + fromUno(fileUrl(work_.filePath(QStringLiteral("profile")))).toUtf8();
+  const QByteArray acceptArg = "--accept=pipe,name=" + pipeName_.toUtf8() + ";urp;StarOffice.ComponentContext";
+  const QByteArray log = work_.filePath(QStringLiteral("soffice.log")).toLocal8Bit();
+  std::vector<const char*> argv{program.constData(),   "--headless",  "--invisible",   "--nologo",
+                                "--norestore",         "--nodefault", "--nolockcheck", profileArg.constData(),
+                                acceptArg.constData(), nullptr};
+  const pid_t parent = getpid();
+  const pid_t child = fork();
+  if (child < 0) {
+    throw OfficeError(OfficeError::EngineStartFailed, QStringLiteral("无法启动 LibreOffice"));
+  }
+  if (child == 0) {
+    // The office must not outlive us: it would hold its pipe and profile.
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() != parent) _exit(127);
+    int fd = open(log.constData(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+    int devNull = open("/dev/null", O_RDONLY);
+    if (fd >= 0) {
+      dup2(fd, STDOUT_FILENO);
+      dup2(fd, STDERR_FILENO);
+    }
+    if (devNull >= 0) dup2(devNull, STDIN_FILENO);
+    execv(argv[0], const_cast<char* const*>(argv.data()));
+    _exit(127);
+  }
+  pid_ = child;
+}
+
+bool Instance::processExited(int* exitCode) {
+  int status = 0;
+  const pid_t pid = pid_.load();
+  if (pid > 0 && waitpid(pid, &status, WNOHANG) == pid) {
+    pid_ = -1;
+    *exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return true;
+  }
+  return false;
+}
+
+void Instance::connect() {
+  auto local = localContext(programDir_);
+  auto resolver = css::bridge::UnoUrlResolver::create(local);
+  const OUString url = OUString("uno:pipe,name=") + toUno(pipeName_) + OUString(";urp;StarOffice.ComponentContext");
+  const auto deadline = std::chrono::steady_clock::now() + kStartTimeout;
+  while (std::chrono::steady_clock::now() < deadline) {
+    try {
+      Watchdog::Arm arm(watchdog_, kStartTimeout);
+      context_.set(resolver->resolve(url), UNO_QUERY_THROW);
+      desktop_ = css::frame::Desktop::create(context_);
+      return;
+    } catch (const css::connection::NoConnectException&) {
+    }
+    int exitCode = 0;
+    if (processExited(&exitCode)) {
+      if (exitCode != kRestartExitCode) {
+        throw OfficeError(OfficeError::EngineStartFailed,
+                          QStringLiteral("LibreOffice 启动失败 (退出码 %1)").arg(exitCode));
+      }
+      spawn();
+    }
+    std::this_thread::sleep_for(50ms);
+  }
+  throw OfficeError(OfficeError::EngineStartFailed,
+                    QStringLiteral("LibreOffice 在 %1 秒内没有响应").arg(std::chrono::seconds(kStartTimeout).count()));
+}
+
+void Instance::recordPipes() {
+  // Kept in the work folder too, for the next start to find should we be killed.
+  pipes_ = socketPathsOf(pid_.load());
+  QFile list(work_.filePath(kPipeListFile));
+  if (list.open(QIODevice::WriteOnly)) list.write(pipes_.join(QLatin1Char('\n')).toLocal8Bit());
+}
+
+void Instance::abandon() noexcept {
+  if (const pid_t pid = pid_.load(); pid > 0) kill(pid, SIGKILL);
+}
+
+void Instance::terminate() {
+  if (desktop_.is()) {
+    try {
+      Watchdog::Arm arm(watchdog_, kEndTimeout);
+      desktop_->terminate();
+    } catch (const css::uno::Exception&) {
+      // The bridge often goes down before the answer arrives.
+    }
+  }
+  desktop_.clear();
+  context_.clear();
+  const auto deadline = std::chrono::steady_clock::now() + kEndTimeout;
+  int exitCode = 0;
+  while (pid_ > 0 && !processExited(&exitCode)) {
+    if (std::chrono::steady_clock::now() >= deadline) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+      pid_ = -1;
+      break;
+    }
+    std::this_thread::sleep_for(20ms);
+  }
+  removePipes(pipes_);
+}
+
+void Instance::removeLeftoversOfDeadCopies() {
+  static const QRegularExpression owned(QStringLiteral("^vellumkit-(\\d+)-"));
+  QDir temp = QDir::temp();
+  for (const QString& name : temp.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+    const auto match = owned.match(name);
+    if (!match.hasMatch() || !processGone(match.captured(1).toLongLong())) continue;
+    QFile list(temp.filePath(name + QLatin1Char('/') + kPipeListFile));
+    if (list.open(QIODevice::ReadOnly)) removePipes(QString::fromLocal8Bit(list.readAll()).split(QLatin1Char('\n')));
+    QDir(temp.filePath(name)).removeRecursively();
+  }
+  // The pipe named after a dead copy, should it have died before writing its list.
+  static const QRegularExpression pipe(QStringLiteral("^OSL_PIPE_%1_vellumkit-(\\d+)-").arg(getuid()));
+  const QDir pipes(QStringLiteral("/tmp"));
+  for (const QString& name : pipes.entryList(QDir::System | QDir::Files)) {
+    const auto match = pipe.match(name);
+    if (match.hasMatch() && processGone(match.captured(1).toLongLong())) QFile::remove(pipes.filePath(name));
+  }
+}
+
 LoadedDocument Instance::load(const QString& path, bool asTemplate) const {
-  return guarded(OfficeError::FileFailed, QStringLiteral("无法打开 %1").arg(path), [&] {
+  return call(OfficeError::FileFailed, QStringLiteral("无法打开 %1").arg(path), bounds::kOpenOrSave, [&] {
     Reference<css::frame::XComponentLoader> loader(desktop_, UNO_QUERY_THROW);
     auto args = properties({
         property("Hidden", Any(true)),

@@ -3,13 +3,18 @@
 #include <sys/types.h>
 
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
+#include <atomic>
+#include <chrono>
 #include <com/sun/star/frame/XComponentLoader.hpp>
 #include <com/sun/star/frame/XDesktop2.hpp>
 #include <com/sun/star/lang/XComponent.hpp>
 #include <com/sun/star/uno/XComponentContext.hpp>
 
+#include "office/libreoffice/EngineFailure.h"
 #include "office/libreoffice/Uno.h"
+#include "office/libreoffice/Watchdog.h"
 
 namespace office::lo {
 
@@ -34,8 +39,8 @@ class LoadedDocument {
   Reference<css::lang::XComponent> document_;
 };
 
-// A soffice.bin process of our own: private profile, reached over a pipe with a random
-// name, killed by the kernel if this program dies. Destroying it ends the process.
+// A soffice.bin process of our own: private profile inside a work folder of ours, reached over a pipe with a random
+// name, killed by the kernel if this program dies. Destroying it ends the process and removes all it left.
 class Instance {
  public:
   // Throws OfficeError(EngineUnavailable) when soffice.bin is not there, and
@@ -47,23 +52,65 @@ class Instance {
 
   const Reference<css::uno::XComponentContext>& context() const { return context_; }
   const Reference<css::frame::XDesktop2>& desktop() const { return desktop_; }
+  pid_t pid() const { return pid_.load(); }
+  // Where documents of this instance keep their working files; removed with it.
+  QString workFolder() const { return work_.path(); }
 
   // Loads a document hidden, its macros never run.
   LoadedDocument load(const QString& path, bool asTemplate = false) const;
+
+  // Runs one engine operation within a bound on its time: past it the office is ended,
+  // and the operation fails as one that did not answer. Engine exceptions become
+  // OfficeError, as guarded() makes them; the outermost operation names the failure, so
+  // that the teacher hears of the file they know, not of a working file inside it.
+  template <typename Operation>
+  auto call(int number, const QString& what, std::chrono::milliseconds limit, Operation&& operation) const {
+    Watchdog::Arm arm(watchdog_, std::chrono::duration_cast<std::chrono::milliseconds>(limit * boundScale_));
+    try {
+      return guarded(number, what, std::forward<Operation>(operation));
+    } catch (const OfficeError& error) {
+      if (!arm.outermost()) throw;
+      if (arm.fired()) throw OfficeError::withCause(number, what, cause::kOfficeHung, error.details());
+      if (!error.cause().isEmpty()) throw OfficeError::withCause(number, what, error.cause(), error.details());
+      throw;
+    }
+  }
+  // Tests shorten the bounds to see them act.
+  void setBoundScale(double scale) { boundScale_ = scale; }
+
+  // Ends the process at once; safe to call from a signal handler.
+  void abandon() noexcept;
+
+  // What copies of this program that died without ending their offices left in the
+  // temporary folder: work folders, profiles and pipes of processes that are gone.
+  static void removeLeftoversOfDeadCopies();
 
  private:
   void spawn();
   bool processExited(int* exitCode);
   void connect();
+  void recordPipes();
   void terminate();
 
   QString programDir_;
-  QTemporaryDir profile_;
+  QTemporaryDir work_;
   QString pipeName_;
-  QString logPath_;
-  pid_t pid_ = -1;
+  std::atomic<pid_t> pid_ = -1;
+  QStringList pipes_;
+  mutable Watchdog watchdog_{pid_};
+  double boundScale_ = 1.0;
   Reference<css::uno::XComponentContext> context_;
   Reference<css::frame::XDesktop2> desktop_;
 };
+
+// How long engine operations may take before the office counts as hung: many times
+// what they take on a slow machine, so that only a hung office reaches them.
+namespace bounds {
+using namespace std::chrono_literals;
+inline constexpr std::chrono::milliseconds kShortOperation = 30s;
+inline constexpr std::chrono::milliseconds kOpenOrSave = 120s;
+// A class's merged document: its load and store grow with its records.
+inline std::chrono::milliseconds classDocument(int records) { return 60s + records * 200ms; }
+}  // namespace bounds
 
 }  // namespace office::lo

@@ -16,8 +16,10 @@ class LoEngine : public Engine {
 
   Spreadsheet& spreadsheet() override { return spreadsheet_; }
   std::unique_ptr<WordProcessor> startWordProcessor() override;
+  void abandon() noexcept override { instance_.abandon(); }
 
   const Instance& instance() const { return instance_; }
+  Instance& instance() { return instance_; }
 
  private:
   Instance instance_;

@@ -1,5 +1,6 @@
 #include "office/libreoffice/LoSpreadsheet.h"
 
+#include <QFileInfo>
 #include <com/sun/star/beans/XPropertySet.hpp>
 #include <com/sun/star/container/XIndexAccess.hpp>
 #include <com/sun/star/container/XNameAccess.hpp>
@@ -37,8 +38,9 @@ constexpr sal_Int32 kContentFlags = css::sheet::CellFlags::VALUE | css::sheet::C
                                     css::sheet::CellFlags::STRING | css::sheet::CellFlags::FORMULA;
 
 template <typename Operation>
-auto calc(const QString& what, Operation&& operation) {
-  return guarded(OfficeError::SpreadsheetFailed, what, std::forward<Operation>(operation));
+auto calc(const Instance& instance, const QString& what, Operation&& operation) {
+  return instance.call(OfficeError::SpreadsheetFailed, what, bounds::kShortOperation,
+                       std::forward<Operation>(operation));
 }
 
 // 0 -> "A", 25 -> "Z", 26 -> "AA".
@@ -70,18 +72,19 @@ Any toAny(const CellValue& value) {
 
 class LoWorksheet : public Worksheet {
  public:
-  LoWorksheet(Reference<css::sheet::XSpreadsheet> sheet, QString name)
-      : sheet_(std::move(sheet)), name_(std::move(name)) {}
+  // file: the workbook's file name, which failures name with the sheet.
+  LoWorksheet(const Instance& instance, Reference<css::sheet::XSpreadsheet> sheet, QString name, QString file)
+      : instance_(instance), sheet_(std::move(sheet)), name_(std::move(name)), file_(std::move(file)) {}
 
   int rowCount() const override {
-    return calc(what("行数"), [&] {
+    return calc(instance_, what("行数"), [&] {
       Reference<css::table::XColumnRowRange> rows(sheet_, UNO_QUERY_THROW);
       return static_cast<int>(rows->getRows()->getCount());
     });
   }
 
   int lastFilledRow(int column) const override {
-    return calc(what("最后一行"), [&] {
+    return calc(instance_, what("最后一行"), [&] {
       auto range = sheet_->getCellRangeByPosition(column - 1, 0, column - 1, rowCount() - 1);
       Reference<css::sheet::XCellRangesQuery> query(range, UNO_QUERY_THROW);
       int last = 1;
@@ -93,7 +96,7 @@ class LoWorksheet : public Worksheet {
   }
 
   CellBlock values(const QString& address) const override {
-    return calc(what(address), [&] {
+    return calc(instance_, what(address), [&] {
       auto range = sheet_->getCellRangeByName(toUno(address));
       Reference<css::sheet::XCellRangeData> data(range, UNO_QUERY_THROW);
       CellBlock block;
@@ -108,7 +111,7 @@ class LoWorksheet : public Worksheet {
   }
 
   void setValues(const QString& address, const CellBlock& values) override {
-    calc(what(address), [&] {
+    calc(instance_, what(address), [&] {
       auto range = sheet_->getCellRangeByName(toUno(address));
       Sequence<Sequence<Any>> rows(static_cast<sal_Int32>(values.size()));
       auto* rowsOut = rows.getArray();
@@ -123,7 +126,7 @@ class LoWorksheet : public Worksheet {
   }
 
   CellBlock usedArea() const {
-    const QString address = calc(what("使用区域"), [&] {
+    const QString address = calc(instance_, what("使用区域"), [&] {
       Reference<css::sheet::XUsedAreaCursor> cursor(sheet_->createCursor(), UNO_QUERY_THROW);
       cursor->gotoStartOfUsedArea(false);
       cursor->gotoEndOfUsedArea(true);
@@ -134,12 +137,12 @@ class LoWorksheet : public Worksheet {
   }
 
   void clearContents() override {
-    calc(what("清除内容"),
+    calc(instance_, what("清除内容"),
          [&] { Reference<css::sheet::XSheetOperation>(sheet_, UNO_QUERY_THROW)->clearContents(kContentFlags); });
   }
 
   void sortRowsByColumn(const QString& address, int keyColumn) override {
-    calc(what(address + QStringLiteral(" 排序")), [&] {
+    calc(instance_, what(address + QStringLiteral(" 排序")), [&] {
       css::table::TableSortField field;
       field.Field = keyColumn;
       field.IsAscending = true;
@@ -158,7 +161,7 @@ class LoWorksheet : public Worksheet {
   }
 
  private:
-  QString what(const QString& detail) const { return QStringLiteral("工作表“%1” %2").arg(name_, detail); }
+  QString what(const QString& detail) const { return QStringLiteral("%1 的工作表“%2” %3").arg(file_, name_, detail); }
   QString what(const char* detail) const { return what(QString::fromUtf8(detail)); }
 
   // The data array gives an empty cell as an empty text; the roster code must tell them
@@ -176,8 +179,10 @@ class LoWorksheet : public Worksheet {
     }
   }
 
+  const Instance& instance_;
   Reference<css::sheet::XSpreadsheet> sheet_;
   QString name_;
+  QString file_;
 };
 
 // The engine reads an Excel cell's one font into its Western font and gives Chinese
@@ -220,20 +225,21 @@ void keepExcelFonts(const Reference<css::lang::XComponent>& document) {
 
 class LoWorkbook : public Workbook {
  public:
-  LoWorkbook(LoadedDocument document, QString path) : document_(std::move(document)), path_(std::move(path)) {}
+  LoWorkbook(const Instance& instance, LoadedDocument document, QString path)
+      : instance_(instance), document_(std::move(document)), path_(std::move(path)) {}
 
   Worksheet& sheet(const QString& name) override {
     auto found = sheets_.find(name);
     if (found != sheets_.end()) return *found->second;
-    Reference<css::sheet::XSpreadsheet> sheet;
-    try {
-      Reference<css::sheet::XSpreadsheetDocument> spreadsheet(document_.get(), UNO_QUERY_THROW);
-      sheet.set(spreadsheet->getSheets()->getByName(toUno(name)), UNO_QUERY_THROW);
-    } catch (const css::uno::Exception&) {
-      throw OfficeError(OfficeError::NoSuchSheet, QStringLiteral("名单文件中没有工作表“%1”").arg(name));
-    }
+    auto sheet = calc(instance_, QStringLiteral("读取工作表“%1”").arg(name), [&] {
+      auto sheets = Reference<css::sheet::XSpreadsheetDocument>(document_.get(), UNO_QUERY_THROW)->getSheets();
+      return sheets->hasByName(toUno(name))
+                 ? Reference<css::sheet::XSpreadsheet>(sheets->getByName(toUno(name)), UNO_QUERY_THROW)
+                 : Reference<css::sheet::XSpreadsheet>();
+    });
+    if (!sheet.is()) throw OfficeError(OfficeError::NoSuchSheet, QStringLiteral("名单文件中没有工作表“%1”").arg(name));
     auto& slot = sheets_[name];
-    slot = std::make_unique<LoWorksheet>(sheet, name);
+    slot = std::make_unique<LoWorksheet>(instance_, sheet, name, QFileInfo(path_).fileName());
     return *slot;
   }
 
@@ -242,11 +248,13 @@ class LoWorkbook : public Workbook {
     LoadedDocument document = std::exchange(document_, {});
     sheets_.clear();
     if (!saveChanges) return;
-    calc(QStringLiteral("保存 %1").arg(path_), [&] { keepExcelFonts(document.get()); });
-    storeReplacing(document.get(), path_, loadFilterOf(document.get()));
+    instance_.call(OfficeError::SpreadsheetFailed, QStringLiteral("无法保存 %1").arg(path_), bounds::kOpenOrSave,
+                   [&] { keepExcelFonts(document.get()); });
+    storeReplacing(instance_, document.get(), path_, loadFilterOf(instance_, document.get()), bounds::kOpenOrSave);
   }
 
  private:
+  const Instance& instance_;
   LoadedDocument document_;
   QString path_;
   std::map<QString, std::unique_ptr<LoWorksheet>> sheets_;
@@ -264,11 +272,19 @@ CellBlock usedAreaValues(const Instance& instance, const QString& path, const QS
 }
 
 std::unique_ptr<Workbook> LoSpreadsheet::open(const QString& path) {
+  const QString what = QStringLiteral("无法打开 %1").arg(path);
+  // An empty file opens as a new, empty workbook.
+  if (QFileInfo(path).size() == 0)
+    throw OfficeError::withCause(OfficeError::FileFailed, what, cause::kNotAWorkbook, {});
   auto document = instance_.load(path);
-  if (!Reference<css::sheet::XSpreadsheetDocument>(document.get(), UNO_QUERY).is()) {
-    throw OfficeError(OfficeError::FileFailed, QStringLiteral("%1 不是电子表格").arg(path));
+  const bool workbook = instance_.call(OfficeError::FileFailed, what, bounds::kShortOperation, [&] {
+    return Reference<css::sheet::XSpreadsheetDocument>(document.get(), UNO_QUERY).is();
+  });
+  // Any file the engine cannot place opens as text in a sheet of its own.
+  if (!workbook || loadedAsText(instance_, document.get())) {
+    throw OfficeError::withCause(OfficeError::FileFailed, what, cause::kNotAWorkbook, {});
   }
-  return std::make_unique<LoWorkbook>(std::move(document), path);
+  return std::make_unique<LoWorkbook>(instance_, std::move(document), path);
 }
 
 }  // namespace office::lo

@@ -1,5 +1,6 @@
 #include "office/libreoffice/LoWordProcessor.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <com/sun/star/beans/XPropertySet.hpp>
@@ -25,8 +26,9 @@ namespace office::lo {
 namespace {
 
 template <typename Operation>
-auto writer(const QString& what, Operation&& operation) {
-  return guarded(OfficeError::WordProcessorFailed, what, std::forward<Operation>(operation));
+auto writer(const Instance& instance, const QString& what, Operation&& operation) {
+  return instance.call(OfficeError::WordProcessorFailed, what, bounds::kShortOperation,
+                       std::forward<Operation>(operation));
 }
 
 bool supports(const Reference<css::uno::XInterface>& object, const char* service) {
@@ -61,15 +63,12 @@ Reference<css::text::XTextCursor> wholeText(const Reference<css::text::XText>& t
   return cursor;
 }
 
-// The engine opens any file it cannot place as plain text; a template it is not.
-bool loadedAsPlainText(const Reference<css::lang::XComponent>& document) {
-  return loadFilterOf(document).startsWith(QStringLiteral("Text"));
-}
-
 }  // namespace
 
 LoMainDocument::LoMainDocument(const Instance& instance, LoadedDocument document)
-    : instance_(instance), document_(std::move(document)) {}
+    : instance_(instance),
+      document_(std::move(document)),
+      workDir_(QDir(instance.workFolder()).filePath(QStringLiteral("document-XXXXXX"))) {}
 
 void LoMainDocument::attachDataSource(const QString& rosterPath, const QString& sheetName) {
   // The fields name the roster, by its file's base name, and its sheet as their
@@ -90,7 +89,7 @@ void LoMainDocument::attachDataSource(const QString& rosterPath, const QString& 
 
 const std::vector<LoMainDocument::TextBox>& LoMainDocument::boxes() const {
   if (boxes_) return *boxes_;
-  return *(boxes_ = writer(QStringLiteral("读取文本框"), [&] {
+  return *(boxes_ = writer(instance_, QStringLiteral("读取文本框"), [&] {
              std::vector<TextBox> found;
              std::function<void(const Reference<css::container::XIndexAccess>&, bool)> collect =
                  [&](const Reference<css::container::XIndexAccess>& shapes, bool inGroup) {
@@ -126,7 +125,8 @@ const LoMainDocument::TextBox& LoMainDocument::box(int index) const {
 int LoMainDocument::textBoxCount() const { return static_cast<int>(boxes().size()); }
 
 QString LoMainDocument::textBoxText(int index) const {
-  return writer(QStringLiteral("文本框 %1").arg(index + 1), [&] { return fromUno(box(index).text->getString()); });
+  return writer(instance_, QStringLiteral("文本框 %1").arg(index + 1),
+                [&] { return fromUno(box(index).text->getString()); });
 }
 
 Reference<css::beans::XPropertySet> LoMainDocument::fieldMaster(const QString& fieldName) {
@@ -146,7 +146,7 @@ Reference<css::beans::XPropertySet> LoMainDocument::fieldMaster(const QString& f
 }
 
 void LoMainDocument::insertMergeField(int index, const QString& fieldName) {
-  writer(QStringLiteral("文本框 %1 插入域 %2").arg(index + 1).arg(fieldName), [&] {
+  writer(instance_, QStringLiteral("文本框 %1 插入域 %2").arg(index + 1).arg(fieldName), [&] {
     const TextBox& target = box(index);
     auto range = wholeText(target.text);
     if (!target.isFrame) {
@@ -165,7 +165,7 @@ void LoMainDocument::insertMergeField(int index, const QString& fieldName) {
 }
 
 void LoMainDocument::replaceText(int index, const QString& replacement) {
-  writer(QStringLiteral("文本框 %1 替换").arg(index + 1),
+  writer(instance_, QStringLiteral("文本框 %1 替换").arg(index + 1),
          [&] { wholeText(box(index).text)->setString(toUno(replacement)); });
 }
 
@@ -173,7 +173,7 @@ void LoMainDocument::mergeToFile(int firstRecord, int lastRecord, const QString&
   if (!merge_) {
     // The prepared document, stored once as flat ODF: every merge starts from it.
     const QString flat = workDir_.filePath(QStringLiteral("main.fodt"));
-    writer(QStringLiteral("保存主文档"), [&] {
+    writer(instance_, QStringLiteral("保存主文档"), [&] {
       Reference<css::frame::XStorable>(document_.get(), UNO_QUERY_THROW)
           ->storeToURL(fileUrl(flat),
                        properties({property("FilterName", Any(OUString("OpenDocument Text Flat XML")))}));
@@ -184,7 +184,10 @@ void LoMainDocument::mergeToFile(int firstRecord, int lastRecord, const QString&
     }
     merge_.emplace(file.readAll());
   }
-  storeMerged(merge_->merge(data_, firstRecord, lastRecord), path);
+  // The load and the store of a class grow with its records; one bound covers both.
+  instance_.call(OfficeError::FileFailed, QStringLiteral("无法保存 %1").arg(path),
+                 bounds::classDocument(lastRecord - firstRecord + 1),
+                 [&] { storeMerged(merge_->merge(data_, firstRecord, lastRecord), path); });
 }
 
 void LoMainDocument::storeMerged(const QByteArray& flatText, const QString& path) {
@@ -196,13 +199,16 @@ void LoMainDocument::storeMerged(const QByteArray& flatText, const QString& path
   }
   file.close();
   const LoadedDocument merged = instance_.load(source);
-  storeReplacing(merged.get(), path, QStringLiteral("MS Word 97"));
+  storeReplacing(instance_, merged.get(), path, QStringLiteral("MS Word 97"), bounds::kOpenOrSave);
 }
 
 MainDocument& LoWordProcessor::newDocument(const QString& templatePath) {
   auto document = instance_.load(templatePath, true);
-  if (!Reference<css::text::XTextDocument>(document.get(), UNO_QUERY).is() || loadedAsPlainText(document.get())) {
-    throw OfficeError(OfficeError::WordProcessorFailed, QStringLiteral("%1 不是文字处理模板").arg(templatePath));
+  const bool text = writer(instance_, QStringLiteral("无法打开 %1").arg(templatePath),
+                           [&] { return Reference<css::text::XTextDocument>(document.get(), UNO_QUERY).is(); });
+  if (!text || loadedAsText(instance_, document.get())) {
+    throw OfficeError::withCause(OfficeError::WordProcessorFailed, QStringLiteral("无法打开 %1").arg(templatePath),
+                                 cause::kNotADocument, {});
   }
   documents_.push_back(std::make_unique<LoMainDocument>(instance_, std::move(document)));
   return *documents_.back();

@@ -5,6 +5,7 @@
 extern "C" __attribute__((visibility("default"))) office::Engine* vellumkit_start_engine(const QString& programDir,
                                                                                          int* status, QString* error) {
   try {
+    office::lo::Instance::removeLeftoversOfDeadCopies();
     auto* engine = new office::lo::LoEngine(programDir);
     *status = 0;
     return engine;

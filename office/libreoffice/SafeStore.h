@@ -1,19 +1,25 @@
 #pragma once
 
 #include <QString>
+#include <chrono>
 #include <com/sun/star/lang/XComponent.hpp>
 
-#include "office/libreoffice/Uno.h"
+#include "office/libreoffice/Instance.h"
 
 namespace office::lo {
 
-// Stores a document under a path with one of the engine's filters. It is written
-// beside the path under a hidden name and then renamed over it, so that the path holds
-// either what it held before or the whole new document, never part of one. A file
-// that was there keeps its permissions.
-void storeReplacing(const Reference<css::lang::XComponent>& document, const QString& path, const QString& filterName);
+// Stores a document under a path with one of the engine's filters, within the bound.
+// It is written beside the file under a hidden name and then renamed over it, so that
+// the file holds either what it held before or the whole new document, never part of
+// one. A path that is a symbolic link keeps its link; the file it names is replaced. A
+// file that was there keeps its permissions. A failed store leaves nothing behind.
+void storeReplacing(const Instance& instance, const Reference<css::lang::XComponent>& document, const QString& path,
+                    const QString& filterName, std::chrono::milliseconds limit);
 
 // The filter the document was loaded with ("MS Excel 97").
-QString loadFilterOf(const Reference<css::lang::XComponent>& document);
+QString loadFilterOf(const Instance& instance, const Reference<css::lang::XComponent>& document);
+// Whether the engine could only open the file as text, as it does anything it cannot
+// place: no workbook and no template.
+bool loadedAsText(const Instance& instance, const Reference<css::lang::XComponent>& document);
 
 }  // namespace office::lo

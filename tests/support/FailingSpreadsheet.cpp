@@ -4,10 +4,12 @@ namespace testsupport {
 
 namespace {
 
-using Budget = std::shared_ptr<int>;
+using Budget = std::shared_ptr<FailingSpreadsheet::Budget>;
 
 void spend(const Budget& budget) {
-  if ((*budget)-- <= 0) throw office::OfficeError(office::OfficeError::SpreadsheetFailed, QStringLiteral("模拟的故障"));
+  if (budget->left-- > 0) return;
+  if (!budget->fault) throw office::OfficeError(office::OfficeError::SpreadsheetFailed, QStringLiteral("模拟的故障"));
+  if (budget->left == -1) budget->fault();
 }
 
 class FailingWorksheet : public office::Worksheet {
@@ -48,7 +50,7 @@ class FailingWorkbook : public office::Workbook {
   }
   void close(bool saveChanges) override {
     // A failing save still closes, as the real one does.
-    if (saveChanges && *budget_ <= 0) {
+    if (saveChanges && budget_->left <= 0 && !budget_->fault) {
       inner_->close(false);
       spend(budget_);
     }

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 
+#include "office/Engine.h"
 #include "office/OfficeError.h"
 #include "office/Spreadsheet.h"
 
@@ -10,11 +12,17 @@ namespace testsupport {
 
 // Wraps a real spreadsheet and lets its operations fail from the N-th one on, as a
 // disk that fills up after N bytes would: each operation on the application, a
-// workbook or a sheet counts one.
+// workbook or a sheet counts one. Given a fault, the N-th operation sets it off (the
+// office killed, say) and goes on to the engine, to fail there as it really would.
 class FailingSpreadsheet : public office::Spreadsheet {
  public:
-  FailingSpreadsheet(office::Spreadsheet& inner, int operationsBeforeFailure)
-      : inner_(inner), budget_(std::make_shared<int>(operationsBeforeFailure)) {}
+  struct Budget {
+    int left;
+    std::function<void()> fault;
+  };
+
+  FailingSpreadsheet(office::Spreadsheet& inner, int operationsBeforeFailure, std::function<void()> fault = {})
+      : inner_(inner), budget_(std::make_shared<Budget>(Budget{operationsBeforeFailure, std::move(fault)})) {}
 
   bool visible() const override { return inner_.visible(); }
   void setVisible(bool visible) override { inner_.setVisible(visible); }
@@ -22,11 +30,27 @@ class FailingSpreadsheet : public office::Spreadsheet {
   std::unique_ptr<office::Workbook> open(const QString& path) override;
 
   // True when the budget ran out during the run.
-  bool failed() const { return *budget_ < 0; }
+  bool failed() const { return budget_->left < 0; }
 
  private:
   office::Spreadsheet& inner_;
-  std::shared_ptr<int> budget_;
+  std::shared_ptr<Budget> budget_;
+};
+
+// An engine whose spreadsheet is another one (a failing one), its word processor the
+// inner engine's.
+class EngineWithSpreadsheet : public office::Engine {
+ public:
+  EngineWithSpreadsheet(office::Engine& inner, office::Spreadsheet& spreadsheet)
+      : inner_(inner), spreadsheet_(spreadsheet) {}
+
+  office::Spreadsheet& spreadsheet() override { return spreadsheet_; }
+  std::unique_ptr<office::WordProcessor> startWordProcessor() override { return inner_.startWordProcessor(); }
+  void abandon() noexcept override { inner_.abandon(); }
+
+ private:
+  office::Engine& inner_;
+  office::Spreadsheet& spreadsheet_;
 };
 
 }  // namespace testsupport

@@ -1,0 +1,90 @@
+#include "generation/InputChecks.h"
+
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "generation/DocumentLock.h"
+
+namespace generation {
+
+namespace {
+
+constexpr qint64 kMegabyte = 1024 * 1024;
+// Room the documents of a run need at least: a class of 50 is a few hundred kilobytes.
+constexpr qint64 kOutputRoom = 16 * kMegabyte;
+
+QString shown(const QString& path) { return QDir::toNativeSeparators(path); }
+
+// access() rather than the permission bits: it knows read-only mounts, and root.
+bool writable(const QString& path) { return access(QFile::encodeName(path).constData(), W_OK) == 0; }
+bool readable(const QString& path) { return access(QFile::encodeName(path).constData(), R_OK) == 0; }
+
+qint64 freeBytes(const QString& folder) {
+  struct statvfs info {};
+  if (statvfs(QFile::encodeName(folder).constData(), &info) != 0) return -1;
+  return static_cast<qint64>(info.f_bavail) * static_cast<qint64>(info.f_frsize);
+}
+
+bool roomFor(const QString& folder, qint64 bytes) {
+  const qint64 free = freeBytes(folder);
+  return free < 0 || free >= bytes;
+}
+
+std::optional<QString> checkLock(const QString& rosterPath) {
+  const auto lock = documentLockOf(rosterPath);
+  if (!lock) return std::nullopt;
+  if (isStale(*lock) && QFile::remove(lock->path)) return std::nullopt;
+  return QStringLiteral("名单文件 %1 正在被 %2(%3,%4 起)打开。请先在该程序中关闭名单,然后再试!")
+      .arg(shown(rosterPath), lock->user, lock->host, lock->since);
+}
+
+std::optional<QString> checkRoster(const QString& rosterPath) {
+  // A roster reached through a link is saved into the file the link names.
+  const QFileInfo roster(QFileInfo(rosterPath).canonicalFilePath());
+  const QString folder = roster.absolutePath();
+  if (!writable(roster.filePath())) {
+    return QStringLiteral("名单文件 %1 是只读的,程序无法保存整理后的名单。请去掉它的只读属性(或给予写入权限)后重试!")
+        .arg(shown(rosterPath));
+  }
+  if (!writable(folder)) {
+    return QStringLiteral(
+               "名单所在的文件夹 %1 没有写入权限,程序无法保存名单。"
+               "请把模板和名单复制到可以写入的文件夹(例如“文档”)后重试!")
+        .arg(shown(folder));
+  }
+  if (!roomFor(folder, 2 * roster.size() + kMegabyte)) {
+    return QStringLiteral("名单所在的磁盘空间不足,程序无法保存名单。请腾出空间后重试!");
+  }
+  if (auto locked = checkLock(rosterPath)) return locked;
+  if (roster.filePath() != QFileInfo(rosterPath).absoluteFilePath()) return checkLock(roster.filePath());
+  return std::nullopt;
+}
+
+std::optional<QString> checkOutputFolder(const QString& folder) {
+  if (!QDir().mkpath(folder)) {
+    return QStringLiteral("无法建立保存位置 %1。请选择其他文件夹后重试!").arg(shown(folder));
+  }
+  if (!writable(folder)) {
+    return QStringLiteral("保存位置 %1 没有写入权限。请选择其他文件夹后重试!").arg(shown(folder));
+  }
+  if (!roomFor(folder, kOutputRoom)) {
+    return QStringLiteral("保存位置 %1 的磁盘空间不足。请腾出空间或选择其他文件夹后重试!").arg(shown(folder));
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<QString> checkInputs(const RunInputs& inputs) {
+  if (auto refusal = checkRoster(inputs.rosterPath)) return refusal;
+  if (!readable(inputs.templatePath)) {
+    return QStringLiteral("证书模板 %1 无法读取。请检查它的权限后重试!").arg(shown(inputs.templatePath));
+  }
+  return checkOutputFolder(inputs.outputFolder);
+}
+
+}  // namespace generation

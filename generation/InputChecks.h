@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+#include "generation/GenerationRun.h"
+
+namespace generation {
+
+// What a run needs of the desktop before it opens anything: the roster file and its
+// folder writable (the save renames into that folder) with room for a copy, the roster
+// held open by no office (a lock an office that is gone left behind is removed), the
+// template readable, and the output folder there (it is made when missing), writable
+// and with room. Returns what to tell the teacher when one of them fails.
+std::optional<QString> checkInputs(const RunInputs& inputs);
+
+}  // namespace generation

@@ -1,0 +1,67 @@
+#include "shell/Termination.h"
+
+#include <unistd.h>
+
+#include <QApplication>
+#include <QSocketNotifier>
+#include <atomic>
+#include <csignal>
+#include <memory>
+
+#include "office/Engine.h"
+
+namespace shell {
+
+namespace {
+
+constexpr int kSignals[] = {SIGTERM, SIGHUP, SIGINT};
+
+std::atomic<office::Engine*> currentEngine{nullptr};
+std::atomic<bool> requested{false};
+int wakeUp[2] = {-1, -1};
+
+// Only what a signal handler may do: a flag, a kill, a write.
+void onSignal(int) {
+  requested = true;
+  if (auto* engine = currentEngine.load()) engine->abandon();
+  const char byte = 1;
+  if (wakeUp[1] >= 0) [[maybe_unused]]
+    auto written = write(wakeUp[1], &byte, 1);
+}
+
+std::unique_ptr<QSocketNotifier>& notifier() {
+  static std::unique_ptr<QSocketNotifier> instance;
+  return instance;
+}
+
+}  // namespace
+
+TerminationHandler::TerminationHandler(office::Engine* engine) {
+  currentEngine = engine;
+  if (pipe(wakeUp) == 0) {
+    notifier() = std::make_unique<QSocketNotifier>(wakeUp[0], QSocketNotifier::Read);
+    QObject::connect(notifier().get(), &QSocketNotifier::activated, [] {
+      char byte = 0;
+      [[maybe_unused]] auto read = ::read(wakeUp[0], &byte, 1);
+      QApplication::closeAllWindows();
+    });
+  }
+  struct sigaction action {};
+  action.sa_handler = onSignal;
+  sigemptyset(&action.sa_mask);
+  for (int signal : kSignals) sigaction(signal, &action, nullptr);
+}
+
+TerminationHandler::~TerminationHandler() {
+  for (int signal : kSignals) std::signal(signal, SIG_DFL);
+  currentEngine = nullptr;
+  notifier().reset();
+  for (int& end : wakeUp) {
+    if (end >= 0) close(end);
+    end = -1;
+  }
+}
+
+bool terminationRequested() { return requested; }
+
+}  // namespace shell

@@ -1,0 +1,337 @@
+// Faults of a real desktop, each injected for real into a run on real files: locks of
+// offices dead and alive, read-only and full folders, an office killed or stopped, the
+// program told to end, a roster behind a link. Each case says what the teacher is told,
+// what the roster and the output folder hold, and what is left in the temporary folder.
+
+#include <sys/mount.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QSysInfo>
+#include <QThread>
+#include <QUrl>
+#include <csignal>
+#include <cstring>
+#include <thread>
+
+#include "generation/GenerationRun.h"
+#include "office/EngineLoader.h"
+#include "office/libreoffice/EngineFailure.h"
+#include "office/libreoffice/LoEngine.h"
+#include "tests/glue/Glue.h"
+#include "tests/support/FailingSpreadsheet.h"
+#include "tests/support/Rosters.h"
+#include "tests/support/Templates.h"
+#include "tests/support/TestEngine.h"
+#include "tests/support/Workspace.h"
+
+using namespace testsupport;
+
+namespace {
+
+namespace lo = office::lo;
+
+QStringList entries(const QString& folder) {
+  return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+// What this process keeps in the temporary folder: work folders and office pipes.
+QStringList ownTemporaryFiles(qint64 pid = getpid()) {
+  const QString id = QStringLiteral("vellumkit-%1-").arg(pid);
+  QStringList own;
+  for (const QString& name : QDir::temp().entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+    if (name.startsWith(id) || name.contains(QStringLiteral("_") + id)) own << name;
+  }
+  return own;
+}
+
+QString cellI2(const QString& rosterPath) {
+  auto book = sharedEngine()->spreadsheet().open(rosterPath);
+  const QString marker = book->sheet(QStringLiteral("附件")).value(QStringLiteral("I2")).toText();
+  book->close(false);
+  return marker;
+}
+
+// A small file system of our own at a folder, for faults a plain folder cannot show
+// to root: read-only, or nearly full.
+class Mount {
+ public:
+  Mount(const QString& folder, const QString& options) : folder_(folder) {
+    QDir().mkpath(folder);
+    mounted_ = mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", 0, options.toLatin1().constData()) == 0;
+  }
+  ~Mount() {
+    if (mounted_) umount2(QFile::encodeName(folder_).constData(), MNT_DETACH);
+  }
+  bool mounted() const { return mounted_; }
+  bool makeReadOnly() {
+    return mount("tmpfs", QFile::encodeName(folder_).constData(), "tmpfs", MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+  }
+
+ private:
+  QString folder_;
+  bool mounted_ = false;
+};
+
+class FaultTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    REQUIRE_ENGINE();
+    useFolder(workspace.root());
+  }
+
+  void useFolder(const QString& folder) {
+    inputs = runInputs(folder);
+    inputs.outputFolder = workspace.path(QStringLiteral("out"));
+    inputs.backupFolder = workspace.path(QStringLiteral("backups"));
+  }
+
+  void writeFiles(const std::vector<int>& classSizes = {3, 4}) {
+    const QString source = workspace.writeFile(QStringLiteral("template.fodt"), certificateTemplate(standardBoxes()));
+    convertDocument(source, inputs.templatePath, QStringLiteral("MS Word 97 Vorlage"));
+    QFile::remove(source);
+    const QString roster = workspace.writeWorkbook(
+        QStringLiteral("roster.xls"),
+        rosterBook(classesOfSizes(classSizes), std::vector<office::CellValue>(classSizes.size(), tick)));
+    QFile::remove(inputs.rosterPath);
+    ASSERT_TRUE(QFile::rename(roster, inputs.rosterPath));
+    before = readFile(inputs.rosterPath);
+  }
+
+  QString lockPath() const {
+    return QFileInfo(inputs.rosterPath).absoluteDir().filePath(QStringLiteral(".~lock.毕业证数据.xls#"));
+  }
+
+  void writeLock(const QString& profile) {
+    QFile lock(lockPath());
+    ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
+    lock.write(QStringLiteral("李老师,teacher,%1,18.06.2026 08:15,%2;\n")
+                   .arg(QSysInfo::machineHostName(), QUrl::fromLocalFile(profile).toString())
+                   .toUtf8());
+  }
+
+  QString message(const generation::RunOutcome& outcome) const {
+    return outcome.message ? outcome.message->text : QStringLiteral("(no message)");
+  }
+
+  void expectRosterUnchanged() { EXPECT_EQ(readFile(inputs.rosterPath), before) << "the roster changed"; }
+  void expectNothingHalfWritten() {
+    for (const QString& name : entries(inputs.outputFolder) + entries(QFileInfo(inputs.rosterPath).absolutePath())) {
+      EXPECT_FALSE(name.endsWith(QStringLiteral(".part")) || (name.startsWith("lu") && name.endsWith(".tmp")) ||
+                   name.startsWith(QStringLiteral(".~lock.")))
+          << name.toStdString();
+    }
+  }
+
+  Workspace workspace;
+  generation::RunInputs inputs;
+  QByteArray before;
+};
+
+// An engine of the test's own, for faults that end it.
+std::unique_ptr<lo::LoEngine> ownEngine() { return std::make_unique<lo::LoEngine>(office::defaultOfficeProgramDir()); }
+
+TEST_F(FaultTest, TheLockOfAnOfficeThatIsGoneIsRemovedAndTheRunGoesOn) {
+  writeFiles();
+  writeLock(workspace.path(QStringLiteral("gone-profile")));
+  const auto outcome = generation::runGeneration(inputs, sharedEngine());
+  EXPECT_FALSE(outcome.message) << message(outcome).toStdString();
+  EXPECT_FALSE(QFile::exists(lockPath()));
+  EXPECT_EQ(entries(inputs.outputFolder), QStringList({"01.doc", "02.doc"}));
+  EXPECT_FALSE(cellI2(inputs.rosterPath).isEmpty()) << "the roster was not prepared";
+}
+
+TEST_F(FaultTest, TheLockOfALiveOfficeIsNamedAndTheWindowStaysOpen) {
+  writeFiles();
+  // The profile of an office that runs now: the tests' own.
+  const auto& engine = static_cast<lo::LoEngine&>(*sharedEngine());
+  writeLock(engine.instance().workFolder() + QStringLiteral("/profile"));
+  const auto outcome = generation::runGeneration(inputs, sharedEngine());
+  EXPECT_EQ(message(outcome), QStringLiteral("名单文件 %1 正在被 李老师(%2,18.06.2026 08:15 起)打开。"
+                                             "请先在该程序中关闭名单,然后再试!")
+                                  .arg(inputs.rosterPath, QSysInfo::machineHostName()));
+  EXPECT_FALSE(outcome.closesWindow);
+  EXPECT_TRUE(QFile::exists(lockPath()));
+  expectRosterUnchanged();
+  EXPECT_TRUE(entries(inputs.outputFolder).isEmpty());
+}
+
+TEST_F(FaultTest, ReadOnlyAndFullFoldersAreFoundBeforeAnythingIsOpened) {
+  struct Case {
+    const char* what;
+    const char* mountOptions;
+    bool readOnly;
+    bool rosterThere;  // else the output folder is there
+    QString message;
+  };
+  const std::vector<Case> cases{
+      {"read-only roster", "size=8m", true, true,
+       QStringLiteral("名单文件 %1 是只读的,程序无法保存整理后的名单。请去掉它的只读属性(或给予写入权限)后重试!")},
+      {"read-only output folder", "size=8m", true, false,
+       QStringLiteral("保存位置 %1 没有写入权限。请选择其他文件夹后重试!")},
+      {"full output folder", "size=1m", false, false,
+       QStringLiteral("保存位置 %1 的磁盘空间不足。请腾出空间或选择其他文件夹后重试!")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QString place = workspace.path(QString::fromLatin1(c.what).replace(' ', '-'));
+    Mount mount(place, QString::fromLatin1(c.mountOptions));
+    if (!mount.mounted()) GTEST_SKIP() << "cannot mount a tmpfs here (needs root): " << std::strerror(errno);
+    if (c.rosterThere) useFolder(place);
+    writeFiles();
+    if (!c.rosterThere) inputs.outputFolder = place;
+    if (c.readOnly) ASSERT_TRUE(mount.makeReadOnly());
+    const auto outcome = generation::runGeneration(inputs, sharedEngine());
+    EXPECT_EQ(message(outcome), c.message.arg(c.rosterThere ? inputs.rosterPath : inputs.outputFolder));
+    EXPECT_FALSE(outcome.closesWindow) << "the teacher can mend it and press 确定 again";
+    expectRosterUnchanged();
+    useFolder(workspace.root());
+  }
+}
+
+TEST_F(FaultTest, AnOfficeThatDiesOrHangsEndsTheRunWithAMessageAndLeavesNothing) {
+  struct Case {
+    const char* what;
+    int classSize;
+    // Sets the fault off in a run on the engine; the spreadsheet given is the one the
+    // run uses.
+    std::function<generation::RunOutcome(lo::LoEngine&, const generation::RunInputs&)> run;
+    QString message;
+    bool rosterPrepared;
+  };
+  auto killAt = [](int operation) {
+    return [operation](lo::LoEngine& engine, const generation::RunInputs& in) {
+      FailingSpreadsheet failing(engine.spreadsheet(), operation, [&] { kill(engine.instance().pid(), SIGKILL); });
+      EngineWithSpreadsheet faulty(engine, failing);
+      return generation::runGeneration(in, &faulty);
+    };
+  };
+  // Once the class's document is being made: killed, or stopped.
+  auto duringTheStore = [](int signal) {
+    return [signal](lo::LoEngine& engine, const generation::RunInputs& in) {
+      engine.instance().setBoundScale(0.05);
+      generation::RunProgress progress;
+      std::thread fault;
+      QObject::connect(&progress, &generation::RunProgress::advanced, [&](const QString&, int done, int) {
+        if (done != 1 || fault.joinable()) return;
+        fault = std::thread([&engine, signal] {
+          std::this_thread::sleep_for(std::chrono::milliseconds(600));
+          kill(engine.instance().pid(), signal);
+        });
+      });
+      const auto outcome = generation::runGeneration(in, &engine, &progress);
+      fault.join();
+      return outcome;
+    };
+  };
+  const std::vector<Case> cases{
+      {"killed in the roster half", 3, killAt(6),
+       QStringLiteral("运行时错误 '1004':\n\n毕业证数据.xls 的工作表“附件” B2:B4：") + lo::cause::kOfficeGone, false},
+      {"killed while a class is stored", 300, duringTheStore(SIGKILL),
+       QStringLiteral("运行时错误 '75':\n\n无法保存 %1：") + lo::cause::kOfficeGone, true},
+      {"stopped while a class is stored", 300, duringTheStore(SIGSTOP),
+       QStringLiteral("运行时错误 '75':\n\n无法保存 %1：") + lo::cause::kOfficeHung, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    writeFiles({c.classSize});
+    const QStringList temporaryBefore = ownTemporaryFiles();
+    generation::RunOutcome outcome;
+    {
+      auto engine = ownEngine();
+      outcome = c.run(*engine, inputs);
+    }
+    EXPECT_EQ(message(outcome),
+              c.message.contains("%1") ? c.message.arg(inputs.outputFolder + QStringLiteral("/01.doc")) : c.message);
+    EXPECT_TRUE(outcome.closesWindow);
+    EXPECT_FALSE(outcome.message && outcome.message->details.isEmpty()) << "the engine's words belong in the details";
+    if (c.rosterPrepared) {
+      EXPECT_FALSE(cellI2(inputs.rosterPath).isEmpty());
+    } else {
+      expectRosterUnchanged();
+    }
+    EXPECT_TRUE(entries(inputs.outputFolder).isEmpty()) << entries(inputs.outputFolder).join(' ').toStdString();
+    expectNothingHalfWritten();
+    EXPECT_EQ(ownTemporaryFiles(), temporaryBefore) << "the ended office left files behind";
+  }
+}
+
+TEST_F(FaultTest, ARosterBehindALinkIsPreparedWhereItLivesAndTheLinkStays) {
+  writeFiles();
+  const QString real = workspace.path(QStringLiteral("data/名单.xls"));
+  QDir().mkpath(workspace.path(QStringLiteral("data")));
+  ASSERT_TRUE(QFile::rename(inputs.rosterPath, real));
+  ASSERT_TRUE(QFile::link(real, inputs.rosterPath));
+  const auto outcome = generation::runGeneration(inputs, sharedEngine());
+  EXPECT_FALSE(outcome.message) << message(outcome).toStdString();
+  EXPECT_TRUE(QFileInfo(inputs.rosterPath).isSymLink()) << "the link was replaced by a copy";
+  EXPECT_FALSE(cellI2(real).isEmpty()) << "the file the link names was not prepared";
+  EXPECT_EQ(entries(workspace.path(QStringLiteral("data"))), QStringList{"名单.xls"});
+}
+
+TEST_F(FaultTest, SigtermInTheMiddleOfAMergeEndsTheProgramCleanly) {
+  writeFiles({300});
+  QProcess program;
+  program.setProcessChannelMode(QProcess::MergedChannels);
+  program.start(QCoreApplication::applicationDirPath() + QStringLiteral("/faults_helper"), {workspace.root()});
+  ASSERT_TRUE(program.waitForStarted());
+  QByteArray output;
+  while (!output.contains("merging") && program.waitForReadyRead(60000)) output += program.readAll();
+  ASSERT_TRUE(output.contains("merging")) << output.toStdString();
+  QThread::msleep(500);
+  const qint64 pid = program.processId();
+  kill(static_cast<pid_t>(pid), SIGTERM);
+  ASSERT_TRUE(program.waitForFinished(30000)) << "the program did not end";
+  output += program.readAll();
+  EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << output.toStdString();
+  EXPECT_TRUE(output.contains("ended on request")) << output.toStdString();
+  EXPECT_EQ(officeProcessesOf(pid), 0);
+  EXPECT_TRUE(ownTemporaryFiles(pid).isEmpty()) << ownTemporaryFiles(pid).join(' ').toStdString();
+  EXPECT_FALSE(cellI2(inputs.rosterPath).isEmpty()) << "the roster half had ended with the roster saved";
+  EXPECT_TRUE(entries(inputs.outputFolder).isEmpty()) << entries(inputs.outputFolder).join(' ').toStdString();
+}
+
+TEST_F(FaultTest, AFileThatIsNoWorkbookIsCalledSo) {
+  const std::vector<std::pair<const char*, QByteArray>> files{
+      {"a text file", "班级,身份证号\n1,110101200501011234\n"},
+      {"an empty file", {}},
+  };
+  for (const auto& [what, contents] : files) {
+    SCOPED_TRACE(what);
+    writeFiles();
+    workspace.writeFile(QFileInfo(inputs.rosterPath).fileName(), contents);
+    const auto outcome = generation::runGeneration(inputs, sharedEngine());
+    EXPECT_EQ(message(outcome),
+              QStringLiteral("运行时错误 '75':\n\n无法打开 %1：").arg(inputs.rosterPath) + lo::cause::kNotAWorkbook);
+    EXPECT_EQ(readFile(inputs.rosterPath), contents);
+  }
+}
+
+TEST(EngineFailures, AreToldInWordsWithTheEnginesTextAsDetails) {
+  namespace css = com::sun::star;
+  const std::vector<std::pair<sal_Int32, QString>> codes{
+      {0x507, lo::cause::kNoWriteAccess}, {0x909, lo::cause::kDiskFull}, {0x11b, lo::cause::kAborted},
+      {0x70b, lo::cause::kInUse},         {0x311, lo::cause::kMissing},  {0x1234, lo::cause::kOther},
+  };
+  for (const auto& [code, cause] : codes) {
+    try {
+      lo::guarded(75, QStringLiteral("无法保存 /home/t/01.doc"), [&] {
+        throw css::task::ErrorCodeIOException(rtl::OUString("SfxBaseModel::impl_store failed"), {}, code);
+      });
+    } catch (const office::OfficeError& error) {
+      EXPECT_EQ(error.description(), QStringLiteral("无法保存 /home/t/01.doc：") + cause) << std::hex << code;
+      EXPECT_EQ(error.details(), QStringLiteral("SfxBaseModel::impl_store failed"));
+    }
+  }
+  try {
+    lo::guarded(1004, QStringLiteral("工作表“附件” A1"),
+                [] { throw css::lang::DisposedException(rtl::OUString("Binary URP bridge disposed"), {}); });
+  } catch (const office::OfficeError& error) {
+    EXPECT_EQ(error.description(), QStringLiteral("工作表“附件” A1：") + lo::cause::kOfficeGone);
+  }
+}
+
+}  // namespace
