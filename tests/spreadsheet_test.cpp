@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QRegularExpression>
 #include <set>
 
+#include "generation/GenerationRun.h"
 #include "office/OfficeError.h"
 #include "tests/glue/Glue.h"
+#include "tests/support/CellFormats.h"
+#include "tests/support/Rosters.h"
 #include "tests/support/TestEngine.h"
 #include "tests/support/Workspace.h"
 
@@ -157,6 +161,44 @@ TEST_F(SpreadsheetTest, SavingAnExcelWorkbookKeepsItsChineseFonts) {
     EXPECT_TRUE(isCompoundDocument(readFile(copy)));
     EXPECT_EQ(cellFonts(copy), before) << "Chinese cells came back in another font";
     EXPECT_EQ(flatXmlOf(copy, QStringLiteral("Text - txt - csv (StarCalc)")), valuesBefore);
+  }
+}
+
+// Excel's workbooks with the three roster sheets added, through a whole roster half: every
+// cell of every other sheet keeps its look, every row its height, every column its width.
+TEST_F(SpreadsheetTest, ARunChangesNothingOfAnExcelWorkbookButTheRosterSheets) {
+  for (const char* name : {"excel-chinese-sheets-fonts.xls", "excel-chinese-formulas-formats.xls",
+                           "excel-traditional-chinese-40-sheets.xls"}) {
+    SCOPED_TRACE(name);
+    Workspace folder;
+    const QString roster = folder.path(QStringLiteral("毕业证数据.xls"));
+    QFile::copy(workspace.copyRealFile(name), roster);
+    const WorkbookLook before = workbookLook(roster);
+    addRosterSheets(roster);
+    auto result = generation::prepareRoster(runInputs(folder.root()), spreadsheet());
+    ASSERT_TRUE(std::holds_alternative<generation::PrintedSelection>(result))
+        << std::get<QString>(result).toStdString();
+    QStringList changed = differences(before, workbookLook(roster), 100000);
+    changed.removeIf(madeByTheEnginesExport);
+    EXPECT_TRUE(changed.isEmpty()) << changed.mid(0, 20).join('\n').toStdString();
+  }
+}
+
+TEST_F(SpreadsheetTest, ARosterWithProtectedSheetsIsPreparedAndStaysProtected) {
+  for (const QString& protectedSheet : {QStringLiteral("统计表"), QStringLiteral("备注")}) {
+    SCOPED_TRACE(protectedSheet.toStdString());
+    Workspace folder;
+    auto book = rosterBook(classesOfSizes({3}), {txt("√")});
+    for (auto& sheet : book) sheet.isProtected = sheet.name == protectedSheet;
+    folder.writeWorkbook(QStringLiteral("毕业证数据.xls"), book);
+    auto result = generation::prepareRoster(runInputs(folder.root()), spreadsheet());
+    ASSERT_TRUE(std::holds_alternative<generation::PrintedSelection>(result))
+        << std::get<QString>(result).toStdString();
+    const QString xml =
+        flatXmlOf(folder.path(QStringLiteral("毕业证数据.xls")), QStringLiteral("OpenDocument Spreadsheet Flat XML"));
+    EXPECT_TRUE(xml.contains(
+        QRegularExpression(QStringLiteral("table:name=\"%1\"[^>]*table:protected=\"true\"").arg(protectedSheet))))
+        << "the sheet is no longer protected";
   }
 }
 

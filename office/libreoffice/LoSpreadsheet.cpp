@@ -1,23 +1,28 @@
 #include "office/libreoffice/LoSpreadsheet.h"
 
 #include <QFileInfo>
+#include <com/sun/star/beans/XMultiPropertySet.hpp>
 #include <com/sun/star/beans/XPropertySet.hpp>
+#include <com/sun/star/container/XEnumerationAccess.hpp>
 #include <com/sun/star/container/XIndexAccess.hpp>
 #include <com/sun/star/container/XNameAccess.hpp>
 #include <com/sun/star/frame/XModel.hpp>
 #include <com/sun/star/frame/XStorable.hpp>
 #include <com/sun/star/i18n/ParseResult.hpp>
 #include <com/sun/star/lang/Locale.hpp>
+#include <com/sun/star/lang/XMultiServiceFactory.hpp>
 #include <com/sun/star/sheet/CellFlags.hpp>
-#include <com/sun/star/sheet/XCellFormatRangesSupplier.hpp>
+#include <com/sun/star/sheet/XCellAddressable.hpp>
 #include <com/sun/star/sheet/XCellRangeAddressable.hpp>
 #include <com/sun/star/sheet/XCellRangeData.hpp>
 #include <com/sun/star/sheet/XCellRangesQuery.hpp>
 #include <com/sun/star/sheet/XSheetCellCursor.hpp>
+#include <com/sun/star/sheet/XSheetCellRangeContainer.hpp>
 #include <com/sun/star/sheet/XSheetCellRanges.hpp>
 #include <com/sun/star/sheet/XSheetOperation.hpp>
 #include <com/sun/star/sheet/XSpreadsheet.hpp>
 #include <com/sun/star/sheet/XSpreadsheetDocument.hpp>
+#include <com/sun/star/sheet/XUniqueCellFormatRangesSupplier.hpp>
 #include <com/sun/star/sheet/XUsedAreaCursor.hpp>
 #include <com/sun/star/style/XStyleFamiliesSupplier.hpp>
 #include <com/sun/star/table/CellRangeAddress.hpp>
@@ -27,6 +32,7 @@
 #include <com/sun/star/table/XTableRows.hpp>
 #include <com/sun/star/util/XSortable.hpp>
 #include <map>
+#include <set>
 
 #include "office/libreoffice/SafeStore.h"
 
@@ -189,38 +195,126 @@ class LoWorksheet : public Worksheet {
 // text a default font of its own; saving then writes that default for every cell with
 // Chinese text, and the teacher's 宋体 or 黑体 is gone. Giving the Asian font the
 // Western one's values before saving writes back the font each cell had.
-void keepExcelFonts(const Reference<css::lang::XComponent>& document) {
-  static const std::pair<const char*, const char*> kAsianOf[] = {
-      {"CharFontName", "CharFontNameAsian"},       {"CharFontFamily", "CharFontFamilyAsian"},
-      {"CharFontCharSet", "CharFontCharSetAsian"}, {"CharFontPitch", "CharFontPitchAsian"},
-      {"CharHeight", "CharHeightAsian"},           {"CharWeight", "CharWeightAsian"},
-      {"CharPosture", "CharPostureAsian"},
-  };
-  auto align = [](const Reference<css::beans::XPropertySet>& format) {
-    if (!format.is() ||
-        format->getPropertyValue(OUString("CharFontName")) == format->getPropertyValue(OUString("CharFontNameAsian"))) {
-      return;
-    }
-    for (const auto& [western, asian] : kAsianOf) {
-      format->setPropertyValue(OUString::createFromAscii(asian),
-                               format->getPropertyValue(OUString::createFromAscii(western)));
-    }
-  };
-  Reference<css::style::XStyleFamiliesSupplier> families(document, UNO_QUERY_THROW);
-  Reference<css::container::XIndexAccess> cellStyles(families->getStyleFamilies()->getByName(OUString("CellStyles")),
-                                                     UNO_QUERY_THROW);
-  for (sal_Int32 i = 0; i < cellStyles->getCount(); ++i) {
-    align(Reference<css::beans::XPropertySet>(cellStyles->getByIndex(i), UNO_QUERY));
+const std::pair<const char*, const char*> kAsianOf[] = {
+    {"CharFontName", "CharFontNameAsian"},       {"CharFontFamily", "CharFontFamilyAsian"},
+    {"CharFontCharSet", "CharFontCharSetAsian"}, {"CharFontPitch", "CharFontPitchAsian"},
+    {"CharHeight", "CharHeightAsian"},           {"CharWeight", "CharWeightAsian"},
+    {"CharPosture", "CharPostureAsian"},
+};
+
+Sequence<OUString> namesOf(bool asian) {
+  Sequence<OUString> names(static_cast<sal_Int32>(std::size(kAsianOf)));
+  for (size_t i = 0; i < std::size(kAsianOf); ++i) {
+    names.getArray()[i] = OUString::createFromAscii(asian ? kAsianOf[i].second : kAsianOf[i].first);
   }
+  return names;
+}
+
+// Two calls over the bridge, whatever the number of cells the format stands for.
+void alignAsianFont(const Reference<css::uno::XInterface>& format) {
+  static const Sequence<OUString> western = namesOf(false);
+  static const Sequence<OUString> asian = namesOf(true);
+  Reference<css::beans::XMultiPropertySet> properties(format, UNO_QUERY);
+  if (!properties.is()) return;
+  const auto westernValues = properties->getPropertyValues(western);
+  if (westernValues == properties->getPropertyValues(asian)) return;
+  properties->setPropertyValues(asian, westernValues);
+}
+
+using CellSet = std::set<std::pair<sal_Int32, sal_Int32>>;  // (row, column)
+
+// A range without the given cells, as rectangles: rows without such a cell in bands,
+// the rows with one cut around it.
+std::vector<css::table::CellRangeAddress> without(const css::table::CellRangeAddress& range, const CellSet& cells) {
+  std::set<sal_Int32> rows;
+  for (const auto& [row, column] : cells) {
+    if (row >= range.StartRow && row <= range.EndRow && column >= range.StartColumn && column <= range.EndColumn) {
+      rows.insert(row);
+    }
+  }
+  if (rows.empty()) return {range};
+  std::vector<css::table::CellRangeAddress> parts;
+  auto band = [&](sal_Int32 top, sal_Int32 bottom, sal_Int32 left, sal_Int32 right) {
+    if (top <= bottom && left <= right) parts.push_back({range.Sheet, left, top, right, bottom});
+  };
+  sal_Int32 top = range.StartRow;
+  for (sal_Int32 row : rows) {
+    band(top, row - 1, range.StartColumn, range.EndColumn);
+    sal_Int32 left = range.StartColumn;
+    for (auto cell = cells.lower_bound({row, range.StartColumn});
+         cell != cells.end() && cell->first == row && cell->second <= range.EndColumn; ++cell) {
+      band(row, row, left, cell->second - 1);
+      left = cell->second + 1;
+    }
+    band(row, row, left, range.EndColumn);
+    top = row + 1;
+  }
+  band(top, range.EndRow, range.StartColumn, range.EndColumn);
+  return parts;
+}
+
+// Cells whose text mixes formats (a Latin run and a Chinese one): a font set on the
+// cell would wipe the runs' own, so each run gets its Asian font from its Western one.
+CellSet keepRunFonts(const Reference<css::sheet::XSpreadsheet>& sheet) {
+  CellSet cells;
+  auto formatted = Reference<css::sheet::XCellRangesQuery>(sheet, UNO_QUERY_THROW)
+                       ->queryContentCells(css::sheet::CellFlags::FORMATTED);
+  auto enumeration = formatted->getCells()->createEnumeration();
+  while (enumeration->hasMoreElements()) {
+    Reference<css::sheet::XCellAddressable> cell(enumeration->nextElement(), UNO_QUERY_THROW);
+    const auto address = cell->getCellAddress();
+    cells.insert({address.Row, address.Column});
+    auto paragraphs = Reference<css::container::XEnumerationAccess>(cell, UNO_QUERY_THROW)->createEnumeration();
+    while (paragraphs->hasMoreElements()) {
+      auto portions = Reference<css::container::XEnumerationAccess>(paragraphs->nextElement(), UNO_QUERY_THROW)
+                          ->createEnumeration();
+      while (portions->hasMoreElements())
+        alignAsianFont(Reference<css::uno::XInterface>(portions->nextElement(), UNO_QUERY));
+    }
+  }
+  return cells;
+}
+
+// The cells of one format that hold something, without the mixed ones. Empty cells
+// keep their fonts through a save as they are; changed, they come back in another.
+Reference<css::uno::XInterface> filledCells(const Reference<css::sheet::XSheetCellRanges>& format, const CellSet& mixed,
+                                            const Reference<css::lang::XMultiServiceFactory>& factory) {
+  auto filled = Reference<css::sheet::XCellRangesQuery>(format, UNO_QUERY_THROW)->queryContentCells(kContentFlags);
+  if (!filled.is() || filled->getRangeAddresses().getLength() == 0) return {};
+  if (mixed.empty()) return filled;
+  Reference<css::sheet::XSheetCellRangeContainer> rest(
+      factory->createInstance(OUString("com.sun.star.sheet.SheetCellRanges")), UNO_QUERY_THROW);
+  bool any = false;
+  for (const auto& range : filled->getRangeAddresses()) {
+    for (const auto& part : without(range, mixed)) {
+      rest->addRangeAddress(part, false);
+      any = true;
+    }
+  }
+  return any ? Reference<css::uno::XInterface>(rest, UNO_QUERY) : Reference<css::uno::XInterface>();
+}
+
+// Works per distinct format of a sheet, not per cell, and on the cells themselves, not
+// their styles: a style cannot change while a sheet is protected, a cell can. Row
+// heights stay as they are: the engine would fit automatic ones to the new fonts.
+void keepExcelFonts(const Reference<css::lang::XComponent>& document) {
+  Reference<css::beans::XPropertySet> settings(document, UNO_QUERY_THROW);
+  const Any adjustHeights = settings->getPropertyValue(OUString("IsAdjustHeightEnabled"));
+  settings->setPropertyValue(OUString("IsAdjustHeightEnabled"), Any(false));
+  Reference<css::lang::XMultiServiceFactory> factory(document, UNO_QUERY_THROW);
   Reference<css::container::XIndexAccess> sheets(
       Reference<css::sheet::XSpreadsheetDocument>(document, UNO_QUERY_THROW)->getSheets(), UNO_QUERY_THROW);
   for (sal_Int32 s = 0; s < sheets->getCount(); ++s) {
-    Reference<css::sheet::XCellFormatRangesSupplier> supplier(sheets->getByIndex(s), UNO_QUERY_THROW);
-    auto ranges = supplier->getCellFormatRanges();
-    for (sal_Int32 r = 0; r < ranges->getCount(); ++r) {
-      align(Reference<css::beans::XPropertySet>(ranges->getByIndex(r), UNO_QUERY));
+    Reference<css::sheet::XSpreadsheet> sheet(sheets->getByIndex(s), UNO_QUERY_THROW);
+    const CellSet mixed = keepRunFonts(sheet);
+    auto formats =
+        Reference<css::sheet::XUniqueCellFormatRangesSupplier>(sheet, UNO_QUERY_THROW)->getUniqueCellFormatRanges();
+    for (sal_Int32 f = 0; f < formats->getCount(); ++f) {
+      Reference<css::sheet::XSheetCellRanges> format(formats->getByIndex(f), UNO_QUERY_THROW);
+      if (auto cells = filledCells(format, mixed, factory); cells.is()) alignAsianFont(cells);
     }
   }
+  settings->setPropertyValue(OUString("IsAdjustHeightEnabled"), adjustHeights);
 }
 
 class LoWorkbook : public Workbook {
@@ -248,9 +342,7 @@ class LoWorkbook : public Workbook {
     LoadedDocument document = std::exchange(document_, {});
     sheets_.clear();
     if (!saveChanges) return;
-    instance_.call(OfficeError::SpreadsheetFailed, QStringLiteral("无法保存 %1").arg(path_), bounds::kOpenOrSave,
-                   [&] { keepExcelFonts(document.get()); });
-    storeReplacing(instance_, document.get(), path_, loadFilterOf(instance_, document.get()), bounds::kOpenOrSave);
+    saveWorkbook(instance_, document.get(), path_);
   }
 
  private:
@@ -261,6 +353,12 @@ class LoWorkbook : public Workbook {
 };
 
 }  // namespace
+
+void saveWorkbook(const Instance& instance, const Reference<css::lang::XComponent>& document, const QString& path) {
+  instance.call(OfficeError::SpreadsheetFailed, QStringLiteral("无法保存 %1").arg(path), bounds::kOpenOrSave,
+                [&] { keepExcelFonts(document); });
+  storeReplacing(instance, document, path, loadFilterOf(instance, document), bounds::kOpenOrSave);
+}
 
 CellBlock usedAreaValues(const Instance& instance, const QString& path, const QString& sheetName) {
   LoSpreadsheet spreadsheet(instance);

@@ -21,6 +21,10 @@ class LoSpreadsheet : public Spreadsheet {
   bool screenUpdating_ = true;
 };
 
+// Saves a workbook into its own file in the format it was loaded with, keeping the
+// formatting Excel gave its cells (see keepExcelFormatting).
+void saveWorkbook(const Instance& instance, const Reference<css::lang::XComponent>& document, const QString& path);
+
 // The values of a sheet's used area, from A1, read in one block from the saved file.
 CellBlock usedAreaValues(const Instance& instance, const QString& path, const QString& sheetName);
 

@@ -61,7 +61,8 @@ QByteArray flatSpreadsheet(const std::vector<SheetSource>& sheets) {
       "</style:style></office:automatic-styles>\n"
       "<office:body><office:spreadsheet>\n");
   for (const auto& sheet : sheets) {
-    xml += QStringLiteral("<table:table table:name=\"%1\">\n").arg(escaped(sheet.name));
+    xml += QStringLiteral("<table:table table:name=\"%1\"%2>\n")
+               .arg(escaped(sheet.name), sheet.isProtected ? QStringLiteral(" table:protected=\"true\"") : QString());
     for (size_t r = 0; r < sheet.rows.size(); ++r) {
       xml += QStringLiteral("<table:table-row>");
       for (size_t c = 0; c < sheet.rows[r].size(); ++c) {

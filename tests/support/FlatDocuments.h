@@ -17,6 +17,8 @@ struct SheetSource {
   std::vector<std::pair<int, int>> shadedCells = {};
   // Text cells whose first character alone is red, as teachers mark a name.
   std::vector<std::pair<int, int>> redFirstCharacterCells = {};
+  // A sheet protected against changes, as schools protect their 统计表 or notes.
+  bool isProtected = false;
 };
 
 // A flat OpenDocument spreadsheet (.fods) holding the sheets.
