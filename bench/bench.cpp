@@ -98,17 +98,8 @@ void benchmark(const char* title, const QString& folder) {
   generation::prepareTemplate(document, printed.fieldNames,
                               generation::replaceTexts(inputs.today.year(), inputs.schoolNumber, inputs.dayNumerals));
   report("placeholders to fields and texts", seconds(timer));
-  double merging = 0;
-  for (int j = 1; j <= printed.printedClassCount; ++j) {
-    const auto range = generation::recordRange(printed.printedClasses, j);
-    document.mergeToFile(range.first, range.last, generation::documentPath(inputs.outputFolder, range.documentName));
-    const double time = seconds(timer);
-    merging += time;
-    if (j == 1)
-      report(qPrintable(
-                 QStringLiteral("merge %1.doc (%2 records)").arg(range.documentName).arg(range.last - range.first + 1)),
-             time, range.last - range.first + 1);
-  }
+  generation::mergeClasses(document, printed, inputs.outputFolder);
+  const double merging = seconds(timer);
   word->quit();
   report(qPrintable(QStringLiteral("merge, %1 classes").arg(printed.printedClassCount)), merging,
          printed.printedRecordCount);

@@ -9,11 +9,17 @@
 namespace generation {
 
 // One merge per printed class, each saved in the output folder under the class's
-// two-digit ordinal: 01.doc holds the certificates of the roster's first class. Each
-// document is announced on progress, if given, as step j of 1 + the class count.
+// two-digit ordinal: 01.doc holds the certificates of the roster's first class. The
+// engine may make several at once; progress, if given, hears of the records done (as
+// step 1 + records of 1 + all records) and of the documents in work.
 void mergeClasses(office::MainDocument& document, const PrintedSelection& printed, const QString& outputFolder,
                   RunProgress* progress = nullptr);
 
 QString documentPath(const QString& outputFolder, const QString& documentName);
+
+// How many office instances the documents of a run are made with: one per class up to
+// the cores, at most kMaxMergeInstances, and no more than half the free memory holds.
+constexpr int kMaxMergeInstances = 8;
+int mergeInstances(int classes);
 
 }  // namespace generation

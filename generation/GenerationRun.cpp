@@ -21,7 +21,8 @@ namespace {
 // refusal message when the roster is refused; the workbook is then closed unsaved.
 class RosterPhase {
  public:
-  RosterPhase(const RunInputs& inputs, office::Spreadsheet& spreadsheet) : inputs_(inputs), spreadsheet_(spreadsheet) {}
+  RosterPhase(const RunInputs& inputs, office::Spreadsheet& spreadsheet, const std::function<void(int)>& ticksCounted)
+      : inputs_(inputs), spreadsheet_(spreadsheet), ticksCounted_(ticksCounted) {}
 
   ~RosterPhase() {
     // Whatever happened, the workbook does not stay open and the engine draws again.
@@ -37,6 +38,7 @@ class RosterPhase {
     workbook_ = spreadsheet_.open(inputs_.rosterPath);
     RosterSheets sheets{workbook_->sheet(roster::kSelectionSheet), workbook_->sheet(roster::kPrintSheet),
                         workbook_->sheet(roster::kStudentSheet)};
+    if (ticksCounted_) ticksCounted_(countTicks(sheets.selection));
     const int lastRow = sheets.students.lastFilledRow(roster::kClassColumn);
     // A damaged file can load without a word from the engine, its sheets empty: saved,
     // it would replace the teacher's roster.
@@ -70,6 +72,7 @@ class RosterPhase {
 
   const RunInputs& inputs_;
   office::Spreadsheet& spreadsheet_;
+  const std::function<void(int)>& ticksCounted_;
   std::unique_ptr<office::Workbook> workbook_;
 };
 
@@ -101,8 +104,9 @@ RunOutcome closing(std::optional<RunOutcome::Message> message = std::nullopt) { 
 
 }  // namespace
 
-RosterResult prepareRoster(const RunInputs& inputs, office::Spreadsheet& spreadsheet) {
-  return RosterPhase(inputs, spreadsheet).run();
+RosterResult prepareRoster(const RunInputs& inputs, office::Spreadsheet& spreadsheet,
+                           const std::function<void(int)>& ticksCounted) {
+  return RosterPhase(inputs, spreadsheet, ticksCounted).run();
 }
 
 bool inputFileExists(const QString& path) {
@@ -123,9 +127,17 @@ RunOutcome runGeneration(const RunInputs& inputs, office::Engine* engine, RunPro
   if (auto refusal = checkInputs(inputs)) return {false, RunOutcome::Message{*refusal}};
   if (!engine) return {false, RunOutcome::Message{kNoEngineMessage}};
 
+  // Helpers that no word processor took end with the run.
+  struct HelpersEnd {
+    office::Engine& engine;
+    ~HelpersEnd() { engine.setHelpers(0); }
+  } helpersEnd{*engine};
   try {
     if (progress) emit progress->advanced(QStringLiteral("正在整理名单……"), 0, 1);
-    auto result = prepareRoster(inputs, engine->spreadsheet());
+    // The further instances start while the roster is prepared: their start-up then
+    // costs the run nothing.
+    auto result =
+        prepareRoster(inputs, engine->spreadsheet(), [&](int ticks) { engine->setHelpers(mergeInstances(ticks) - 1); });
     if (auto* refusal = std::get_if<QString>(&result)) return closing(RunOutcome::Message{*refusal});
     const auto& printed = std::get<PrintedSelection>(result);
     if (printed.printedRecordCount == 0) return closing();

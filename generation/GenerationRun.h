@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QString>
+#include <functional>
 #include <optional>
 #include <variant>
 
@@ -47,8 +48,11 @@ inline const QString kInternalErrorMessage = QStringLiteral("运行时错误 '51
 // and the workbook saved in place. A refused roster is closed unsaved and its message
 // returned instead. Engine failures come out as OfficeError, the workbook closed
 // unsaved.
+// ticksCounted, if given, hears how many classes are ticked as soon as that is read,
+// before the roster is prepared.
 using RosterResult = std::variant<PrintedSelection, QString>;
-RosterResult prepareRoster(const RunInputs& inputs, office::Spreadsheet& spreadsheet);
+RosterResult prepareRoster(const RunInputs& inputs, office::Spreadsheet& spreadsheet,
+                           const std::function<void(int ticks)>& ticksCounted = {});
 
 // One press of 确定: input checks, the roster prepared and saved in place, then the
 // certificates. engine may be null when the office could not be started; progress,

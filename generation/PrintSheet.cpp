@@ -1,5 +1,7 @@
 #include "generation/PrintSheet.h"
 
+#include <algorithm>
+
 #include "generation/CellValues.h"
 
 namespace generation {
@@ -37,6 +39,14 @@ std::vector<int> classStarts(const office::Worksheet& students, int lastRow) {
   return starts;
 }
 
+bool isTick(const office::CellValue& value) { return value.isText() && value.text == roster::kTick; }
+
+int countTicks(const office::Worksheet& selection) {
+  const office::CellBlock ticks = selection.values(roster::range(roster::kSelectionColumn, roster::kFirstSelectionRow,
+                                                                 roster::kFirstSelectionRow + kMaxClasses - 1));
+  return static_cast<int>(std::count_if(ticks.begin(), ticks.end(), [](const auto& row) { return isTick(row.at(0)); }));
+}
+
 std::optional<QString> checkClassCount(const std::vector<int>& starts) {
   const int classes = static_cast<int>(starts.size()) - 1;
   if (classes <= kMaxClasses) return std::nullopt;
@@ -57,8 +67,7 @@ PrintedSelection preparePrintSheet(RosterSheets& sheets, int lastRow, const std:
       roster::range(roster::kSelectionColumn, roster::kFirstSelectionRow, roster::kFirstSelectionRow + classCount - 1));
   office::CellBlock students;  // read once, when the first ticked class needs it
   for (int k = 1; k <= classCount; ++k) {
-    const auto& tick = ticks[k - 1].at(0);
-    if (!tick.isText() || tick.text != roster::kTick) continue;
+    if (!isTick(ticks[k - 1].at(0))) continue;
     if (students.empty()) {
       students = sheets.students.values(records(roster::kFirstStudentRow, lastRow));
     }

@@ -25,6 +25,10 @@ struct PrintedSelection {
 // the last class.
 std::vector<int> classStarts(const office::Worksheet& students, int lastRow);
 
+// How many classes "统计表" ticks, read before the roster is prepared: the ticks in its
+// rows for the most classes a roster may have.
+int countTicks(const office::Worksheet& selection);
+
 // Refuses a roster whose classes cannot all be named by two-digit documents.
 std::optional<QString> checkClassCount(const std::vector<int>& starts);
 

@@ -15,10 +15,13 @@ class Engine {
   virtual ~Engine() = default;
 
   virtual Spreadsheet& spreadsheet() = 0;
-  // A word processor for one run, hidden.
+  // Starts further office instances in the background, for the next word processor to
+  // store its documents on in parallel, and ends those started before; 0 ends them.
+  virtual void setHelpers(int count) = 0;
+  // A word processor for one run, hidden, with the helpers started for it.
   virtual std::unique_ptr<WordProcessor> startWordProcessor() = 0;
-  // Ends the office processes at once, so that a call waiting on them returns with an
-  // error; safe to call from a signal handler.
+  // Ends all its office processes at once, so that a call waiting on them returns with
+  // an error; safe to call from a signal handler.
   virtual void abandon() noexcept = 0;
 };
 

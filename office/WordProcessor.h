@@ -1,7 +1,10 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
+#include <functional>
 #include <memory>
+#include <vector>
 
 namespace office {
 
@@ -27,11 +30,19 @@ class MainDocument {
   // Box i, whose whole text is the placeholder, gets the replacement text instead.
   virtual void replaceText(int index, const QString& replacement) = 0;
 
-  // One copy of the document per record from first to last (1-based, inclusive), each
-  // field showing that record's value and a field left empty leaving no empty line,
-  // saved under exactly this name as a Word 97 document. A failed save leaves no file
-  // of that name behind.
-  virtual void mergeToFile(int firstRecord, int lastRecord, const QString& path) = 0;
+  // One document per job: a copy of the document per record from first to last
+  // (1-based, inclusive), each field showing that record's value and a field left empty
+  // leaving no empty line, saved under exactly the job's name as a Word 97 document. The
+  // jobs may be done in parallel, in any order; progress hears, on the calling thread,
+  // of the records done and the documents in work. A failed save leaves no file of that
+  // name behind, and a failing job ends the others.
+  struct MergeJob {
+    int firstRecord;
+    int lastRecord;
+    QString path;
+  };
+  using MergeProgress = std::function<void(int recordsDone, const QStringList& inWork)>;
+  virtual void mergeToFiles(const std::vector<MergeJob>& jobs, const MergeProgress& progress = {}) = 0;
 };
 
 // The word processor of a run. Ending it (quit, or destroying it) closes every

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QRegularExpression>
 
+#include "generation/ClassMerge.h"
 #include "generation/GenerationRun.h"
 #include "generation/TemplatePreparation.h"
 #include "office/OfficeError.h"
@@ -130,7 +131,12 @@ TEST_F(CertificateTest, TheTypicalRunWritesOneCertificatePerStudentOfEachTickedC
   ASSERT_FALSE(outcome.message) << outcome.message->text.toStdString();
   EXPECT_TRUE(outcome.closesWindow);
   EXPECT_EQ(outputFiles(), QStringList({"01.doc", "03.doc"}));
-  EXPECT_EQ(steps, QStringList({"正在整理名单…… 0/1", "正在生成 01.doc(45 人)…… 1/3", "正在生成 03.doc(48 人)…… 2/3"}));
+  // The roster first, then the records counted as the documents are made, maybe at once.
+  ASSERT_GE(steps.size(), 3);
+  EXPECT_EQ(steps.front(), QStringLiteral("正在整理名单…… 0/1"));
+  EXPECT_TRUE(steps.filter(QStringLiteral("01.doc")).size() > 0 && steps.filter(QStringLiteral("03.doc")).size() > 0)
+      << steps.join(' ').toStdString();
+  EXPECT_TRUE(steps.back().endsWith(QStringLiteral("(已完成 93/93 人)…… 94/94"))) << steps.back().toStdString();
   EXPECT_TRUE(QDir(workspace.root()).entryList(QDir::Hidden | QDir::Files).filter(QRegularExpression("^\\.")).isEmpty())
       << "no lock or partial file is left beside the roster";
 
@@ -193,7 +199,7 @@ TEST_F(CertificateTest, WordMadeBoxesKeepTheirPlacesOnEveryCertificate) {
                                                              << "编号",
                                 generation::replaceTexts(2026, QStringLiteral("1"), text::buildDayNumerals()));
     const QString merged = workspace.path(QStringLiteral("out/01.doc"));
-    document.mergeToFile(1, 3, merged);
+    document.mergeToFiles({{1, 3, merged}});
     word->quit();
 
     const auto templatePages = referencePages(copy);
@@ -311,6 +317,47 @@ TEST_F(CertificateTest, AFailedSaveKeepsTheClassesBeforeItAndLeavesNoHalfDocumen
   EXPECT_TRUE(outcome.message->text.contains(QStringLiteral("03.doc"))) << outcome.message->text.toStdString();
   EXPECT_EQ(outputFiles(), QStringList({"01.doc"}));
   EXPECT_EQ(pdfPagesOf(workspace.path("out/01.doc")).size(), 2u);
+}
+
+// The classes spread over four instances come out as they do from one: the same files,
+// the same pages, the same words at the same places; the helpers end with the merge.
+TEST_F(CertificateTest, SeveralInstancesWriteTheSameDocumentsAsOne) {
+  writeTemplate(standardBoxes());
+  writeRoster(rosterBook(classesOfSizes({5, 6, 4, 7}), {tick, tick, tick, tick}));
+  const auto printed = std::get<generation::PrintedSelection>(prepare());
+  auto documents = [&](int instances) {
+    const QString folder = workspace.path(QStringLiteral("out-%1").arg(instances));
+    QDir().mkpath(folder);
+    sharedEngine()->setHelpers(instances - 1);
+    auto word = sharedEngine()->startWordProcessor();
+    auto& document = word->newDocument(templatePath());
+    document.attachDataSource(rosterPath(), QStringLiteral("打印"));
+    generation::prepareTemplate(document, printed.fieldNames,
+                                generation::replaceTexts(2026, QStringLiteral("1360827"), text::buildDayNumerals()));
+    generation::mergeClasses(document, printed, folder);
+    EXPECT_EQ(officeProcessesOfThisProcess(), instances);
+    word->quit();
+    EXPECT_EQ(officeProcessesOfThisProcess(), 1) << "the helpers outlived their word processor";
+    std::map<QString, std::vector<PdfPage>> pages;
+    for (const QString& name : QDir(folder).entryList(QDir::Files)) pages[name] = pdfPagesOf(folder + "/" + name);
+    return pages;
+  };
+  const auto one = documents(1);
+  const auto four = documents(4);
+  ASSERT_EQ(one.size(), 4u);
+  ASSERT_EQ(four.size(), one.size());
+  for (const auto& [name, pages] : one) {
+    const auto& other = four.at(name);
+    ASSERT_EQ(other.size(), pages.size()) << name.toStdString();
+    for (size_t p = 0; p < pages.size(); ++p) {
+      ASSERT_EQ(other[p].size(), pages[p].size()) << name.toStdString() << " page " << p + 1;
+      for (size_t w = 0; w < pages[p].size(); ++w) {
+        EXPECT_EQ(other[p][w].text, pages[p][w].text);
+        EXPECT_NEAR(other[p][w].box.left(), pages[p][w].box.left(), kPointTolerance);
+        EXPECT_NEAR(other[p][w].box.top(), pages[p][w].box.top(), kPointTolerance);
+      }
+    }
+  }
 }
 
 }  // namespace

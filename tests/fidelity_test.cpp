@@ -102,7 +102,7 @@ TEST(Fidelity, OurMergePrintsWhatTheEnginesOwnJobPrints) {
                               generation::replaceTexts(2026, inputs.schoolNumber, inputs.dayNumerals));
   const QString ours = workspace.path(QStringLiteral("ours.doc"));
   const QString theirs = workspace.path(QStringLiteral("engine.doc"));
-  document.mergeToFile(1, 12, ours);
+  document.mergeToFiles({{1, 12, ours}});
   engineMailMerge(engine.instance(), document, rosterPath, workspace.root(), theirs);
   word.quit();
 

@@ -68,6 +68,25 @@ QString randomPipeName() {
       .arg(QRandomGenerator::system()->generate64(), 16, 16, QLatin1Char('0'));
 }
 
+// The office processes running now, for abandonAll(), which a signal handler calls: a
+// fixed table of atomics, neither locked nor allocated.
+constexpr int kMaxProcesses = 32;
+std::atomic<pid_t> runningProcesses[kMaxProcesses];
+
+void registerProcess(pid_t pid) {
+  for (auto& slot : runningProcesses) {
+    pid_t empty = 0;
+    if (slot.compare_exchange_strong(empty, pid)) return;
+  }
+}
+
+void unregisterProcess(pid_t pid) {
+  for (auto& slot : runningProcesses) {
+    pid_t expected = pid;
+    if (slot.compare_exchange_strong(expected, 0)) return;
+  }
+}
+
 bool processGone(qint64 pid) { return pid > 0 && kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH; }
 
 // The paths of the listening sockets a process holds: the pipes an office makes in the
@@ -176,12 +195,14 @@ void Instance::spawn() {
     _exit(127);
   }
   pid_ = child;
+  registerProcess(child);
 }
 
 bool Instance::processExited(int* exitCode) {
   int status = 0;
   const pid_t pid = pid_.load();
   if (pid > 0 && waitpid(pid, &status, WNOHANG) == pid) {
+    unregisterProcess(pid);
     pid_ = -1;
     *exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     return true;
@@ -223,8 +244,14 @@ void Instance::recordPipes() {
   if (list.open(QIODevice::WriteOnly)) list.write(pipes_.join(QLatin1Char('\n')).toLocal8Bit());
 }
 
-void Instance::abandon() noexcept {
+void Instance::abandon() const noexcept {
   if (const pid_t pid = pid_.load(); pid > 0) kill(pid, SIGKILL);
+}
+
+void Instance::abandonAll() noexcept {
+  for (const auto& slot : runningProcesses) {
+    if (const pid_t pid = slot.load(); pid > 0) kill(pid, SIGKILL);
+  }
 }
 
 void Instance::terminate() {
@@ -244,6 +271,7 @@ void Instance::terminate() {
     if (std::chrono::steady_clock::now() >= deadline) {
       kill(pid_, SIGKILL);
       waitpid(pid_, nullptr, 0);
+      unregisterProcess(pid_);
       pid_ = -1;
       break;
     }

@@ -79,7 +79,9 @@ class Instance {
   void setBoundScale(double scale) { boundScale_ = scale; }
 
   // Ends the process at once; safe to call from a signal handler.
-  void abandon() noexcept;
+  void abandon() const noexcept;
+  // Ends every office process of this program at once, the same way.
+  static void abandonAll() noexcept;
 
   // What copies of this program that died without ending their offices left in the
   // temporary folder: work folders, profiles and pipes of processes that are gone.

@@ -4,8 +4,14 @@
 
 namespace office::lo {
 
-// The word phase shares the spreadsheet's instance: a second one would cost its
-// start-up (1.5-2 s) for no gain in a run that merges one class after another.
-std::unique_ptr<WordProcessor> LoEngine::startWordProcessor() { return std::make_unique<LoWordProcessor>(instance_); }
+void LoEngine::setHelpers(int count) {
+  helpers_.reset();
+  if (count > 0) helpers_ = std::make_unique<InstancePool>(programDir_, count);
+}
+
+// The word phase shares the spreadsheet's instance, and stores on the helpers too.
+std::unique_ptr<WordProcessor> LoEngine::startWordProcessor() {
+  return std::make_unique<LoWordProcessor>(instance_, std::exchange(helpers_, {}));
+}
 
 }  // namespace office::lo

@@ -4,6 +4,7 @@
 
 #include "office/Engine.h"
 #include "office/libreoffice/Instance.h"
+#include "office/libreoffice/InstancePool.h"
 #include "office/libreoffice/LoSpreadsheet.h"
 
 namespace office::lo {
@@ -12,18 +13,22 @@ namespace office::lo {
 // word processor.
 class LoEngine : public Engine {
  public:
-  explicit LoEngine(const QString& programDir) : instance_(programDir), spreadsheet_(instance_) {}
+  explicit LoEngine(const QString& programDir)
+      : programDir_(programDir), instance_(programDir), spreadsheet_(instance_) {}
 
   Spreadsheet& spreadsheet() override { return spreadsheet_; }
+  void setHelpers(int count) override;
   std::unique_ptr<WordProcessor> startWordProcessor() override;
-  void abandon() noexcept override { instance_.abandon(); }
+  void abandon() noexcept override { Instance::abandonAll(); }
 
   const Instance& instance() const { return instance_; }
   Instance& instance() { return instance_; }
 
  private:
+  QString programDir_;
   Instance instance_;
   LoSpreadsheet spreadsheet_;
+  std::unique_ptr<InstancePool> helpers_;
 };
 
 }  // namespace office::lo

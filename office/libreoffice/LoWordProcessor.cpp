@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <com/sun/star/beans/XPropertySet.hpp>
 #include <com/sun/star/container/XIndexAccess.hpp>
 #include <com/sun/star/container/XNameAccess.hpp>
@@ -17,6 +18,9 @@
 #include <com/sun/star/text/XTextDocument.hpp>
 #include <com/sun/star/text/XTextFieldsSupplier.hpp>
 #include <com/sun/star/text/XTextFrame.hpp>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 #include "office/libreoffice/LoSpreadsheet.h"
 #include "office/libreoffice/SafeStore.h"
@@ -65,8 +69,9 @@ Reference<css::text::XTextCursor> wholeText(const Reference<css::text::XText>& t
 
 }  // namespace
 
-LoMainDocument::LoMainDocument(const Instance& instance, LoadedDocument document)
+LoMainDocument::LoMainDocument(const Instance& instance, LoadedDocument document, InstancePool* helpers)
     : instance_(instance),
+      helpers_(helpers),
       document_(std::move(document)),
       workDir_(QDir(instance.workFolder()).filePath(QStringLiteral("document-XXXXXX"))) {}
 
@@ -169,37 +174,138 @@ void LoMainDocument::replaceText(int index, const QString& replacement) {
          [&] { wholeText(box(index).text)->setString(toUno(replacement)); });
 }
 
-void LoMainDocument::mergeToFile(int firstRecord, int lastRecord, const QString& path) {
-  if (!merge_) {
-    // The prepared document, stored once as flat ODF: every merge starts from it.
-    const QString flat = workDir_.filePath(QStringLiteral("main.fodt"));
-    writer(instance_, QStringLiteral("保存主文档"), [&] {
-      Reference<css::frame::XStorable>(document_.get(), UNO_QUERY_THROW)
-          ->storeToURL(fileUrl(flat),
-                       properties({property("FilterName", Any(OUString("OpenDocument Text Flat XML")))}));
-    });
-    QFile file(flat);
-    if (!file.open(QIODevice::ReadOnly)) {
-      throw OfficeError(OfficeError::FileFailed, QStringLiteral("无法读取 %1").arg(flat));
-    }
-    merge_.emplace(file.readAll());
+const FlatTextMerge& LoMainDocument::flatMerge() {
+  if (merge_) return *merge_;
+  // The prepared document, stored once as flat ODF: every merge starts from it.
+  const QString flat = workDir_.filePath(QStringLiteral("main.fodt"));
+  writer(instance_, QStringLiteral("保存主文档"), [&] {
+    Reference<css::frame::XStorable>(document_.get(), UNO_QUERY_THROW)
+        ->storeToURL(fileUrl(flat), properties({property("FilterName", Any(OUString("OpenDocument Text Flat XML")))}));
+  });
+  QFile file(flat);
+  if (!file.open(QIODevice::ReadOnly)) {
+    throw OfficeError(OfficeError::FileFailed, QStringLiteral("无法读取 %1").arg(flat));
   }
-  // The load and the store of a class grow with its records; one bound covers both.
-  instance_.call(OfficeError::FileFailed, QStringLiteral("无法保存 %1").arg(path),
-                 bounds::classDocument(lastRecord - firstRecord + 1),
-                 [&] { storeMerged(merge_->merge(data_, firstRecord, lastRecord), path); });
+  return merge_.emplace(file.readAll());
 }
 
-void LoMainDocument::storeMerged(const QByteArray& flatText, const QString& path) {
-  const QString source = workDir_.filePath(QStringLiteral("merged.fodt"));
-  QFile file(source);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(flatText) != flatText.size() ||
-      !file.flush()) {
-    throw OfficeError(OfficeError::FileFailed, QStringLiteral("无法写入 %1").arg(source));
+namespace {
+
+// The documents of a merge, shared out among instances: instance i begins with job i,
+// then each takes the next job when it is free, and the first failure stops the rest.
+// The calling thread hears of each step. The first instance is the run's own, which
+// also holds the workbook: a failure ends the helpers, never it.
+class MergeQueue {
+ public:
+  MergeQueue(const std::vector<MainDocument::MergeJob>& jobs, std::vector<const Instance*> instances)
+      : jobs_(jobs), instances_(std::move(instances)), next_(instances_.size()) {}
+
+  template <typename Store>
+  void run(Store&& store, const MainDocument::MergeProgress& progress) {
+    std::vector<std::thread> workers;
+    for (size_t i = 0; i < instances_.size(); ++i) {
+      workers.emplace_back([this, i, &store] { work(*instances_[i], i, store); });
+    }
+    std::unique_lock lock(mutex_);
+    while (finished_ < static_cast<int>(workers.size())) {
+      changed_.wait(lock);
+      const int done = recordsDone_;
+      const QStringList inWork = inWork_.values();
+      lock.unlock();
+      if (progress) progress(done, inWork);
+      lock.lock();
+    }
+    lock.unlock();
+    for (auto& worker : workers) worker.join();
+    if (failure_) std::rethrow_exception(failure_);
   }
-  file.close();
-  const LoadedDocument merged = instance_.load(source);
-  storeReplacing(instance_, merged.get(), path, QStringLiteral("MS Word 97"), bounds::kOpenOrSave);
+
+ private:
+  template <typename Store>
+  void work(const Instance& instance, size_t firstJob, Store& store) {
+    for (bool first = true;; first = false) {
+      size_t job = firstJob;
+      {
+        std::lock_guard lock(mutex_);
+        if (!first) job = next_++;
+        if (failure_ || job >= jobs_.size()) break;
+        inWork_.insert(static_cast<int>(job), QFileInfo(jobs_[job].path).fileName());
+      }
+      changed_.notify_all();
+      bool stored = true;
+      try {
+        store(instance, jobs_[job]);
+      } catch (...) {
+        stored = false;
+        fail(instance, std::current_exception());
+      }
+      {
+        std::lock_guard lock(mutex_);
+        inWork_.remove(static_cast<int>(job));
+        if (stored) recordsDone_ += jobs_[job].lastRecord - jobs_[job].firstRecord + 1;
+      }
+      changed_.notify_all();
+    }
+    {
+      std::lock_guard lock(mutex_);
+      ++finished_;
+    }
+    changed_.notify_all();
+  }
+
+  // The first failure is the one told; the other instances are ended, so that what
+  // they are doing fails at once too.
+  void fail(const Instance& failed, std::exception_ptr failure) {
+    std::lock_guard lock(mutex_);
+    if (failure_) return;
+    failure_ = failure;
+    for (size_t i = 1; i < instances_.size(); ++i) {
+      if (instances_[i] != &failed) instances_[i]->abandon();
+    }
+  }
+
+  const std::vector<MainDocument::MergeJob>& jobs_;
+  const std::vector<const Instance*> instances_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  size_t next_ = 0;
+  int recordsDone_ = 0;
+  int finished_ = 0;
+  QMap<int, QString> inWork_;
+  std::exception_ptr failure_;
+};
+
+// One class's document: its flat text written into the instance's work folder, loaded
+// there and stored as Word 97 under its name.
+void storeClass(const Instance& instance, const QByteArray& flatText, const MainDocument::MergeJob& job) {
+  // The load and the store of a class grow with its records; one bound covers both.
+  instance.call(OfficeError::FileFailed, QStringLiteral("无法保存 %1").arg(job.path),
+                bounds::classDocument(job.lastRecord - job.firstRecord + 1), [&] {
+                  const QString source = QDir(instance.workFolder()).filePath(QStringLiteral("merged.fodt"));
+                  QFile file(source);
+                  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+                      file.write(flatText) != flatText.size() || !file.flush()) {
+                    throw OfficeError(OfficeError::FileFailed, QStringLiteral("无法写入 %1").arg(source));
+                  }
+                  file.close();
+                  const LoadedDocument merged = instance.load(source);
+                  storeReplacing(instance, merged.get(), job.path, QStringLiteral("MS Word 97"), bounds::kOpenOrSave);
+                });
+}
+
+}  // namespace
+
+void LoMainDocument::mergeToFiles(const std::vector<MergeJob>& jobs, const MergeProgress& progress) {
+  const FlatTextMerge& merge = flatMerge();
+  std::vector<const Instance*> instances{&instance_};
+  if (helpers_ && jobs.size() > 1) {
+    for (const Instance* helper : helpers_->ready()) instances.push_back(helper);
+  }
+  instances.resize(std::min(instances.size(), std::max<size_t>(jobs.size(), 1)));
+  MergeQueue(jobs, instances)
+      .run([&](const Instance& instance,
+               const MergeJob& job) { storeClass(instance, merge.merge(data_, job.firstRecord, job.lastRecord), job); },
+           progress);
 }
 
 MainDocument& LoWordProcessor::newDocument(const QString& templatePath) {
@@ -210,10 +316,13 @@ MainDocument& LoWordProcessor::newDocument(const QString& templatePath) {
     throw OfficeError::withCause(OfficeError::WordProcessorFailed, QStringLiteral("无法打开 %1").arg(templatePath),
                                  cause::kNotADocument, {});
   }
-  documents_.push_back(std::make_unique<LoMainDocument>(instance_, std::move(document)));
+  documents_.push_back(std::make_unique<LoMainDocument>(instance_, std::move(document), helpers_.get()));
   return *documents_.back();
 }
 
-void LoWordProcessor::quit() { documents_.clear(); }
+void LoWordProcessor::quit() {
+  documents_.clear();
+  helpers_.reset();
+}
 
 }  // namespace office::lo

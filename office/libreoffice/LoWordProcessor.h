@@ -9,19 +9,20 @@
 #include "office/WordProcessor.h"
 #include "office/libreoffice/FlatTextMerge.h"
 #include "office/libreoffice/Instance.h"
+#include "office/libreoffice/InstancePool.h"
 
 namespace office::lo {
 
 class LoMainDocument : public MainDocument {
  public:
-  LoMainDocument(const Instance& instance, LoadedDocument document);
+  LoMainDocument(const Instance& instance, LoadedDocument document, InstancePool* helpers = nullptr);
 
   void attachDataSource(const QString& rosterPath, const QString& sheetName) override;
   int textBoxCount() const override;
   QString textBoxText(int index) const override;
   void insertMergeField(int index, const QString& fieldName) override;
   void replaceText(int index, const QString& replacement) override;
-  void mergeToFile(int firstRecord, int lastRecord, const QString& path) override;
+  void mergeToFiles(const std::vector<MergeJob>& jobs, const MergeProgress& progress = {}) override;
 
   const Reference<css::lang::XComponent>& model() const { return document_.get(); }
   // The data source once attached: the roster's name, and its sheet as the table.
@@ -38,9 +39,10 @@ class LoMainDocument : public MainDocument {
   const std::vector<TextBox>& boxes() const;
   const TextBox& box(int index) const;
   Reference<css::beans::XPropertySet> fieldMaster(const QString& fieldName);
-  void storeMerged(const QByteArray& flatText, const QString& path);
+  const FlatTextMerge& flatMerge();
 
   const Instance& instance_;
+  InstancePool* helpers_;
   LoadedDocument document_;
   mutable std::optional<std::vector<TextBox>> boxes_;
   QTemporaryDir workDir_;
@@ -53,7 +55,9 @@ class LoMainDocument : public MainDocument {
 
 class LoWordProcessor : public WordProcessor {
  public:
-  explicit LoWordProcessor(const Instance& instance) : instance_(instance) {}
+  // helpers, if any, are further instances the documents are stored on as well.
+  LoWordProcessor(const Instance& instance, std::unique_ptr<InstancePool> helpers = {})
+      : instance_(instance), helpers_(std::move(helpers)) {}
   ~LoWordProcessor() override { quit(); }
 
   // The instance is headless: it never shows a window nor draws one.
@@ -64,6 +68,7 @@ class LoWordProcessor : public WordProcessor {
 
  private:
   const Instance& instance_;
+  std::unique_ptr<InstancePool> helpers_;
   std::vector<std::unique_ptr<LoMainDocument>> documents_;
 };
 

@@ -45,6 +45,7 @@ class EngineWithSpreadsheet : public office::Engine {
       : inner_(inner), spreadsheet_(spreadsheet) {}
 
   office::Spreadsheet& spreadsheet() override { return spreadsheet_; }
+  void setHelpers(int count) override { inner_.setHelpers(count); }
   std::unique_ptr<office::WordProcessor> startWordProcessor() override { return inner_.startWordProcessor(); }
   void abandon() noexcept override { inner_.abandon(); }
 

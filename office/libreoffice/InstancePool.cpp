@@ -1,0 +1,49 @@
+#include "office/libreoffice/InstancePool.h"
+
+#include <cstdio>
+
+namespace office::lo {
+
+InstancePool::InstancePool(const QString& programDir, int count) : instances_(static_cast<size_t>(count)) {
+  for (size_t slot = 0; slot < instances_.size(); ++slot) {
+    threads_.emplace_back([this, programDir, slot] { keep(programDir, slot); });
+  }
+}
+
+InstancePool::~InstancePool() {
+  {
+    std::lock_guard lock(mutex_);
+    ending_ = true;
+  }
+  changed_.notify_all();
+  for (auto& thread : threads_) thread.join();
+}
+
+void InstancePool::keep(const QString& programDir, size_t slot) {
+  std::unique_ptr<Instance> instance;
+  try {
+    instance = std::make_unique<Instance>(programDir);
+  } catch (const OfficeError& error) {
+    std::fprintf(stderr, "vellumkit: a further office instance did not start: %s\n", qPrintable(error.description()));
+  }
+  std::unique_lock lock(mutex_);
+  instances_[slot] = std::move(instance);
+  ++tried_;
+  changed_.notify_all();
+  changed_.wait(lock, [this] { return ending_; });
+  instance = std::move(instances_[slot]);
+  lock.unlock();
+  instance.reset();
+}
+
+std::vector<const Instance*> InstancePool::ready() {
+  std::unique_lock lock(mutex_);
+  changed_.wait(lock, [this] { return tried_ == instances_.size(); });
+  std::vector<const Instance*> ready;
+  for (const auto& instance : instances_) {
+    if (instance) ready.push_back(instance.get());
+  }
+  return ready;
+}
+
+}  // namespace office::lo

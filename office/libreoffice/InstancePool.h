@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QString>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "office/libreoffice/Instance.h"
+
+namespace office::lo {
+
+// Further office instances, started each on a thread of its own as soon as the pool is
+// made, so that their start-up overlaps other work; documents are then stored on them
+// in parallel. Each thread lives as long as its instance: the kernel ends an office
+// when the thread that started it ends. Destroying the pool ends them all.
+class InstancePool {
+ public:
+  InstancePool(const QString& programDir, int count);
+  ~InstancePool();
+  InstancePool(const InstancePool&) = delete;
+  InstancePool& operator=(const InstancePool&) = delete;
+
+  // The instances that came up, once all have tried; one that did not is left out, the
+  // reason on standard error.
+  std::vector<const Instance*> ready();
+
+ private:
+  void keep(const QString& programDir, size_t slot);
+
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::vector<std::unique_ptr<Instance>> instances_;
+  size_t tried_ = 0;
+  bool ending_ = false;
+  std::vector<std::thread> threads_;
+};
+
+}  // namespace office::lo
