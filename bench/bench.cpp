@@ -1,19 +1,28 @@
-// Times a run phase by phase: on the sample files, and on 1000 students in 20 classes.
-// Prints the figures; it asserts nothing.
+// Times runs phase by phase, and prints the figures; it asserts nothing.
+//
+//   vellumkit_bench                       start-up, 3 classes, 20 classes of 50 on 1, 2, 4 and 8 instances
+//   vellumkit_bench --classes 20 --students 50 --instances 4 --repeats 3
+//   vellumkit_bench --single 400          one class of 400
+//   vellumkit_bench --growth              how the cost grows, from 1 class of 30 to 1 of 1000
+//   vellumkit_bench --peer                the whole run beside the straightforward implementation
 
 #include <unistd.h>
 
+#include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QThread>
+#include <algorithm>
 #include <cstdio>
 
 #include "generation/ClassMerge.h"
 #include "generation/GenerationRun.h"
-#include "generation/RosterCheck.h"
-#include "generation/StudentColumns.h"
 #include "generation/TemplatePreparation.h"
+#include "office/EngineLoader.h"
 #include "tests/support/Rosters.h"
 #include "tests/support/TestEngine.h"
 #include "tests/support/Workspace.h"
@@ -22,88 +31,149 @@ using namespace testsupport;
 
 namespace {
 
+struct Phases {
+  double roster = 0, word = 0, merge = 0, end = 0;
+  double total() const { return roster + word + merge + end; }
+};
+
 double seconds(QElapsedTimer& timer) { return static_cast<double>(timer.restart()) / 1000.0; }
 
-void report(const char* phase, double time, int records = 0) {
-  if (records > 0) {
-    std::printf("  %-34s %7.3f s  %7.1f records/s  %5.1f ms/record\n", phase, time, records / time,
-                1000 * time / records);
-  } else {
-    std::printf("  %-34s %7.3f s\n", phase, time);
+double median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values.empty() ? 0 : values[values.size() / 2];
+}
+
+// The highest resident memory of a process, in MB.
+double peakMegabytes(qint64 pid) {
+  QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+  if (!status.open(QIODevice::ReadOnly)) return 0;
+  const auto match =
+      QRegularExpression(QStringLiteral("VmHWM:\\s+(\\d+)")).match(QString::fromLatin1(status.readAll()));
+  return match.captured(1).toDouble() / 1024;
+}
+
+QList<qint64> officeProcesses() {
+  const QByteArray marker = "name=vellumkit-" + QByteArray::number(getpid()) + "-";
+  QList<qint64> pids;
+  for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+    QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(entry));
+    if (cmdline.open(QIODevice::ReadOnly) && cmdline.readAll().contains(marker)) pids << entry.toLongLong();
+  }
+  return pids;
+}
+
+struct Case {
+  QString title;
+  std::vector<int> classSizes;
+};
+
+// A folder with the sample template and a roster of the given classes, all ticked.
+QString prepareCase(const Workspace& workspace, const Case& c) {
+  QFile::copy(QCoreApplication::applicationDirPath() + "/毕业证.dot", workspace.path("毕业证.dot"));
+  workspace.writeWorkbook("pristine.xls", rosterBook(classesOfSizes(c.classSizes),
+                                                     std::vector<office::CellValue>(c.classSizes.size(), tick)));
+  return workspace.root();
+}
+
+// One run as the 确定 button makes it, with the number of instances given.
+Phases runOnce(const QString& folder, int instances, QString* memory) {
+  office::Engine& engine = *sharedEngine();
+  const generation::RunInputs inputs = runInputs(folder);
+  QFile::remove(inputs.rosterPath);
+  QFile::copy(folder + "/pristine.xls", inputs.rosterPath);
+  QDir(inputs.outputFolder).removeRecursively();
+  QDir().mkpath(inputs.outputFolder);
+  Phases phases;
+  QElapsedTimer timer;
+  timer.start();
+  auto roster = generation::prepareRoster(inputs, engine.spreadsheet(), [&](int) { engine.setHelpers(instances - 1); });
+  const auto& printed = std::get<generation::PrintedSelection>(roster);
+  phases.roster = seconds(timer);
+  auto word = engine.startWordProcessor();
+  auto& document = word->newDocument(inputs.templatePath);
+  document.attachDataSource(inputs.rosterPath, generation::roster::kPrintSheet);
+  generation::prepareTemplate(document, printed.fieldNames,
+                              generation::replaceTexts(inputs.today.year(), inputs.schoolNumber, inputs.dayNumerals));
+  phases.word = seconds(timer);
+  generation::mergeClasses(document, printed, inputs.outputFolder);
+  phases.merge = seconds(timer);
+  QStringList peaks;
+  for (qint64 pid : officeProcesses()) peaks << QString::number(peakMegabytes(pid), 'f', 0);
+  *memory = QStringLiteral("program %1 MB, offices %2 MB")
+                .arg(peakMegabytes(getpid()), 0, 'f', 0)
+                .arg(peaks.join(QStringLiteral(" / ")));
+  word->quit();
+  phases.end = seconds(timer);
+  return phases;
+}
+
+void measure(const Case& c, const std::vector<int>& instanceCounts, int repeats) {
+  Workspace workspace;
+  const QString folder = prepareCase(workspace, c);
+  int records = 0;
+  for (int size : c.classSizes) records += size;
+  std::printf("%s: %d records in %zu classes\n", qPrintable(c.title), records, c.classSizes.size());
+  std::printf("  %-9s %8s %8s %8s %8s %9s %9s %8s  %s\n", "instances", "roster", "word", "merge", "total", "records/s",
+              "ms/record", "speed-up", "peak memory");
+  double single = 0;
+  for (int instances : instanceCounts) {
+    std::vector<double> roster, word, merge, total;
+    QString memory;
+    for (int r = 0; r < repeats; ++r) {
+      const Phases phases = runOnce(folder, instances, &memory);
+      roster.push_back(phases.roster);
+      word.push_back(phases.word);
+      merge.push_back(phases.merge);
+      total.push_back(phases.total());
+    }
+    const double mergeTime = median(merge);
+    if (instances == 1) single = mergeTime;
+    std::printf("  %-9d %7.2fs %7.2fs %7.2fs %7.2fs %9.0f %9.2f %8s  %s\n", instances, median(roster), median(word),
+                mergeTime, median(total), records / mergeTime, 1000 * mergeTime / records,
+                single > 0 ? qPrintable(QString::number(single / mergeTime, 'f', 2) + "x") : "-", qPrintable(memory));
   }
 }
 
-void benchmark(const char* title, const QString& folder) {
-  office::Engine& engine = *sharedEngine();
-  const generation::RunInputs inputs = runInputs(folder);
-  QDir().mkpath(inputs.outputFolder);
-  std::printf("%s\n", title);
-  const QString pristine = folder + "/pristine.xls";
-  QFile::copy(inputs.rosterPath, pristine);
+void startUp() {
   QElapsedTimer timer;
-
-  // Opening and saving alone, to tell them from the work in between; a first opening
-  // warms the engine up.
-  engine.spreadsheet().open(inputs.rosterPath)->close(false);
   timer.start();
-  auto workbook = engine.spreadsheet().open(inputs.rosterPath);
-  const double open = seconds(timer);
-  workbook->close(true);
-  const double save = seconds(timer);
-  QFile::remove(inputs.rosterPath);
-  QFile::copy(pristine, inputs.rosterPath);
+  auto started = office::startEngine(QCoreApplication::applicationDirPath() + "/libvellumkit_libreoffice.so");
+  std::printf("start-up: the office module loaded and its office usable in %.2f s%s\n", timer.elapsed() / 1000.0,
+              started.engine ? "" : qPrintable(" (failed: " + started.error + ")"));
+}
 
-  // The first-time steps one by one, on a copy, to see where the time goes.
-  {
-    const QString copy = folder + "/steps.xls";
-    QFile::copy(pristine, copy);
-    auto book = engine.spreadsheet().open(copy);
-    namespace roster = generation::roster;
-    generation::RosterSheets sheets{book->sheet(roster::kSelectionSheet), book->sheet(roster::kPrintSheet),
-                                    book->sheet(roster::kStudentSheet)};
-    timer.restart();
-    const int lastRow = sheets.students.lastFilledRow(roster::kClassColumn);
-    report("  last row", seconds(timer));
-    generation::normaliseIdNumbers(sheets.students, lastRow);
-    report("  identity numbers cut", seconds(timer));
-    generation::checkIdNumbers(sheets.students, lastRow, inputs.dayNumerals);
-    report("  identity numbers checked", seconds(timer));
-    generation::sortStudents(sheets.students, lastRow);
-    report("  pinyin sort", seconds(timer));
-    generation::checkClassNumbers(sheets.students, lastRow);
-    report("  class numbers checked", seconds(timer));
-    generation::InsertBrank(sheets.students, roster::kNameColumn, roster::kFirstStudentRow, lastRow);
-    report("  names spaced", seconds(timer));
-    generation::中文小写数字(sheets.students, lastRow, inputs.dayNumerals);
-    report("  sex and birth dates", seconds(timer));
-    const auto starts = generation::classStarts(sheets.students, lastRow);
-    generation::preparePrintSheet(sheets, lastRow, starts);
-    report("  print sheet", seconds(timer));
-    book->close(false);
+// The whole run after 确定, ours and the straightforward implementation's, on the same
+// roster in the same run.
+void againstPeer(const QString& peerScript) {
+  Workspace workspace;
+  const Case c{"20 classes of 50", std::vector<int>(20, 50)};
+  const QString folder = prepareCase(workspace, c);
+  const generation::RunInputs inputs = runInputs(folder);
+  QFile::copy(folder + "/pristine.xls", inputs.rosterPath);
+  QElapsedTimer timer;
+  timer.start();
+  const auto outcome = generation::runGeneration(inputs, sharedEngine());
+  const double ours = timer.elapsed() / 1000.0;
+  if (outcome.message) std::printf("our run said: %s\n", qPrintable(outcome.message->text));
+
+  Workspace peerCase;
+  QFile::copy(folder + "/毕业证.dot", peerCase.path("毕业证.dot"));
+  QFile::copy(folder + "/pristine.xls", peerCase.path("毕业证数据.xls"));
+  QProcess peer;
+  peer.start(QStringLiteral("/usr/bin/python3"), {peerScript, peerCase.root(), peerCase.path("out")});
+  peer.waitForFinished(-1);
+  const QString output = QString::fromUtf8(peer.readAllStandardOutput());
+  const auto match =
+      QRegularExpression(QStringLiteral("^total: ([\\d.]+) s$"), QRegularExpression::MultilineOption).match(output);
+  if (!match.hasMatch()) {
+    std::printf("the straightforward implementation did not run:\n%s%s\n", qPrintable(output),
+                qPrintable(QString::fromUtf8(peer.readAllStandardError())));
+    return;
   }
-
-  timer.restart();
-  auto roster = generation::prepareRoster(inputs, engine.spreadsheet());
-  const double rosterPhase = seconds(timer);
-  const auto& printed = std::get<generation::PrintedSelection>(roster);
-  report("open the workbook", open);
-  report("save and close it", save);
-  report("roster half, all told", rosterPhase, printed.printedRecordCount);
-  report("roster half beyond open and save", rosterPhase - open - save);
-
-  auto word = engine.startWordProcessor();
-  office::MainDocument& document = word->newDocument(inputs.templatePath);
-  document.attachDataSource(inputs.rosterPath, generation::roster::kPrintSheet);
-  report("template opened, data attached", seconds(timer));
-  generation::prepareTemplate(document, printed.fieldNames,
-                              generation::replaceTexts(inputs.today.year(), inputs.schoolNumber, inputs.dayNumerals));
-  report("placeholders to fields and texts", seconds(timer));
-  generation::mergeClasses(document, printed, inputs.outputFolder);
-  const double merging = seconds(timer);
-  word->quit();
-  report(qPrintable(QStringLiteral("merge, %1 classes").arg(printed.printedClassCount)), merging,
-         printed.printedRecordCount);
-  report("word processor ended", seconds(timer));
+  const double theirs = match.captured(1).toDouble();
+  std::printf(
+      "whole run after 确定, 20 x 50: ours %.2f s, the straightforward implementation %.2f s, ratio %.3f (1/%.0f)\n",
+      ours, theirs, ours / theirs, theirs / ours);
 }
 
 }  // namespace
@@ -111,27 +181,54 @@ void benchmark(const char* title, const QString& folder) {
 int main(int argc, char** argv) {
   QCoreApplication application(argc, argv);
   setvbuf(stdout, nullptr, _IONBF, 0);
-  QElapsedTimer start;
-  start.start();
+  QCommandLineParser options;
+  options.addHelpOption();
+  const QCommandLineOption classes("classes", "number of classes", "N");
+  const QCommandLineOption students("students", "students per class", "M", "50");
+  const QCommandLineOption single("single", "one class of N", "N");
+  const QCommandLineOption instances("instances", "office instances for the merge (1-8)", "K");
+  const QCommandLineOption repeats("repeats", "runs per figure; the median is printed", "R", "1");
+  const QCommandLineOption growth("growth", "how the cost grows with the roster");
+  const QCommandLineOption peer("peer", "beside the straightforward implementation");
+  options.addOptions({classes, students, single, instances, repeats, growth, peer});
+  options.process(application);
+
+  std::printf("%d cores\n", QThread::idealThreadCount());
+  startUp();
   if (!sharedEngine()) {
     std::fprintf(stderr, "LibreOffice did not start: %s\n", qPrintable(engineStartError()));
     return 1;
   }
-  std::printf("engine started in %.2f s\n", start.elapsed() / 1000.0);
+  const int repeatCount = std::max(1, options.value(repeats).toInt());
+  std::vector<int> counts{1, 2, 4, 8};
+  if (options.isSet(instances)) counts = {std::clamp(options.value(instances).toInt(), 1, 8)};
 
-  {
-    Workspace workspace;
-    const QString bin = QCoreApplication::applicationDirPath();
-    QFile::copy(bin + "/毕业证.dot", workspace.path("毕业证.dot"));
-    QFile::copy(bin + "/毕业证数据.xls", workspace.path("毕业证数据.xls"));
-    benchmark("sample files (19 students, classes 1 and 3 ticked)", workspace.root());
-  }
-  {
-    Workspace workspace;
-    QFile::copy(QCoreApplication::applicationDirPath() + "/毕业证.dot", workspace.path("毕业证.dot"));
-    workspace.writeWorkbook("毕业证数据.xls", rosterBook(classesOfSizes(std::vector<int>(20, 50)),
-                                                         std::vector<office::CellValue>(20, tick)));
-    benchmark("1000 students in 20 classes of 50, all ticked", workspace.root());
+  if (options.isSet(classes)) {
+    const int n = options.value(classes).toInt();
+    measure({QStringLiteral("%1 classes of %2").arg(n).arg(options.value(students)),
+             std::vector<int>(static_cast<size_t>(n), options.value(students).toInt())},
+            counts, repeatCount);
+  } else if (options.isSet(single)) {
+    measure({QStringLiteral("one class of %1").arg(options.value(single)), {options.value(single).toInt()}}, counts,
+            repeatCount);
+  } else if (options.isSet(growth)) {
+    const std::vector<Case> cases{
+        {"1 class of 30", {30}},
+        {"3 classes (45, 50, 48)", {45, 50, 48}},
+        {"20 classes of 50", std::vector<int>(20, 50)},
+        {"40 classes of 50", std::vector<int>(40, 50)},
+        {"99 classes of 30", std::vector<int>(99, 30)},
+        {"1 class of 400", {400}},
+        {"1 class of 1000", {1000}},
+    };
+    for (const auto& c : cases) {
+      measure(c, {generation::mergeInstances(static_cast<int>(c.classSizes.size()))}, repeatCount);
+    }
+  } else if (options.isSet(peer)) {
+    againstPeer(QStringLiteral(VELLUMKIT_PEER_SCRIPT));
+  } else {
+    measure({"3 classes (45, 50, 48)", {45, 50, 48}}, {1, generation::mergeInstances(3)}, repeatCount);
+    measure({"20 classes of 50", std::vector<int>(20, 50)}, counts, repeatCount);
   }
   releaseSharedEngine();
   return 0;

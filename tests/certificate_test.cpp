@@ -131,10 +131,11 @@ TEST_F(CertificateTest, TheTypicalRunWritesOneCertificatePerStudentOfEachTickedC
   ASSERT_FALSE(outcome.message) << outcome.message->text.toStdString();
   EXPECT_TRUE(outcome.closesWindow);
   EXPECT_EQ(outputFiles(), QStringList({"01.doc", "03.doc"}));
-  // The roster first, then the records counted as the documents are made, maybe at once.
-  ASSERT_GE(steps.size(), 3);
+  // The roster first, then the records counted up as the documents are made, maybe at
+  // once, naming those in work.
+  ASSERT_GE(steps.size(), 2);
   EXPECT_EQ(steps.front(), QStringLiteral("正在整理名单…… 0/1"));
-  EXPECT_TRUE(steps.filter(QStringLiteral("01.doc")).size() > 0 && steps.filter(QStringLiteral("03.doc")).size() > 0)
+  EXPECT_TRUE(steps.filter(QRegularExpression(QStringLiteral("正在生成 0[13].doc"))).size() > 0)
       << steps.join(' ').toStdString();
   EXPECT_TRUE(steps.back().endsWith(QStringLiteral("(已完成 93/93 人)…… 94/94"))) << steps.back().toStdString();
   EXPECT_TRUE(QDir(workspace.root()).entryList(QDir::Hidden | QDir::Files).filter(QRegularExpression("^\\.")).isEmpty())

@@ -174,6 +174,7 @@ class Merger {
     auto root = document.child("office:document");
     body_ = root.child("office:body").child("office:text");
     automaticStyles_ = root.child("office:automatic-styles");
+    styles_ = root.child("office:styles");
     if (!automaticStyles_)
       automaticStyles_ = root.insert_child_before("office:automatic-styles", root.child("office:body"));
   }
@@ -217,6 +218,57 @@ class Merger {
     suppressBlankLines(filledParagraphs);
     splitLines(copy);
     renameAndRepage(copy, record, copyIndex);
+    anchorToPage(copy, copyIndex);
+  }
+
+  // A shape anchored to a character but placed relative to the page stands where it
+  // would stand anchored to its record's page; so anchored, the engine loads a class of
+  // many records in linear time instead of quadratic. Shapes anchored to pages head the
+  // body, before its first paragraph.
+  void anchorToPage(pugi::xml_node copy, int copyIndex) {
+    std::vector<pugi::xml_node> shapes;
+    for (auto found : copy.select_nodes(".//*[@text:anchor-type='char']")) {
+      const auto shape = found.node();
+      if (!insideAnotherShape(shape, copy) && placedOnPage(shape)) shapes.push_back(shape);
+    }
+    for (auto shape : shapes) {
+      shape.attribute("text:anchor-type").set_value("page");
+      shape.remove_attribute("text:anchor-page-number");
+      shape.append_attribute("text:anchor-page-number") = copyIndex + 1;
+      if (!firstContent_) firstContent_ = firstContentOf(body_);
+      body_.insert_move_before(shape, firstContent_);
+    }
+  }
+
+  static pugi::xml_node firstContentOf(pugi::xml_node body) {
+    for (auto child : body.children()) {
+      if (child.type() == pugi::node_element && !isBodyDeclaration(child)) return child;
+    }
+    return {};
+  }
+
+  static bool insideAnotherShape(pugi::xml_node shape, pugi::xml_node copy) {
+    for (auto node = shape.parent(); node && node != copy.parent(); node = node.parent()) {
+      if (named(node, "draw:text-box") || named(node, "draw:frame") || named(node, "draw:g")) return true;
+    }
+    return false;
+  }
+
+  // Whether the shape's graphic style (or a style it inherits from) places it relative
+  // to the page both ways.
+  bool placedOnPage(pugi::xml_node shape) const {
+    std::string vertical, horizontal;
+    std::string name = shape.attribute("draw:style-name").value();
+    for (int depth = 0; !name.empty() && depth < 8 && (vertical.empty() || horizontal.empty()); ++depth) {
+      auto style = automaticStyles_.find_child_by_attribute("style:style", "style:name", name.c_str());
+      if (!style) style = styles_.find_child_by_attribute("style:style", "style:name", name.c_str());
+      if (!style) break;
+      const auto properties = style.child("style:graphic-properties");
+      if (vertical.empty()) vertical = properties.attribute("style:vertical-rel").value();
+      if (horizontal.empty()) horizontal = properties.attribute("style:horizontal-rel").value();
+      name = style.attribute("style:parent-style-name").value();
+    }
+    return vertical == "page" && horizontal == "page";
   }
 
   // A shape named as a field gets the value as its whole text, in the character style
@@ -307,6 +359,8 @@ class Merger {
   const MergeData& data_;
   pugi::xml_node body_;
   pugi::xml_node automaticStyles_;
+  pugi::xml_node styles_;
+  pugi::xml_node firstContent_;
 };
 
 struct StringWriter : pugi::xml_writer {

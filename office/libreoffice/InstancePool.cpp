@@ -4,13 +4,15 @@
 
 namespace office::lo {
 
-InstancePool::InstancePool(const QString& programDir, int count) : instances_(static_cast<size_t>(count)) {
+InstancePool::InstancePool(const QString& programDir, int count)
+    : instances_(static_cast<size_t>(count)), tried_(static_cast<size_t>(count), false) {
   for (size_t slot = 0; slot < instances_.size(); ++slot) {
     threads_.emplace_back([this, programDir, slot] { keep(programDir, slot); });
   }
 }
 
 InstancePool::~InstancePool() {
+  // Starts under way finish first: an office is never left half started.
   {
     std::lock_guard lock(mutex_);
     ending_ = true;
@@ -28,7 +30,7 @@ void InstancePool::keep(const QString& programDir, size_t slot) {
   }
   std::unique_lock lock(mutex_);
   instances_[slot] = std::move(instance);
-  ++tried_;
+  tried_[slot] = true;
   changed_.notify_all();
   changed_.wait(lock, [this] { return ending_; });
   instance = std::move(instances_[slot]);
@@ -36,14 +38,11 @@ void InstancePool::keep(const QString& programDir, size_t slot) {
   instance.reset();
 }
 
-std::vector<const Instance*> InstancePool::ready() {
-  std::unique_lock lock(mutex_);
-  changed_.wait(lock, [this] { return tried_ == instances_.size(); });
-  std::vector<const Instance*> ready;
-  for (const auto& instance : instances_) {
-    if (instance) ready.push_back(instance.get());
-  }
-  return ready;
+bool InstancePool::tried(int i, const Instance** instance) {
+  const auto slot = static_cast<size_t>(i);
+  std::lock_guard lock(mutex_);
+  *instance = instances_[slot].get();
+  return tried_[slot];
 }
 
 }  // namespace office::lo

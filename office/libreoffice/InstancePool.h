@@ -22,9 +22,10 @@ class InstancePool {
   InstancePool(const InstancePool&) = delete;
   InstancePool& operator=(const InstancePool&) = delete;
 
-  // The instances that came up, once all have tried; one that did not is left out, the
-  // reason on standard error.
-  std::vector<const Instance*> ready();
+  int size() const { return static_cast<int>(instances_.size()); }
+  // Whether instance i has tried to start; then *instance is it, or null when it did
+  // not come up (the reason on standard error).
+  bool tried(int i, const Instance** instance);
 
  private:
   void keep(const QString& programDir, size_t slot);
@@ -32,7 +33,7 @@ class InstancePool {
   std::mutex mutex_;
   std::condition_variable changed_;
   std::vector<std::unique_ptr<Instance>> instances_;
-  size_t tried_ = 0;
+  std::vector<bool> tried_;
   bool ending_ = false;
   std::vector<std::thread> threads_;
 };

@@ -191,20 +191,23 @@ const FlatTextMerge& LoMainDocument::flatMerge() {
 
 namespace {
 
-// The documents of a merge, shared out among instances: instance i begins with job i,
-// then each takes the next job when it is free, and the first failure stops the rest.
-// The calling thread hears of each step. The first instance is the run's own, which
-// also holds the workbook: a failure ends the helpers, never it.
+// The documents of a merge, shared out among instances: the run's own begins at once
+// with the first job, each helper joins as soon as it is up, each takes the next job
+// when it is free, and the first failure stops the rest. The calling thread hears of
+// each step. The run's own instance also holds the workbook: a failure ends the
+// helpers, never it.
 class MergeQueue {
  public:
-  MergeQueue(const std::vector<MainDocument::MergeJob>& jobs, std::vector<const Instance*> instances)
-      : jobs_(jobs), instances_(std::move(instances)), next_(instances_.size()) {}
+  MergeQueue(const std::vector<MainDocument::MergeJob>& jobs, const Instance& own, InstancePool* helpers)
+      : jobs_(jobs), own_(own), helpers_(helpers) {}
 
   template <typename Store>
   void run(Store&& store, const MainDocument::MergeProgress& progress) {
     std::vector<std::thread> workers;
-    for (size_t i = 0; i < instances_.size(); ++i) {
-      workers.emplace_back([this, i, &store] { work(*instances_[i], i, store); });
+    workers.emplace_back([this, &store] { work(&own_, store); });
+    const int helpers = helpers_ ? std::min(helpers_->size(), static_cast<int>(jobs_.size()) - 1) : 0;
+    for (int i = 0; i < helpers; ++i) {
+      workers.emplace_back([this, i, &store] { work(join(i), store); });
     }
     std::unique_lock lock(mutex_);
     while (finished_ < static_cast<int>(workers.size())) {
@@ -221,23 +224,43 @@ class MergeQueue {
   }
 
  private:
-  template <typename Store>
-  void work(const Instance& instance, size_t firstJob, Store& store) {
-    for (bool first = true;; first = false) {
-      size_t job = firstJob;
+  // A helper once it is up; null when it did not come up, or when no job is left for
+  // it by then.
+  const Instance* join(int i) {
+    using namespace std::chrono_literals;
+    const Instance* helper = nullptr;
+    while (!helpers_->tried(i, &helper)) {
       {
         std::lock_guard lock(mutex_);
-        if (!first) job = next_++;
-        if (failure_ || job >= jobs_.size()) break;
+        if (failure_ || next_ >= jobs_.size()) return nullptr;
+      }
+      std::this_thread::sleep_for(20ms);
+    }
+    if (helper) {
+      std::lock_guard lock(mutex_);
+      working_.push_back(helper);
+    }
+    return helper;
+  }
+
+  template <typename Store>
+  void work(const Instance* instance, Store& store) {
+    for (;;) {
+      if (!instance) break;
+      size_t job = 0;
+      {
+        std::lock_guard lock(mutex_);
+        if (failure_ || next_ >= jobs_.size()) break;
+        job = next_++;
         inWork_.insert(static_cast<int>(job), QFileInfo(jobs_[job].path).fileName());
       }
       changed_.notify_all();
       bool stored = true;
       try {
-        store(instance, jobs_[job]);
+        store(*instance, jobs_[job]);
       } catch (...) {
         stored = false;
-        fail(instance, std::current_exception());
+        fail(*instance, std::current_exception());
       }
       {
         std::lock_guard lock(mutex_);
@@ -259,13 +282,15 @@ class MergeQueue {
     std::lock_guard lock(mutex_);
     if (failure_) return;
     failure_ = failure;
-    for (size_t i = 1; i < instances_.size(); ++i) {
-      if (instances_[i] != &failed) instances_[i]->abandon();
+    for (const Instance* helper : working_) {
+      if (helper != &failed) helper->abandon();
     }
   }
 
   const std::vector<MainDocument::MergeJob>& jobs_;
-  const std::vector<const Instance*> instances_;
+  const Instance& own_;
+  InstancePool* helpers_;
+  std::vector<const Instance*> working_;
   std::mutex mutex_;
   std::condition_variable changed_;
   size_t next_ = 0;
@@ -297,12 +322,7 @@ void storeClass(const Instance& instance, const QByteArray& flatText, const Main
 
 void LoMainDocument::mergeToFiles(const std::vector<MergeJob>& jobs, const MergeProgress& progress) {
   const FlatTextMerge& merge = flatMerge();
-  std::vector<const Instance*> instances{&instance_};
-  if (helpers_ && jobs.size() > 1) {
-    for (const Instance* helper : helpers_->ready()) instances.push_back(helper);
-  }
-  instances.resize(std::min(instances.size(), std::max<size_t>(jobs.size(), 1)));
-  MergeQueue(jobs, instances)
+  MergeQueue(jobs, instance_, helpers_)
       .run([&](const Instance& instance,
                const MergeJob& job) { storeClass(instance, merge.merge(data_, job.firstRecord, job.lastRecord), job); },
            progress);
