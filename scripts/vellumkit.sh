@@ -2,6 +2,7 @@
 # Sets up a Debian machine for Vellumkit, builds it, then runs the program or its tests.
 #   scripts/vellumkit.sh run    build and start the program
 #   scripts/vellumkit.sh test   build and run every test
+#   scripts/vellumkit.sh bench [flags]   build and run the benchmark (see bench/bench.cpp)
 set -euo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -16,6 +17,8 @@ packages=(
 # The tests read documents back as PDF text, and compare with the engine's own mail
 # merge, which needs Base to store its data source.
 test_packages=(poppler-utils libreoffice-base)
+# The benchmark times the straightforward implementation too, a python-uno script.
+bench_packages=(libreoffice-base python3-uno)
 
 install_missing() {
   local missing=()
@@ -30,15 +33,23 @@ install_missing() {
   DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
+configure() { cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null; }
+
 build_all() {
-  cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  configure
   cmake --build "$build" -j "$(nproc)"
+}
+
+# The program and what it needs beside it: its office module, the help and the samples.
+build_program() {
+  configure
+  cmake --build "$build" -j "$(nproc)" --target vellumkit vellumkit_libreoffice help_file sample_roster sample_template
 }
 
 case "${1:-}" in
   run)
     install_missing "${packages[@]}"
-    build_all
+    build_program
     exec "$build/bin/vellumkit"
     ;;
   test)
@@ -47,8 +58,15 @@ case "${1:-}" in
     cd "$build"
     ctest --output-on-failure -j 2
     ;;
+  bench)
+    shift
+    install_missing "${packages[@]}" "${bench_packages[@]}"
+    configure
+    cmake --build "$build" -j "$(nproc)" --target vellumkit_bench
+    exec "$build/bin/vellumkit_bench" "$@"
+    ;;
   *)
-    echo "usage: $0 run|test" >&2
+    echo "usage: $0 run|test|bench [flags]" >&2
     exit 2
     ;;
 esac
