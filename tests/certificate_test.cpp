@@ -320,6 +320,26 @@ TEST_F(CertificateTest, AFailedSaveKeepsTheClassesBeforeItAndLeavesNoHalfDocumen
   EXPECT_EQ(pdfPagesOf(workspace.path("out/01.doc")).size(), 2u);
 }
 
+// A certificate that begins with a table, as many Word templates do: every record still
+// starts a page of its own.
+TEST_F(CertificateTest, EveryRecordStartsAPageWhateverTheBodyBeginsWith) {
+  QString xml = QString::fromUtf8(certificateTemplate(standardBoxes()));
+  xml.replace(QStringLiteral("<office:text>"),
+              QStringLiteral("<office:text><table:table table:name=\"表格1\"><table:table-column/>"
+                             "<table:table-row><table:table-cell><text:p>毕业证书存根</text:p></table:table-cell>"
+                             "</table:table-row></table:table>"));
+  const QString source = workspace.writeFile(QStringLiteral("table-first.fodt"), xml.toUtf8());
+  convertDocument(source, templatePath(), QStringLiteral("MS Word 97 Vorlage"));
+  writeRoster(rosterBook(classesOfSizes({3}), {tick}));
+  const auto outcome = run();
+  ASSERT_FALSE(outcome.message) << outcome.message->text.toStdString();
+  const auto pages = pdfPagesOf(workspace.path(QStringLiteral("out/01.doc")));
+  ASSERT_EQ(pages.size(), 3u) << "three records, three pages";
+  for (size_t p = 0; p < pages.size(); ++p) {
+    EXPECT_TRUE(pageText(pages[p]).contains(QStringLiteral("毕业证书存根"))) << "page " << p + 1;
+  }
+}
+
 // The classes spread over four instances come out as they do from one: the same files,
 // the same pages, the same words at the same places; the helpers end with the merge.
 TEST_F(CertificateTest, SeveralInstancesWriteTheSameDocumentsAsOne) {

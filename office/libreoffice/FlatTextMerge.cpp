@@ -194,7 +194,7 @@ class Merger {
       bool first = true;
       for (const auto& node : templateNodes) {
         auto copy = body_.append_copy(node);
-        if (first && copyIndex > 0 && isParagraph(copy)) breakPageBefore(copy);
+        if (first && copyIndex > 0) breakPageBefore(copy);
         first = false;
         fillCopy(copy, record, copyIndex);
       }
@@ -327,18 +327,40 @@ class Merger {
     for (auto node : copy.select_nodes(".//*")) visit(node.node());
   }
 
-  void breakPageBefore(pugi::xml_node paragraph) {
-    auto styleAttribute = paragraph.attribute("text:style-name");
-    const std::string original = styleAttribute ? styleAttribute.value() : "Standard";
-    if (!styleAttribute) styleAttribute = paragraph.append_attribute("text:style-name");
-    styleAttribute.set_value(pageBreakStyle(original).c_str());
+  // What a record's copy begins with starts a new page: a paragraph or a table by a
+  // style of its own; a section or a list by what it begins with.
+  void breakPageBefore(pugi::xml_node node) {
+    while (named(node, "text:section") || named(node, "text:list") || named(node, "text:list-item")) {
+      node = firstElement(node);
+    }
+    if (isParagraph(node)) {
+      restyle(node, "text:style-name", "paragraph", "style:paragraph-properties");
+    } else if (named(node, "table:table")) {
+      restyle(node, "table:style-name", "table", "style:table-properties");
+    }
   }
 
-  // An automatic style like the paragraph's own, with a page break before.
-  std::string pageBreakStyle(const std::string& original) {
-    const std::string name = original + "_vkbreak";
+  static pugi::xml_node firstElement(pugi::xml_node node) {
+    for (auto child : node.children()) {
+      if (child.type() == pugi::node_element && !named(child, "text:list-header")) return child;
+    }
+    return {};
+  }
+
+  void restyle(pugi::xml_node node, const char* attribute, const char* family, const char* properties) {
+    auto style = node.attribute(attribute);
+    const std::string original = style ? style.value() : (std::strcmp(family, "paragraph") == 0 ? "Standard" : "");
+    if (!style) style = node.append_attribute(attribute);
+    style.set_value(pageBreakStyle(original, family, properties).c_str());
+  }
+
+  // An automatic style like the element's own, with a page break before.
+  std::string pageBreakStyle(const std::string& original, const char* family, const char* propertiesName) {
+    const std::string name = (original.empty() ? std::string(family) : original) + "_vkbreak";
     if (automaticStyles_.find_child_by_attribute("style:style", "style:name", name.c_str())) return name;
-    auto automatic = automaticStyles_.find_child_by_attribute("style:style", "style:name", original.c_str());
+    auto automatic = original.empty()
+                         ? pugi::xml_node()
+                         : automaticStyles_.find_child_by_attribute("style:style", "style:name", original.c_str());
     pugi::xml_node style;
     if (automatic) {
       style = automaticStyles_.append_copy(automatic);
@@ -346,11 +368,11 @@ class Merger {
     } else {
       style = automaticStyles_.append_child("style:style");
       style.append_attribute("style:name") = name.c_str();
-      style.append_attribute("style:family") = "paragraph";
-      style.append_attribute("style:parent-style-name") = original.c_str();
+      style.append_attribute("style:family") = family;
+      if (!original.empty()) style.append_attribute("style:parent-style-name") = original.c_str();
     }
-    auto properties = style.child("style:paragraph-properties");
-    if (!properties) properties = style.prepend_child("style:paragraph-properties");
+    auto properties = style.child(propertiesName);
+    if (!properties) properties = style.prepend_child(propertiesName);
     properties.remove_attribute("fo:break-before");
     properties.append_attribute("fo:break-before") = "page";
     return name;

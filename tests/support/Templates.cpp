@@ -64,6 +64,7 @@ QByteArray certificateTemplate(const std::vector<Box>& boxes, const QString& hea
              "xmlns:draw=\"urn:oasis:names:tc:opendocument:xmlns:drawing:1.0\" "
              "xmlns:fo=\"urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0\" "
              "xmlns:svg=\"urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0\" "
+             "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
              "office:version=\"1.2\" office:mimetype=\"application/vnd.oasis.opendocument.text\">\n"
              "<office:font-face-decls><style:font-face style:name=\"Noto Serif CJK SC\" "
              "svg:font-family=\"'Noto Serif CJK SC'\"/></office:font-face-decls>\n"
