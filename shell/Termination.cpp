@@ -25,8 +25,8 @@ void onSignal(int) {
   requested = true;
   if (auto* engine = currentEngine.load()) engine->abandon();
   const char byte = 1;
-  if (wakeUp[1] >= 0) [[maybe_unused]]
-    auto written = write(wakeUp[1], &byte, 1);
+  // Nothing is to be done if the pipe is full: the window is being closed already.
+  if (wakeUp[1] >= 0 && write(wakeUp[1], &byte, 1) < 0) return;
 }
 
 std::unique_ptr<QSocketNotifier>& notifier() {
@@ -42,8 +42,7 @@ TerminationHandler::TerminationHandler(office::Engine* engine) {
     notifier() = std::make_unique<QSocketNotifier>(wakeUp[0], QSocketNotifier::Read);
     QObject::connect(notifier().get(), &QSocketNotifier::activated, [] {
       char byte = 0;
-      [[maybe_unused]] auto read = ::read(wakeUp[0], &byte, 1);
-      QApplication::closeAllWindows();
+      if (::read(wakeUp[0], &byte, 1) >= 0) QApplication::closeAllWindows();
     });
   }
   struct sigaction action {};
