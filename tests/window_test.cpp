@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -183,6 +184,36 @@ TEST(MainWindow, CreateWithTheFilesButNoOutputFolderDoesNothing) {
   control<QPushButton>(form, "cmdCreate")->click();
   EXPECT_TRUE(recorder.messages.empty());
   EXPECT_TRUE(form.isVisible());
+}
+
+// 确定 on the samples as a teacher presses it: a folder that cannot be made is said at
+// once and the window stays open; with a usable folder the run writes the documents,
+// backs the roster up, and closes the window without a word.
+TEST(MainWindow, CreateRunsOnTheSamplesOnceTheOutputFolderCanBeUsed) {
+  REQUIRE_ENGINE();
+  MessageRecorder recorder;
+  Workspace workspace;
+  for (const char* name : {"毕业证.dot", "毕业证数据.xls"}) {
+    ASSERT_TRUE(QFile::copy(QCoreApplication::applicationDirPath() + "/" + name, workspace.path(name)));
+  }
+  const QString blocked = workspace.writeFile(QStringLiteral("not-a-folder"), "x") + QStringLiteral("/out");
+  QStringList answers{workspace.root(), blocked, workspace.path(QStringLiteral("out"))};
+  shell::Form1 form(sharedEngine(), [&] { return answers.takeFirst(); });
+  form.show();
+  control<QPushButton>(form, "Command1")->click();
+  control<QPushButton>(form, "Command2")->click();
+  control<QPushButton>(form, "cmdCreate")->click();
+  ASSERT_EQ(recorder.messages.size(), 1u);
+  EXPECT_EQ(recorder.messages[0].text, QStringLiteral("无法建立保存位置 %1。请选择其他文件夹后重试!").arg(blocked));
+  EXPECT_TRUE(form.isVisible());
+
+  control<QPushButton>(form, "Command2")->click();
+  control<QPushButton>(form, "cmdCreate")->click();
+  EXPECT_EQ(recorder.messages.size(), 1u) << recorder.messages.back().text.toStdString();
+  EXPECT_FALSE(form.isVisible());
+  EXPECT_EQ(QDir(workspace.path(QStringLiteral("out"))).entryList(QDir::Files), QStringList({"01.doc", "03.doc"}));
+  EXPECT_FALSE(
+      QDir(shell::rosterBackupFolder()).entryList({QStringLiteral("*_毕业证数据.xls")}, QDir::Files).isEmpty());
 }
 
 TEST(MainWindow, EscapeDoesNotCloseTheWindowButCancelDoes) {
