@@ -112,6 +112,21 @@ QStringList socketPathsOf(pid_t pid) {
   return paths;
 }
 
+// Copies a folder's files and subfolders into another; false when any does not copy.
+bool copyFolder(const QString& from, const QString& to) {
+  const QDir source(from);
+  if (!source.exists() || !QDir().mkpath(to)) return false;
+  for (const QFileInfo& entry : source.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)) {
+    const QString target = QDir(to).filePath(entry.fileName());
+    if (entry.isSymLink()) continue;
+    if (entry.isDir() ? !copyFolder(entry.filePath(), target)
+                      : (QFile::exists(target) && !QFile::remove(target)) || !QFile::copy(entry.filePath(), target)) {
+      return false;
+    }
+  }
+  return true;
+}
+
 void removePipes(const QStringList& paths) {
   for (const QString& path : paths) {
     // Only the office's own pipes, never anything else a list might name.
@@ -139,7 +154,7 @@ void LoadedDocument::close() noexcept {
   }
 }
 
-Instance::Instance(const QString& programDir)
+Instance::Instance(const QString& programDir, const QString& profileToCopy)
     : programDir_(programDir), work_(QDir::temp().filePath(kWorkPrefix + QString::number(getpid()) + "-XXXXXX")) {
   if (!QFileInfo(sofficePath(programDir)).isExecutable()) {
     throw OfficeError(OfficeError::EngineUnavailable,
@@ -148,11 +163,12 @@ Instance::Instance(const QString& programDir)
   if (!work_.isValid() || !QDir(work_.path()).mkpath(QStringLiteral("profile/user"))) {
     throw OfficeError(OfficeError::EngineStartFailed, QStringLiteral("无法建立临时文件夹 %1").arg(work_.path()));
   }
-  QFile settings(work_.filePath(QStringLiteral("profile/user/registrymodifications.xcu")));
-  if (!settings.open(QIODevice::WriteOnly) || settings.write(kProfileSettings) != kProfileSettings.size()) {
-    throw OfficeError(OfficeError::EngineStartFailed, QStringLiteral("无法写入 %1").arg(settings.fileName()));
+  if (profileToCopy.isEmpty() || !copyFolder(profileToCopy, profileFolder())) {
+    QFile settings(work_.filePath(QStringLiteral("profile/user/registrymodifications.xcu")));
+    if (!settings.open(QIODevice::WriteOnly) || settings.write(kProfileSettings) != kProfileSettings.size()) {
+      throw OfficeError(OfficeError::EngineStartFailed, QStringLiteral("无法写入 %1").arg(settings.fileName()));
+    }
   }
-  settings.close();
   pipeName_ = randomPipeName();
   spawn();
   try {

@@ -44,8 +44,10 @@ class LoadedDocument {
 class Instance {
  public:
   // Throws OfficeError(EngineUnavailable) when soffice.bin is not there, and
-  // OfficeError(EngineStartFailed) when it does not come up.
-  explicit Instance(const QString& programDir);
+  // OfficeError(EngineStartFailed) when it does not come up. A profile to start from,
+  // if given (another instance's), spares the office making one of its own, which
+  // costs it a second start.
+  explicit Instance(const QString& programDir, const QString& profileToCopy = {});
   ~Instance();
   Instance(const Instance&) = delete;
   Instance& operator=(const Instance&) = delete;
@@ -55,6 +57,7 @@ class Instance {
   pid_t pid() const { return pid_.load(); }
   // Where documents of this instance keep their working files; removed with it.
   QString workFolder() const { return work_.path(); }
+  QString profileFolder() const { return work_.filePath(QStringLiteral("profile")); }
 
   // Loads a document hidden, its macros never run.
   LoadedDocument load(const QString& path, bool asTemplate = false) const;

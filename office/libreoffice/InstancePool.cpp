@@ -4,10 +4,10 @@
 
 namespace office::lo {
 
-InstancePool::InstancePool(const QString& programDir, int count)
+InstancePool::InstancePool(const QString& programDir, int count, const QString& profileToCopy)
     : instances_(static_cast<size_t>(count)), tried_(static_cast<size_t>(count), false) {
   for (size_t slot = 0; slot < instances_.size(); ++slot) {
-    threads_.emplace_back([this, programDir, slot] { keep(programDir, slot); });
+    threads_.emplace_back([this, programDir, profileToCopy, slot] { keep(programDir, profileToCopy, slot); });
   }
 }
 
@@ -21,10 +21,10 @@ InstancePool::~InstancePool() {
   for (auto& thread : threads_) thread.join();
 }
 
-void InstancePool::keep(const QString& programDir, size_t slot) {
+void InstancePool::keep(const QString& programDir, const QString& profileToCopy, size_t slot) {
   std::unique_ptr<Instance> instance;
   try {
-    instance = std::make_unique<Instance>(programDir);
+    instance = std::make_unique<Instance>(programDir, profileToCopy);
   } catch (const OfficeError& error) {
     std::fprintf(stderr, "vellumkit: a further office instance did not start: %s\n", qPrintable(error.description()));
   }

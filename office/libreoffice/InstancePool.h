@@ -17,7 +17,8 @@ namespace office::lo {
 // when the thread that started it ends. Destroying the pool ends them all.
 class InstancePool {
  public:
-  InstancePool(const QString& programDir, int count);
+  // Each instance starts from a copy of the given profile (see Instance).
+  InstancePool(const QString& programDir, int count, const QString& profileToCopy);
   ~InstancePool();
   InstancePool(const InstancePool&) = delete;
   InstancePool& operator=(const InstancePool&) = delete;
@@ -28,7 +29,7 @@ class InstancePool {
   bool tried(int i, const Instance** instance);
 
  private:
-  void keep(const QString& programDir, size_t slot);
+  void keep(const QString& programDir, const QString& profileToCopy, size_t slot);
 
   std::mutex mutex_;
   std::condition_variable changed_;

@@ -6,7 +6,7 @@ namespace office::lo {
 
 void LoEngine::setHelpers(int count) {
   helpers_.reset();
-  if (count > 0) helpers_ = std::make_unique<InstancePool>(programDir_, count);
+  if (count > 0) helpers_ = std::make_unique<InstancePool>(programDir_, count, instance_.profileFolder());
 }
 
 // The word phase shares the spreadsheet's instance, and stores on the helpers too.
