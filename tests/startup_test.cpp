@@ -135,6 +135,24 @@ TEST_F(StartupTest, TheOfficeDiesWithAProgramThatCrashes) {
   kill(static_cast<pid_t>(pid), SIGKILL);
   program.waitForFinished();
   EXPECT_TRUE(waitFor([&] { return officeProcessesOf(pid) == 0; }, 10)) << "the office outlived the program";
+
+  // What the killed copy left in the temporary folder (its office's work folder, with
+  // the students' data of a run, and its pipes) goes at the next start.
+  const QString left = QStringLiteral("vellumkit-%1-").arg(pid);
+  auto leftovers = [&] {
+    QStringList found;
+    for (const QString& name : QDir::temp().entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+      if (name.contains(left)) found << name;
+    }
+    for (const QString& name : QDir(QStringLiteral("/tmp")).entryList(QDir::System | QDir::Files)) {
+      if (name.contains(left)) found << name;
+    }
+    return found;
+  };
+  EXPECT_FALSE(leftovers().isEmpty()) << "a killed program cannot clean up after itself";
+  start();
+  EXPECT_TRUE(windowShown);
+  EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(' ').toStdString();
 }
 
 }  // namespace
