@@ -12,7 +12,7 @@ packages=(
   cmake g++ make pkg-config
   qt6-base-dev libgl-dev libgtest-dev libchm-dev libpugixml-dev fp-utils
   libreoffice-calc libreoffice-writer libreoffice-base-drivers libreoffice-dev
-  fonts-noto-cjk
+  fonts-noto-cjk qt6-translations-l10n
 )
 # The tests read documents back as PDF text, and compare with the engine's own mail
 # merge, which needs Base to store its data source.

@@ -1,9 +1,13 @@
 #include "shell/MainModule.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QLockFile>
 #include <QStandardPaths>
+#include <QTranslator>
 #include <cstdio>
 
 #include "shell/Form1.h"
@@ -38,6 +42,17 @@ void Main(const StartupOptions& options) {
   const TerminationHandler termination(started.engine.get());
   Form1 form(started.engine.get());
   form.exec();
+}
+
+bool installQtTranslations() {
+  static QTranslator translator;
+  const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+  const QLocale system = QLocale::system();
+  // English is Qt's own language: it needs no translation, and an English desktop keeps it.
+  if (system.language() == QLocale::English) return false;
+  const bool loaded = translator.load(system, QStringLiteral("qtbase"), QStringLiteral("_"), folder) ||
+                      translator.load(QStringLiteral("qtbase_zh_CN"), folder);
+  return loaded && QCoreApplication::installTranslator(&translator);
 }
 
 QString SelectFolder() {

@@ -22,6 +22,11 @@ struct StartupOptions {
 // the main window, modally; the engine ends when the window has closed.
 void Main(const StartupOptions& options = {});
 
+// Qt's own words (OK, Cancel, the folder picker's labels, the text boxes' menus) in the
+// system's language where Qt has them in it, else in Chinese. Returns whether a
+// translation was installed.
+bool installQtTranslations();
+
 // The folder picker: a folder's full path, or "1" when none was chosen.
 QString SelectFolder();
 

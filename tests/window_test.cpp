@@ -15,6 +15,7 @@
 #include "shell/AboutForm.h"
 #include "shell/Form1.h"
 #include "shell/HelpWindow.h"
+#include "shell/MainModule.h"
 #include "shell/Messages.h"
 #include "tests/glue/Glue.h"
 #include "tests/support/TestEngine.h"
@@ -214,6 +215,15 @@ TEST(MainWindow, CreateRunsOnTheSamplesOnceTheOutputFolderCanBeUsed) {
   EXPECT_EQ(QDir(workspace.path(QStringLiteral("out"))).entryList(QDir::Files), QStringList({"01.doc", "03.doc"}));
   EXPECT_FALSE(
       QDir(shell::rosterBackupFolder()).entryList({QStringLiteral("*_毕业证数据.xls")}, QDir::Files).isEmpty());
+}
+
+// On a desktop whose language Qt has no words in (C here), its buttons read in Chinese.
+TEST(MainWindow, QtsOwnWordsAreChinese) {
+  if (QLocale::system().language() == QLocale::English) GTEST_SKIP() << "an English desktop keeps Qt's English";
+  ASSERT_TRUE(shell::installQtTranslations()) << "Qt's translations are not installed";
+  EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "OK"), QStringLiteral("确定"));
+  EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("取消"));
+  EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Look in:"), QStringLiteral("查找范围："));
 }
 
 TEST(MainWindow, EscapeDoesNotCloseTheWindowButCancelDoes) {
