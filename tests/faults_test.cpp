@@ -183,7 +183,9 @@ TEST_F(FaultTest, ReadOnlyAndFullFoldersAreFoundBeforeAnythingIsOpened) {
     if (c.rosterThere) useFolder(place);
     writeFiles();
     if (!c.rosterThere) inputs.outputFolder = place;
-    if (c.readOnly) ASSERT_TRUE(mount.makeReadOnly());
+    if (c.readOnly) {
+      ASSERT_TRUE(mount.makeReadOnly());
+    }
     const auto outcome = generation::runGeneration(inputs, sharedEngine());
     EXPECT_EQ(message(outcome), c.message.arg(c.rosterThere ? inputs.rosterPath : inputs.outputFolder));
     EXPECT_FALSE(outcome.closesWindow) << "the teacher can mend it and press 确定 again";
