@@ -147,7 +147,7 @@ TEST_F(FaultTest, TheLockOfAnOfficeThatIsGoneIsRemovedAndTheRunGoesOn) {
 TEST_F(FaultTest, TheLockOfALiveOfficeIsNamedAndTheWindowStaysOpen) {
   writeFiles();
   // The profile of an office that runs now: the tests' own.
-  const auto& engine = static_cast<lo::LoEngine&>(*sharedEngine());
+  const auto& engine = linkedEngine();
   writeLock(engine.instance().workFolder() + QStringLiteral("/profile"));
   const auto outcome = generation::runGeneration(inputs, sharedEngine());
   EXPECT_EQ(message(outcome), QStringLiteral("名单文件 %1 正在被 李老师(%2,18.06.2026 08:15 起)打开。"

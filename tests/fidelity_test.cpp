@@ -94,7 +94,7 @@ TEST(Fidelity, OurMergePrintsWhatTheEnginesOwnJobPrints) {
   const auto printed =
       std::get<generation::PrintedSelection>(generation::prepareRoster(inputs, sharedEngine()->spreadsheet()));
 
-  auto& engine = dynamic_cast<LoEngine&>(*sharedEngine());
+  auto& engine = linkedEngine();
   LoWordProcessor word(engine.instance());
   auto& document = dynamic_cast<LoMainDocument&>(word.newDocument(templateFile));
   document.attachDataSource(rosterPath, QStringLiteral("打印"));

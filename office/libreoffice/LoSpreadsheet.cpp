@@ -24,7 +24,6 @@
 #include <com/sun/star/sheet/XSpreadsheetDocument.hpp>
 #include <com/sun/star/sheet/XUniqueCellFormatRangesSupplier.hpp>
 #include <com/sun/star/sheet/XUsedAreaCursor.hpp>
-#include <com/sun/star/style/XStyleFamiliesSupplier.hpp>
 #include <com/sun/star/table/CellRangeAddress.hpp>
 #include <com/sun/star/table/TableSortField.hpp>
 #include <com/sun/star/table/XCellRange.hpp>
@@ -280,12 +279,13 @@ CellSet keepRunFonts(const Reference<css::sheet::XSpreadsheet>& sheet) {
 Reference<css::uno::XInterface> filledCells(const Reference<css::sheet::XSheetCellRanges>& format, const CellSet& mixed,
                                             const Reference<css::lang::XMultiServiceFactory>& factory) {
   auto filled = Reference<css::sheet::XCellRangesQuery>(format, UNO_QUERY_THROW)->queryContentCells(kContentFlags);
-  if (!filled.is() || filled->getRangeAddresses().getLength() == 0) return {};
+  const auto addresses = filled.is() ? filled->getRangeAddresses() : Sequence<css::table::CellRangeAddress>();
+  if (addresses.getLength() == 0) return {};
   if (mixed.empty()) return filled;
   Reference<css::sheet::XSheetCellRangeContainer> rest(
       factory->createInstance(OUString("com.sun.star.sheet.SheetCellRanges")), UNO_QUERY_THROW);
   bool any = false;
-  for (const auto& range : filled->getRangeAddresses()) {
+  for (const auto& range : addresses) {
     for (const auto& part : without(range, mixed)) {
       rest->addRangeAddress(part, false);
       any = true;

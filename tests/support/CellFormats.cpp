@@ -34,11 +34,7 @@ namespace {
 
 using namespace office::lo;
 
-const Instance& instance() {
-  auto* engine = dynamic_cast<LoEngine*>(sharedEngine());
-  if (!engine) throw std::runtime_error("LibreOffice did not start");
-  return engine->instance();
-}
+const Instance& instance() { return linkedEngine().instance(); }
 
 QString text(const Any& value, const Reference<css::util::XNumberFormats>& formats, const OUString& name) {
   if (name == "NumberFormat") {

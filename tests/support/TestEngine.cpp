@@ -28,13 +28,13 @@ EngineSlot& slot() {
   return engine;
 }
 
+}  // namespace
+
 LoEngine& linkedEngine() {
   auto* engine = sharedEngine();
   if (!engine) throw std::runtime_error("LibreOffice did not start: " + engineStartError().toStdString());
   return static_cast<LoEngine&>(*engine);
 }
-
-}  // namespace
 
 bool officeInstalled() { return QFile::exists(office::defaultOfficeProgramDir() + QStringLiteral("/soffice.bin")); }
 

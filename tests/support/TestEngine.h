@@ -5,6 +5,10 @@
 
 #include "office/Engine.h"
 
+namespace office::lo {
+class LoEngine;
+}
+
 namespace testsupport {
 
 // One LibreOffice instance serves a whole test program. Null when LibreOffice is not
@@ -13,6 +17,9 @@ office::Engine* sharedEngine();
 QString engineStartError();
 void releaseSharedEngine();
 bool officeInstalled();
+// The shared engine as the LibreOffice implementation it is, for fixtures and tests that
+// reach its instance; throws std::runtime_error when it did not start.
+office::lo::LoEngine& linkedEngine();
 
 // Loads a document hidden and stores it under another name with one of the engine's
 // filters ("MS Excel 97", "MS Word 97 Vorlage", "writer_pdf_Export": every page the
