@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 #include "office/Engine.h"
@@ -15,12 +16,19 @@ struct EngineStart {
   QString error;
 };
 
-// The LibreOffice module sits next to the executable and is loaded at run time, so
-// that the program still starts, and can say so, where LibreOffice is missing.
-QString defaultEngineModulePath();
-QString defaultOfficeProgramDir();
+// Names the LibreOffice program folder to use instead of the usual places.
+inline constexpr char kOfficeProgramDirVariable[] = "VELLUMKIT_LIBREOFFICE_PROGRAM";
 
-EngineStart startEngine(const QString& modulePath = defaultEngineModulePath(),
-                        const QString& officeProgramDir = defaultOfficeProgramDir());
+// The LibreOffice program folder, found when the program starts: the one the
+// environment variable names, else the first of the usual places that holds an
+// office; empty when none does.
+QStringList usualOfficeProgramDirs();
+bool holdsOffice(const QString& programDir);
+QString findOfficeProgramDir(const QStringList& usualPlaces = usualOfficeProgramDirs());
+
+// The LibreOffice module is loaded at run time, so that the program still starts, and
+// can say so, where LibreOffice is missing. The office's own libraries are taken from
+// programDir, wherever that office is installed.
+EngineStart startEngine(const QString& modulePath, const QString& officeProgramDir = findOfficeProgramDir());
 
 }  // namespace office

@@ -3,6 +3,7 @@
 #   scripts/vellumkit.sh run    build and start the program
 #   scripts/vellumkit.sh test   build and run every test
 #   scripts/vellumkit.sh bench [flags]   build and run the benchmark (see bench/bench.cpp)
+#   scripts/vellumkit.sh package   build the Debian package (build/vellumkit_<version>_<arch>.deb)
 set -euo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -16,9 +17,11 @@ packages=(
 )
 # The tests read documents back as PDF text, and compare with the engine's own mail
 # merge, which needs Base to store its data source.
-test_packages=(poppler-utils libreoffice-base)
+test_packages=(poppler-utils libreoffice-base desktop-file-utils)
 # The benchmark times the straightforward implementation too, a python-uno script.
 bench_packages=(libreoffice-base python3-uno)
+# The menu entry is checked as it is packaged, and by the tests.
+package_packages=(desktop-file-utils)
 
 install_missing() {
   local missing=()
@@ -40,10 +43,12 @@ build_all() {
   cmake --build "$build" -j "$(nproc)"
 }
 
+program_targets=(vellumkit vellumkit_libreoffice help_file sample_roster sample_template)
+
 # The program and what it needs beside it: its office module, the help and the samples.
 build_program() {
   configure
-  cmake --build "$build" -j "$(nproc)" --target vellumkit vellumkit_libreoffice help_file sample_roster sample_template
+  cmake --build "$build" -j "$(nproc)" --target "${program_targets[@]}" "$@"
 }
 
 case "${1:-}" in
@@ -65,8 +70,17 @@ case "${1:-}" in
     cmake --build "$build" -j "$(nproc)" --target vellumkit_bench
     exec "$build/bin/vellumkit_bench" "$@"
     ;;
+  package)
+    install_missing "${packages[@]}" "${package_packages[@]}"
+    build_program desktop_icons
+    desktop-file-validate "$here/desktop/vellumkit.desktop"
+    (cd "$build" && cpack -G DEB -B "$build/package" >/dev/null)
+    deb="$(ls -t "$build"/package/vellumkit_*.deb | head -n 1)"
+    cp "$deb" "$build/"
+    echo "$build/$(basename "$deb")"
+    ;;
   *)
-    echo "usage: $0 run|test|bench [flags]" >&2
+    echo "usage: $0 run|test|bench [flags]|package" >&2
     exit 2
     ;;
 esac

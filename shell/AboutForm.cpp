@@ -1,12 +1,12 @@
 #include "shell/AboutForm.h"
 
-#include <QCoreApplication>
 #include <QLabel>
 #include <QPushButton>
 
 #include "shell/Artwork.h"
 #include "shell/HelpWindow.h"
 #include "shell/Messages.h"
+#include "shell/ProgramFiles.h"
 #include "shell/Twips.h"
 
 namespace shell {
@@ -33,6 +33,9 @@ AboutForm::AboutForm(QWidget* parent)
   setWindowTitle(QStringLiteral("关于 ") + kAppTitle);
   setWindowIcon(appIcon());
   setFixedSize(twips(7905), twips(4305));
+  // Modal to the main window only, so that the help window takes input while this
+  // one is open.
+  setWindowModality(Qt::WindowModal);
 
   const QFont heading = designFont(QStringLiteral("黑体"), 9);
   const QFont paragraph = designFont(QStringLiteral("微软雅黑"), 9);
@@ -52,8 +55,7 @@ AboutForm::AboutForm(QWidget* parent)
   connect(CommandButton1, &QPushButton::clicked, this, &AboutForm::CommandButton1_Click);
 
   Image1 = label(this, "Image1", QString(), paragraph, 0, 0, 2655, 4305);
-  Image1->setPixmap(aboutPicture(Image1->size()));
-  Image1->setScaledContents(true);
+  Image1->setPixmap(aboutPicture(Image1->size(), devicePixelRatioF()));
   Image1->lower();
 
   Form_Load();
@@ -78,12 +80,12 @@ void AboutForm::Form_Load() {
                        .arg(VELLUMKIT_VERSION_PATCH));
 }
 
-QString AboutForm::helpFilePath() { return QCoreApplication::applicationDirPath() + QStringLiteral("/Quillmark.chm"); }
+QString AboutForm::helpFilePath() { return ProgramFiles::ofThisProgram().helpFile; }
 
 void AboutForm::CommandButton1_Click() {
-  auto* help = new HelpWindow(helpFilePath(), this);
-  help->setAttribute(Qt::WA_DeleteOnClose);
-  help->show();
+  // The help belongs to the main window, not to this one: it stays open, and can be
+  // used, when this window has closed.
+  HelpWindow::showShared(helpFilePath(), parentWidget() ? parentWidget()->window() : nullptr);
 }
 
 }  // namespace shell

@@ -14,7 +14,7 @@ class AboutForm : public QDialog {
  public:
   explicit AboutForm(QWidget* parent = nullptr);
 
-  // The help file next to the program.
+  // The program's help file, beside it or where it is installed.
   static QString helpFilePath();
 
  private:

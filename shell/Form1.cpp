@@ -8,11 +8,14 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <cstdio>
 
 #include "shell/AboutForm.h"
 #include "shell/Artwork.h"
+#include "shell/DefaultFolder.h"
 #include "shell/MainModule.h"
 #include "shell/Messages.h"
+#include "shell/ProgramFiles.h"
 #include "shell/Termination.h"
 #include "shell/Twips.h"
 
@@ -20,8 +23,6 @@ namespace shell {
 
 namespace {
 
-const QString kTemplateFile = QStringLiteral("/毕业证.dot");
-const QString kRosterFile = QStringLiteral("/毕业证数据.xls");
 const QString kNoFolder = QStringLiteral("1");
 // A run that ends sooner shows no progress window at all.
 constexpr int kProgressDelayMs = 800;
@@ -55,6 +56,9 @@ void Form1::buildControls() {
   setWindowTitle(kAppTitle);
   setWindowIcon(appIcon());
   setFixedSize(twips(5280), twips(2895));
+  // Shown modally, but modal to no other window: application-wide it would hold input
+  // back from the help window, which is not its child.
+  setWindowModality(Qt::WindowModal);
 
   const QFont text = designFont(QStringLiteral("微软雅黑"), 9);
   const QFont button = designFont(QStringLiteral("宋体"), 9);
@@ -92,35 +96,38 @@ void Form1::buildControls() {
 }
 
 void Form1::Form_Load() {
-  setFolder(QCoreApplication::applicationDirPath());
+  const QString folder =
+      defaultRosterFolder(QCoreApplication::applicationDirPath(), ProgramFiles::ofThisProgram().samplesFolder);
+  std::fprintf(stderr, "vellumkit: the template and the roster are looked for in %s\n", qPrintable(folder));
+  setFolder(folder);
   DayNumerals = text::buildDayNumerals();
 }
 
 void Form1::setFolder(const QString& folder) {
   // Joined as they stand: a folder that ends in "/" gives a doubled separator.
-  FilePaths[0] = folder + kTemplateFile;
-  FilePaths[1] = folder + kRosterFile;
+  FilePaths[0] = folder + QLatin1Char('/') + kTemplateFileName;
+  FilePaths[1] = folder + QLatin1Char('/') + kRosterFileName;
   Text1->setText(folder);
 }
 
-QString Form1::browse() {
+QString Form1::browse(const QString& shownFolder) {
   if (!engine_) {
     showMessage(this, generation::kNoEngineMessage);
     return kNoFolder;
   }
   const bool wasVisible = engine_->spreadsheet().visible();
-  const QString folder = picker_();
+  const QString folder = picker_(shownFolder);
   if (!wasVisible) engine_->spreadsheet().setVisible(false);
   return folder;
 }
 
 void Form1::Command1_Click() {
-  FolderPaths[0] = browse();
+  FolderPaths[0] = browse(Text1->text());
   if (FolderPaths[0] != kNoFolder) setFolder(FolderPaths[0]);
 }
 
 void Form1::Command2_Click() {
-  FolderPaths[1] = browse();
+  FolderPaths[1] = browse(Text2->text());
   if (FolderPaths[1] != kNoFolder) Text2->setText(FolderPaths[1]);
 }
 

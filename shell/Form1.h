@@ -23,7 +23,8 @@ class Form1 : public QDialog {
   Q_OBJECT
 
  public:
-  using FolderPicker = std::function<QString()>;
+  // Given the folder the box beside it shows, where the picker opens.
+  using FolderPicker = std::function<QString(const QString& shownFolder)>;
 
   // engine may be null when the office could not be started; picker is SelectFolder
   // unless a test replaces it (same contract: "1" when no folder was chosen).
@@ -44,7 +45,7 @@ class Form1 : public QDialog {
   void cmdCreate_Click();
   void cmdAbout_Click();
   // The browse buttons' common part: the picker's result, "1" for no choice.
-  QString browse();
+  QString browse(const QString& shownFolder);
   void setFolder(const QString& folder);
 
   office::Engine* engine_;

@@ -2,7 +2,15 @@
 
 #include <chm_lib.h>
 
+#include <QAction>
 #include <QFile>
+#include <QHeaderView>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QSplitter>
+#include <QStyle>
+#include <QToolBar>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 #include <QtEndian>
 
@@ -12,10 +20,52 @@
 namespace shell {
 
 namespace {
+
 const QString kScheme = QStringLiteral("chm");
-// The #SYSTEM record that names the page shown when the file opens.
+// Records of the file's #SYSTEM object: the contents file, and the page shown first.
+constexpr quint16 kContentsFileRecord = 0;
 constexpr quint16 kDefaultTopicRecord = 2;
+constexpr int kPageRole = Qt::UserRole;
+
+QString decodeEntities(QString value) {
+  value.replace(QStringLiteral("&lt;"), QStringLiteral("<"))
+      .replace(QStringLiteral("&gt;"), QStringLiteral(">"))
+      .replace(QStringLiteral("&quot;"), QStringLiteral("\""))
+      .replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+  return value;
+}
+
+QString absolutePage(const QString& page) { return page.startsWith(QLatin1Char('/')) ? page : QLatin1Char('/') + page; }
+
 }  // namespace
+
+QList<HelpTopic> parseHelpContents(const QString& hhc) {
+  static const QRegularExpression token(
+      QStringLiteral(R"re(<ul\b[^>]*>|</ul\s*>|<object\b[^>]*text/sitemap[^>]*>(.*?)</object\s*>)re"),
+      QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+  static const QRegularExpression param(QStringLiteral(R"re(<param\s+name\s*=\s*"([^"]*)"\s+value\s*=\s*"([^"]*)")re"),
+                                        QRegularExpression::CaseInsensitiveOption);
+  QList<HelpTopic> topics;
+  int lists = 0;
+  for (const auto& match : token.globalMatch(hhc)) {
+    const QString tag = match.captured(0).left(4).toLower();
+    if (tag == QStringLiteral("<ul>") || tag == QStringLiteral("<ul ")) {
+      ++lists;
+    } else if (tag == QStringLiteral("</ul")) {
+      lists = qMax(0, lists - 1);
+    } else {
+      HelpTopic topic;
+      topic.depth = qMax(0, lists - 1);
+      for (const auto& value : param.globalMatch(match.captured(1))) {
+        const QString name = value.captured(1).toLower();
+        if (name == QStringLiteral("name")) topic.name = decodeEntities(value.captured(2));
+        if (name == QStringLiteral("local")) topic.page = decodeEntities(value.captured(2));
+      }
+      if (!topic.name.isEmpty()) topics << topic;
+    }
+  }
+  return topics;
+}
 
 ChmBrowser::ChmBrowser(QWidget* parent) : QTextBrowser(parent) { setOpenExternalLinks(false); }
 
@@ -23,20 +73,30 @@ ChmBrowser::~ChmBrowser() {
   if (chm_) chm_close(chm_);
 }
 
+QUrl ChmBrowser::pageUrl(const QString& page) {
+  QUrl url;
+  url.setScheme(kScheme);
+  url.setPath(absolutePage(page));
+  return url;
+}
+
 bool ChmBrowser::openHelpFile(const QString& path) {
   if (chm_) chm_close(chm_);
   chm_ = QFile::exists(path) ? chm_open(QFile::encodeName(path).constData()) : nullptr;
-  const QString topic = chm_ ? defaultTopic() : QString();
-  if (topic.isEmpty() || object(topic).isEmpty()) {
-    setHtml(QStringLiteral("<h3>无法打开帮助文件</h3><p>%1</p><p>请确认该文件与程序在同一文件夹中，且未损坏。</p>")
+  QString topic = chm_ ? systemRecord(kDefaultTopicRecord) : QString();
+  if (chm_ && topic.isEmpty()) topic = QStringLiteral("index.html");
+  if (topic.isEmpty() || object(absolutePage(topic)).isEmpty()) {
+    setHtml(QStringLiteral("<h3>无法打开帮助文件</h3><p>%1</p><p>请确认该文件与程序一同安装，且未损坏。</p>")
                 .arg(path.toHtmlEscaped()));
     return false;
   }
-  QUrl url;
-  url.setScheme(kScheme);
-  url.setPath(topic);
-  setSource(url);
+  setSource(pageUrl(topic));
   return true;
+}
+
+QList<HelpTopic> ChmBrowser::contents() const {
+  const QString file = systemRecord(kContentsFileRecord);
+  return file.isEmpty() ? QList<HelpTopic>{} : parseHelpContents(QString::fromUtf8(object(absolutePage(file))));
 }
 
 QByteArray ChmBrowser::object(const QString& path) const {
@@ -51,21 +111,18 @@ QByteArray ChmBrowser::object(const QString& path) const {
   return data;
 }
 
-QString ChmBrowser::defaultTopic() const {
+QString ChmBrowser::systemRecord(quint16 code) const {
   const QByteArray system = object(QStringLiteral("/#SYSTEM"));
   // A version word, then records of a 16-bit code, a 16-bit length and the data.
   qsizetype at = 4;
   while (at + 4 <= system.size()) {
-    const auto code = qFromLittleEndian<quint16>(system.constData() + at);
+    const auto recordCode = qFromLittleEndian<quint16>(system.constData() + at);
     const auto length = qFromLittleEndian<quint16>(system.constData() + at + 2);
     if (at + 4 + length > system.size()) break;
-    if (code == kDefaultTopicRecord) {
-      QString topic = QString::fromUtf8(system.constData() + at + 4, length).section(QChar(0), 0, 0);
-      return topic.startsWith(QLatin1Char('/')) ? topic : QLatin1Char('/') + topic;
-    }
+    if (recordCode == code) return QString::fromUtf8(system.constData() + at + 4, length).section(QChar(0), 0, 0);
     at += 4 + length;
   }
-  return QStringLiteral("/index.html");
+  return {};
 }
 
 QVariant ChmBrowser::loadResource(int type, const QUrl& name) {
@@ -77,16 +134,91 @@ QVariant ChmBrowser::loadResource(int type, const QUrl& name) {
   return data;
 }
 
-HelpWindow::HelpWindow(const QString& helpFile, QWidget* parent) : QWidget(parent, Qt::Window) {
+HelpWindow::HelpWindow(const QString& helpFile, QWidget* parent) : QWidget(parent, Qt::Window), helpFile_(helpFile) {
   setWindowTitle(kAppTitle + QStringLiteral(" 帮助"));
   setWindowIcon(appIcon());
-  resize(720, 540);
+  resize(900, 600);
+
+  auto* toolbar = new QToolBar(this);
+  toolbar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+  back_ = toolbar->addAction(style()->standardIcon(QStyle::SP_ArrowBack), QStringLiteral("后退"));
+  forward_ = toolbar->addAction(style()->standardIcon(QStyle::SP_ArrowForward), QStringLiteral("前进"));
+  home_ = toolbar->addAction(style()->standardIcon(QStyle::SP_DirHomeIcon), QStringLiteral("主页"));
+  back_->setShortcut(QKeySequence::Back);
+  forward_->setShortcut(QKeySequence::Forward);
+
+  contents_ = new QTreeWidget(this);
+  contents_->setObjectName(QStringLiteral("helpContents"));
+  contents_->setHeaderHidden(true);
   browser_ = new ChmBrowser(this);
   browser_->setObjectName(QStringLiteral("helpBrowser"));
+  auto* splitter = new QSplitter(this);
+  splitter->addWidget(contents_);
+  splitter->addWidget(browser_);
+  splitter->setStretchFactor(1, 1);
+  splitter->setSizes({220, 680});
+
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
-  layout->addWidget(browser_);
-  browser_->openHelpFile(helpFile);
+  layout->setSpacing(0);
+  layout->addWidget(toolbar);
+  layout->addWidget(splitter);
+
+  back_->setEnabled(false);
+  forward_->setEnabled(false);
+  connect(back_, &QAction::triggered, browser_, &QTextBrowser::backward);
+  connect(forward_, &QAction::triggered, browser_, &QTextBrowser::forward);
+  connect(home_, &QAction::triggered, browser_, &QTextBrowser::home);
+  connect(browser_, &QTextBrowser::backwardAvailable, back_, &QAction::setEnabled);
+  connect(browser_, &QTextBrowser::forwardAvailable, forward_, &QAction::setEnabled);
+  connect(browser_, &QTextBrowser::sourceChanged, this, &HelpWindow::markShownPage);
+  connect(contents_, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem* item) {
+    const QString page = item->data(0, kPageRole).toString();
+    if (!page.isEmpty()) browser_->setSource(ChmBrowser::pageUrl(page));
+  });
+  connect(contents_, &QTreeWidget::itemClicked, contents_, &QTreeWidget::itemActivated);
+
+  const bool opened = browser_->openHelpFile(helpFile);
+  home_->setEnabled(opened);
+  if (opened) fillContents(browser_->contents());
+  contents_->setVisible(contents_->topLevelItemCount() > 0);
+  markShownPage(browser_->source());
+}
+
+void HelpWindow::fillContents(const QList<HelpTopic>& topics) {
+  QList<QTreeWidgetItem*> parents;
+  for (const HelpTopic& topic : topics) {
+    parents.resize(qMin<qsizetype>(topic.depth, parents.size()));
+    auto* item = parents.isEmpty() ? new QTreeWidgetItem(contents_) : new QTreeWidgetItem(parents.constLast());
+    item->setText(0, topic.name);
+    item->setData(0, kPageRole, topic.page);
+    parents << item;
+  }
+  contents_->expandAll();
+}
+
+void HelpWindow::markShownPage(const QUrl& source) {
+  for (QTreeWidgetItemIterator it(contents_); *it; ++it) {
+    if (ChmBrowser::pageUrl((*it)->data(0, kPageRole).toString()).path() == source.path()) {
+      contents_->setCurrentItem(*it);
+      return;
+    }
+  }
+}
+
+HelpWindow* HelpWindow::showShared(const QString& helpFile, QWidget* owner) {
+  static QPointer<HelpWindow> shared;
+  if (!shared || shared->helpFile_ != helpFile) {
+    delete shared.data();
+    // A window of its own, with no parent: Qt holds input back from the windows that
+    // share a parent with a modal window, and About is modal.
+    shared = new HelpWindow(helpFile);
+    if (owner) connect(owner, &QObject::destroyed, shared, &QObject::deleteLater);
+  }
+  shared->show();
+  shared->raise();
+  shared->activateWindow();
+  return shared;
 }
 
 }  // namespace shell

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QLockFile>
@@ -26,6 +27,9 @@ void Main(const StartupOptions& options) {
   office::EngineStart started = office::startEngine(options.engineModulePath, options.officeProgramDir);
   if (started.status != office::EngineStart::Status::Started) {
     std::fprintf(stderr, "vellumkit: the office engine did not start: %s\n", qPrintable(started.error));
+  } else {
+    std::fprintf(stderr, "vellumkit: office %s, engine module %s, help %s\n", qPrintable(options.officeProgramDir),
+                 qPrintable(options.engineModulePath), qPrintable(ProgramFiles::ofThisProgram().helpFile));
   }
   if (started.status == office::EngineStart::Status::NotInstalled) {
     showMessage(nullptr, kNotInstalledMessage);
@@ -47,17 +51,27 @@ void Main(const StartupOptions& options) {
 bool installQtTranslations() {
   static QTranslator translator;
   const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
-  const QLocale system = QLocale::system();
-  // English is Qt's own language: it needs no translation, and an English desktop keeps it.
-  if (system.language() == QLocale::English) return false;
-  const bool loaded = translator.load(system, QStringLiteral("qtbase"), QStringLiteral("_"), folder) ||
+  // A desktop in a language Qt has no words for (English and "C" among them) gets
+  // Chinese, so that no English button stands among the program's Chinese.
+  const bool loaded = translator.load(QLocale::system(), QStringLiteral("qtbase"), QStringLiteral("_"), folder) ||
                       translator.load(QStringLiteral("qtbase_zh_CN"), folder);
   return loaded && QCoreApplication::installTranslator(&translator);
 }
 
-QString SelectFolder() {
-  const QString folder = QFileDialog::getExistingDirectory(nullptr, QStringLiteral("请选择文件夹："), QDir::rootPath());
-  return folder.isEmpty() ? QStringLiteral("1") : QDir::toNativeSeparators(folder);
+std::unique_ptr<QFileDialog> folderDialog(const QString& startFolder) {
+  const QString start = !startFolder.isEmpty() && QFileInfo(startFolder).isDir() ? startFolder : QDir::homePath();
+  auto dialog = std::make_unique<QFileDialog>(nullptr, QStringLiteral("请选择文件夹："), start);
+  dialog->setFileMode(QFileDialog::Directory);
+  // Qt's own picker speaks the translation installed at start; a desktop's native one
+  // speaks the desktop's language, which may not be Chinese.
+  dialog->setOptions(QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
+  return dialog;
+}
+
+QString SelectFolder(const QString& startFolder) {
+  const auto dialog = folderDialog(startFolder);
+  if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty()) return QStringLiteral("1");
+  return QDir::toNativeSeparators(dialog->selectedFiles().constFirst());
 }
 
 }  // namespace shell

@@ -1,8 +1,12 @@
 #pragma once
 
 #include <QString>
+#include <memory>
+
+class QFileDialog;
 
 #include "office/EngineLoader.h"
+#include "shell/ProgramFiles.h"
 
 namespace shell {
 
@@ -11,8 +15,8 @@ inline const QString kAlreadyRunningMessage = QStringLiteral("程序已经运行
 
 // Where start-up finds its engine and its lock; tests point these elsewhere.
 struct StartupOptions {
-  QString engineModulePath = office::defaultEngineModulePath();
-  QString officeProgramDir = office::defaultOfficeProgramDir();
+  QString engineModulePath = ProgramFiles::ofThisProgram().engineModule;
+  QString officeProgramDir = office::findOfficeProgramDir();
   QString lockPath = defaultLockPath();
 
   static QString defaultLockPath();
@@ -23,11 +27,14 @@ struct StartupOptions {
 void Main(const StartupOptions& options = {});
 
 // Qt's own words (OK, Cancel, the folder picker's labels, the text boxes' menus) in the
-// system's language where Qt has them in it, else in Chinese. Returns whether a
-// translation was installed.
+// system's language where Qt has them in it, else in Chinese, the language of every
+// other word of the program. Returns whether a translation was installed.
 bool installQtTranslations();
 
-// The folder picker: a folder's full path, or "1" when none was chosen.
-QString SelectFolder();
+// The folder picker: opens in startFolder, or in the home folder where that is empty
+// or gone; a folder's full path, or "1" when none was chosen.
+QString SelectFolder(const QString& startFolder);
+// The picker's dialog, not yet shown.
+std::unique_ptr<QFileDialog> folderDialog(const QString& startFolder);
 
 }  // namespace shell

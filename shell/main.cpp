@@ -6,6 +6,8 @@ int main(int argc, char* argv[]) {
   QApplication application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Vellumkit"));
   QApplication::setApplicationVersion(QStringLiteral(VELLUMKIT_VERSION));
+  // The desktop's task bar shows the menu entry's name and icon for the windows.
+  QGuiApplication::setDesktopFileName(QStringLiteral("vellumkit"));
   shell::installQtTranslations();
   shell::Main();
   return 0;

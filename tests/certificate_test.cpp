@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -235,6 +236,18 @@ TEST_F(CertificateTest, ValuesStandWhereTheirPlaceholdersStood) {
       EXPECT_NEAR(after->box.bottom(), before->box.bottom(), 0.5) << value.toStdString();
     }
     for (const char* unchanged : {"毕业证书", "《班主任》"}) expectSamePlace(templatePage, page, unchanged, 1);
+  }
+}
+
+// The sample a teacher starts from: every placeholder stands whole on one line of its
+// box, as the longest value of each needs to.
+TEST_F(CertificateTest, TheSampleTemplatesBoxesHoldTheirPlaceholdersOnOneLine) {
+  const auto pages = pdfPagesOf(QCoreApplication::applicationDirPath() + QStringLiteral("/毕业证.dot"));
+  ASSERT_EQ(pages.size(), 1u);
+  for (const char* placeholder : {"《姓名》", "《性别》", "《出生年》", "《出生月》", "《出生日》", "《日期1》",
+                                  "《日期2》", "《学籍号》", "《编号》", "《日期》"}) {
+    EXPECT_NE(findWord(pages[0], QString::fromUtf8(placeholder)), nullptr)
+        << placeholder << " is broken across lines: " << pageText(pages[0]).toStdString();
   }
 }
 

@@ -13,7 +13,7 @@
 int main(int argc, char** argv) {
   QApplication application(argc, argv);
   if (argc < 2) return 2;
-  office::lo::LoEngine engine(office::defaultOfficeProgramDir());
+  office::lo::LoEngine engine(office::findOfficeProgramDir());
   const shell::TerminationHandler termination(&engine);
   generation::RunProgress progress;
   QObject::connect(&progress, &generation::RunProgress::advanced, [](const QString&, int done, int) {

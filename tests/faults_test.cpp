@@ -132,7 +132,7 @@ class FaultTest : public testing::Test {
 };
 
 // An engine of the test's own, for faults that end it.
-std::unique_ptr<lo::LoEngine> ownEngine() { return std::make_unique<lo::LoEngine>(office::defaultOfficeProgramDir()); }
+std::unique_ptr<lo::LoEngine> ownEngine() { return std::make_unique<lo::LoEngine>(office::findOfficeProgramDir()); }
 
 TEST_F(FaultTest, TheLockOfAnOfficeThatIsGoneIsRemovedAndTheRunGoesOn) {
   writeFiles();

@@ -4,19 +4,28 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
+#include <QTextBlock>
 #include <QTimer>
+#include <QTreeWidget>
 
 #include "shell/AboutForm.h"
+#include "shell/DefaultFolder.h"
 #include "shell/Form1.h"
 #include "shell/HelpWindow.h"
 #include "shell/MainModule.h"
 #include "shell/Messages.h"
+#include "shell/ProgramFiles.h"
 #include "tests/glue/Glue.h"
 #include "tests/support/TestEngine.h"
 #include "tests/support/Workspace.h"
@@ -126,7 +135,7 @@ TEST(MainWindow, ControlsStandWhereTheDesignPutsThem) {
 TEST(MainWindow, BrowsingWithoutAnEngineIsRefusedWithAMessage) {
   MessageRecorder recorder;
   int pickerCalls = 0;
-  shell::Form1 form(nullptr, [&] { return ++pickerCalls, QStringLiteral("/tmp"); });
+  shell::Form1 form(nullptr, [&](const QString&) { return ++pickerCalls, QStringLiteral("/tmp"); });
   control<QPushButton>(form, "Command1")->click();
   EXPECT_EQ(pickerCalls, 0);
   ASSERT_EQ(recorder.messages.size(), 1u);
@@ -138,7 +147,11 @@ TEST(MainWindow, PickedFoldersUpdateTheBoxesAndCancelledPickersChangeNothing) {
   REQUIRE_ENGINE();
   QStringList answers{QStringLiteral("1"), QStringLiteral("/srv/班级 #1"), QStringLiteral("1"),
                       QStringLiteral("/srv/out"), QStringLiteral("/")};
-  shell::Form1 form(sharedEngine(), [&] { return answers.takeFirst(); });
+  QStringList shown;
+  shell::Form1 form(sharedEngine(), [&](const QString& folder) {
+    shown << folder;
+    return answers.takeFirst();
+  });
   const auto before = form.filePaths();
   control<QPushButton>(form, "Command1")->click();  // cancelled
   EXPECT_EQ(form.filePaths(), before);
@@ -159,13 +172,16 @@ TEST(MainWindow, PickedFoldersUpdateTheBoxesAndCancelledPickersChangeNothing) {
   control<QPushButton>(form, "Command1")->click();  // the root: the separator doubles
   EXPECT_EQ(form.filePaths()[1], QStringLiteral("//毕业证数据.xls"));
   EXPECT_FALSE(sharedEngine()->spreadsheet().visible());
+  // Each picker opens where its box points.
+  const QString program = QCoreApplication::applicationDirPath();
+  EXPECT_EQ(shown, QStringList({program, program, QString(), QString(), QStringLiteral("/srv/班级 #1")}));
 }
 
 TEST(MainWindow, CreateWithMissingFilesSaysSoAndStaysOpen) {
   REQUIRE_ENGINE();
   MessageRecorder recorder;
   QTemporaryDir empty;
-  shell::Form1 form(sharedEngine(), [&] { return empty.path(); });
+  shell::Form1 form(sharedEngine(), [&](const QString&) { return empty.path(); });
   form.show();
   control<QPushButton>(form, "Command1")->click();
   // Enter in a text box presses the default button.
@@ -199,7 +215,7 @@ TEST(MainWindow, CreateRunsOnTheSamplesOnceTheOutputFolderCanBeUsed) {
   }
   const QString blocked = workspace.writeFile(QStringLiteral("not-a-folder"), "x") + QStringLiteral("/out");
   QStringList answers{workspace.root(), blocked, workspace.path(QStringLiteral("out"))};
-  shell::Form1 form(sharedEngine(), [&] { return answers.takeFirst(); });
+  shell::Form1 form(sharedEngine(), [&](const QString&) { return answers.takeFirst(); });
   form.show();
   control<QPushButton>(form, "Command1")->click();
   control<QPushButton>(form, "Command2")->click();
@@ -217,13 +233,79 @@ TEST(MainWindow, CreateRunsOnTheSamplesOnceTheOutputFolderCanBeUsed) {
       QDir(shell::rosterBackupFolder()).entryList({QStringLiteral("*_毕业证数据.xls")}, QDir::Files).isEmpty());
 }
 
-// On a desktop whose language Qt has no words in (C here), its buttons read in Chinese.
+// Qt's own words read in Chinese even on a desktop in a language Qt has no words in
+// (C here, English on many school machines): the message boxes' buttons, the folder
+// picker, and the text boxes' menus.
 TEST(MainWindow, QtsOwnWordsAreChinese) {
-  if (QLocale::system().language() == QLocale::English) GTEST_SKIP() << "an English desktop keeps Qt's English";
   ASSERT_TRUE(shell::installQtTranslations()) << "Qt's translations are not installed";
   EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "OK"), QStringLiteral("确定"));
   EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("取消"));
-  EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Look in:"), QStringLiteral("查找范围："));
+
+  const auto picker = shell::folderDialog(QDir::homePath());
+  picker->show();
+  EXPECT_EQ(picker->windowTitle(), QStringLiteral("请选择文件夹："));
+  const auto* buttons = picker->findChild<QDialogButtonBox*>();
+  ASSERT_NE(buttons, nullptr);
+  QStringList words;
+  for (const QAbstractButton* button : buttons->buttons()) words << button->text();
+  for (const QLabel* label : picker->findChildren<QLabel*>()) {
+    if (label->isVisible() && !label->text().isEmpty()) words << label->text();
+  }
+  QLineEdit box;
+  std::unique_ptr<QMenu> menu(box.createStandardContextMenu());
+  for (const QAction* action : menu->actions()) {
+    if (!action->isSeparator()) words << action->text();
+  }
+  ASSERT_GE(words.size(), 8) << words.join(" | ").toStdString();
+  for (const QString& word : words) {
+    const QString withoutShortcut = QString(word).remove(QRegularExpression(QStringLiteral(R"(\(&.\)|&|\t.*$)")));
+    EXPECT_FALSE(withoutShortcut.contains(QRegularExpression(QStringLiteral("[A-Za-z]")))) << word.toStdString();
+  }
+}
+
+TEST(MainWindow, ThePickerOpensWhereTheBoxPointsElseAtHome) {
+  Workspace workspace;
+  EXPECT_EQ(QDir(shell::folderDialog(workspace.root())->directory()).canonicalPath(),
+            QDir(workspace.root()).canonicalPath());
+  for (const QString& nowhere : {QString(), workspace.path(QStringLiteral("gone"))}) {
+    EXPECT_EQ(shell::folderDialog(nowhere)->directory().canonicalPath(), QDir::home().canonicalPath());
+  }
+}
+
+// Where the main window offers the teacher's files at start.
+TEST(MainWindow, StartsInTheProgramsFolderOrElseInTheTeachersOwn) {
+  Workspace workspace;
+  const QString samples = QCoreApplication::applicationDirPath();
+  const QString user = workspace.path(QStringLiteral("文档/Vellumkit"));
+  const QString programWithFiles = samples;
+  const QString emptyProgram = workspace.path(QStringLiteral("writable/bin"));
+  QDir().mkpath(emptyProgram);
+  const QString goneProgram = workspace.path(QStringLiteral("gone/bin"));
+  EXPECT_EQ(shell::defaultRosterFolder(programWithFiles, samples, user), programWithFiles);
+  EXPECT_EQ(shell::defaultRosterFolder(emptyProgram, samples, user), emptyProgram) << "a writable folder stays";
+  EXPECT_FALSE(QFileInfo::exists(user));
+
+  // A program folder that is neither: the teacher's folder, made with the samples.
+  EXPECT_EQ(shell::defaultRosterFolder(goneProgram, samples, user), user);
+  for (const QString& name : {shell::kTemplateFileName, shell::kRosterFileName}) {
+    const QString copy = user + QLatin1Char('/') + name;
+    EXPECT_EQ(readFile(copy), readFile(samples + QLatin1Char('/') + name)) << name.toStdString();
+    EXPECT_TRUE(QFileInfo(copy).permissions() & QFile::WriteOwner);
+  }
+  EXPECT_EQ(
+      QDir(workspace.path(QStringLiteral("文档"))).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+      QStringList{"Vellumkit"})
+      << "the folder is filled under another name";
+
+  // Later starts keep what the teacher typed, and never put back what they removed.
+  QFile roster(user + QLatin1Char('/') + shell::kRosterFileName);
+  ASSERT_TRUE(roster.open(QIODevice::WriteOnly));
+  roster.write("a year of typing");
+  roster.close();
+  QFile::remove(user + QLatin1Char('/') + shell::kTemplateFileName);
+  EXPECT_EQ(shell::defaultRosterFolder(goneProgram, samples, user), user);
+  EXPECT_EQ(readFile(roster.fileName()), QByteArray("a year of typing"));
+  EXPECT_FALSE(QFileInfo::exists(user + QLatin1Char('/') + shell::kTemplateFileName));
 }
 
 TEST(MainWindow, EscapeDoesNotCloseTheWindowButCancelDoes) {
@@ -253,22 +335,107 @@ TEST(AboutWindow, ShowsItsTextsAndTheVersionEachTime) {
     EXPECT_EQ(control<QLabel>(about, "Label02")->text(), QStringLiteral("告示："));
     EXPECT_EQ(control<QPushButton>(about, "CommandButton1")->text(), QStringLiteral("帮助"));
     EXPECT_EQ(control<QLabel>(about, "Image1")->geometry(), QRect(0, 0, 177, 287));
-    EXPECT_FALSE(control<QLabel>(about, "Image1")->pixmap().isNull());
+    const QPixmap picture = control<QLabel>(about, "Image1")->pixmap();
+    EXPECT_FALSE(picture.isNull());
+    // Painted at the screen's own scale, not stretched from one pixel a point.
+    EXPECT_EQ(picture.devicePixelRatio(), about.devicePixelRatioF());
+    EXPECT_EQ(picture.size(), QSize(177, 287) * about.devicePixelRatioF());
   }
 }
 
-TEST(AboutWindow, HelpShowsTheHelpFilesFirstPage) {
+QColor firstCharacterColour(const QTextBrowser& page) {
+  return page.document()->begin().begin().fragment().charFormat().foreground().color();
+}
+
+QList<shell::HelpWindow*> helpWindows() {
+  QList<shell::HelpWindow*> windows;
+  for (QWidget* window : QApplication::topLevelWidgets()) {
+    if (auto* help = qobject_cast<shell::HelpWindow*>(window)) windows << help;
+  }
+  return windows;
+}
+
+QStringList contentsTitles(const QTreeWidget& contents) {
+  QStringList titles;
+  for (QTreeWidgetItemIterator it(const_cast<QTreeWidget*>(&contents)); *it; ++it) titles << (*it)->text(0);
+  return titles;
+}
+
+// Whether Qt holds input back from the help window for a modal window.
+class HelpBlockWatch : public QObject {
+ public:
+  HelpBlockWatch() { qApp->installEventFilter(this); }
+  ~HelpBlockWatch() override { qApp->removeEventFilter(this); }
+  bool blocked = false;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (qobject_cast<shell::HelpWindow*>(watched)) {
+      if (event->type() == QEvent::WindowBlocked) blocked = true;
+      if (event->type() == QEvent::WindowUnblocked) blocked = false;
+    }
+    return false;
+  }
+};
+
+// The help as a teacher uses it: opened from the About window, its contents beside
+// the page, a link followed and back again, and still there once About has closed.
+TEST(AboutWindow, HelpShowsItsContentsFollowsLinksAndGoesBack) {
   ASSERT_TRUE(QFileInfo::exists(shell::AboutForm::helpFilePath())) << "the build puts the help file next to us";
-  shell::AboutForm about;
-  control<QPushButton>(about, "CommandButton1")->click();
-  auto* help = about.findChild<shell::HelpWindow*>();
-  ASSERT_NE(help, nullptr);
+  HelpBlockWatch watch;
+  auto* form = new shell::Form1(nullptr);
+  form->setAttribute(Qt::WA_ShowModal, true);
+  form->show();
+  auto* about = new shell::AboutForm(form);
+  // Both modal as the program shows them (exec() without its event loop).
+  about->setAttribute(Qt::WA_ShowModal, true);
+  about->show();
+  control<QPushButton>(*about, "CommandButton1")->click();
+  const auto helps = helpWindows();
+  ASSERT_EQ(helps.size(), 1);
+  shell::HelpWindow* help = helps.front();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(help));
+  shell::ChmBrowser* page = help->browser();
+  EXPECT_EQ(page->documentTitle(), QStringLiteral("Vellumkit 帮助"));
+  EXPECT_EQ(firstCharacterColour(*page), QColor(0x8b, 0x1a, 0x1a)) << "the stylesheet was not applied";
+  const QStringList titles = contentsTitles(*help->contents());
+  EXPECT_TRUE(titles.contains(QStringLiteral("准备名单")) && titles.contains(QStringLiteral("打印毕业证")))
+      << titles.join(' ').toStdString();
+  EXPECT_FALSE(help->backAction()->isEnabled());
+
+  // A link in the page, and back and forward.
+  page->setSource(page->source().resolved(QUrl(QStringLiteral("roster.html"))));
+  EXPECT_EQ(page->documentTitle(), QStringLiteral("准备名单"));
+  EXPECT_EQ(help->contents()->currentItem()->text(0), QStringLiteral("准备名单"));
+  ASSERT_TRUE(help->backAction()->isEnabled());
+  help->backAction()->trigger();
+  EXPECT_EQ(page->documentTitle(), QStringLiteral("Vellumkit 帮助"));
+  help->forwardAction()->trigger();
+  EXPECT_EQ(page->documentTitle(), QStringLiteral("准备名单"));
+  help->homeAction()->trigger();
+  EXPECT_EQ(page->documentTitle(), QStringLiteral("Vellumkit 帮助"));
+
+  // The contents take a click while About, modal, is still open.
+  EXPECT_FALSE(watch.blocked) << "the open About window holds the help window's input back";
+  QTreeWidgetItem* printing = help->contents()->findItems(QStringLiteral("打印毕业证"), Qt::MatchRecursive).value(0);
+  ASSERT_NE(printing, nullptr);
+  const QRect row = help->contents()->visualItemRect(printing);
+  QTest::mouseClick(help->contents()->viewport(), Qt::LeftButton, {}, row.center());
+  EXPECT_EQ(page->documentTitle(), QStringLiteral("打印毕业证"));
+
+  // Closing About leaves the help open; 帮助 again shows the same window.
+  about->close();
+  delete about;
   EXPECT_TRUE(help->isVisible());
-  EXPECT_EQ(help->browser()->documentTitle(), QStringLiteral("Vellumkit 帮助"));
-  EXPECT_TRUE(help->browser()->toPlainText().contains(QStringLiteral("毕业证数据.xls")));
-  // A link leads to a page inside the same file.
-  help->browser()->setSource(help->browser()->source().resolved(QUrl(QStringLiteral("roster.html"))));
-  EXPECT_EQ(help->browser()->documentTitle(), QStringLiteral("准备名单"));
+  auto* again = new shell::AboutForm(form);
+  control<QPushButton>(*again, "CommandButton1")->click();
+  EXPECT_EQ(helpWindows(), QList<shell::HelpWindow*>{help});
+  EXPECT_EQ(page->documentTitle(), QStringLiteral("打印毕业证")) << "the help window was made anew";
+  // It goes with the main window.
+  QPointer<shell::HelpWindow> gone(help);
+  delete form;
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(gone.isNull());
 }
 
 TEST(AboutWindow, AMissingOrBrokenHelpFileIsReportedInTheHelpWindow) {

@@ -36,7 +36,7 @@ LoEngine& linkedEngine() {
   return static_cast<LoEngine&>(*engine);
 }
 
-bool officeInstalled() { return QFile::exists(office::defaultOfficeProgramDir() + QStringLiteral("/soffice.bin")); }
+bool officeInstalled() { return QFile::exists(office::findOfficeProgramDir() + QStringLiteral("/soffice.bin")); }
 
 office::Engine* sharedEngine() {
   EngineSlot& engine = slot();
@@ -46,7 +46,7 @@ office::Engine* sharedEngine() {
       engine.error = QStringLiteral("LibreOffice is not installed");
     } else {
       try {
-        engine.engine = std::make_unique<LoEngine>(office::defaultOfficeProgramDir());
+        engine.engine = std::make_unique<LoEngine>(office::findOfficeProgramDir());
       } catch (const office::OfficeError& error) {
         engine.error = error.description();
       }

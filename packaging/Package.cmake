@@ -1,0 +1,25 @@
+# The Debian package a school installs: `scripts/vellumkit.sh package`, or cpack -G DEB
+# in the build folder once the program is built.
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME vellumkit)
+set(CPACK_PACKAGE_VENDOR "Vellumkit")
+set(CPACK_PACKAGE_CONTACT "Vellumkit 开发组 <vellumkit@example.org>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "graduation certificates for high-school classes, printed on certificate forms")
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
+    "graduation certificates for high-school classes, printed on certificate forms\n"
+    " Vellumkit is a tool for class teachers. From a roster workbook (毕业证数据.xls)\n"
+    " and a certificate template (毕业证.dot, text boxes holding placeholders such as\n"
+    " 《姓名》) it prepares the roster and mail-merges one certificate document per\n"
+    " ticked class (01.doc, 02.doc, ...), to be printed onto pre-printed certificate\n"
+    " forms. It works with LibreOffice Calc and Writer, which it runs hidden.")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION education)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://example.org/vellumkit")
+# The full office, not the -nogui variants: those cannot load some Word files hidden.
+# The office's own libraries come with it and are found where it is installed.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS
+    "libc6 (>= 2.34), libstdc++6 (>= 12), libgcc-s1, libqt6core6 (>= 6.4), libqt6gui6 (>= 6.4), libqt6widgets6 (>= 6.4), qt6-qpa-plugins, qt6-translations-l10n, libchm1, libpugixml1v5, libreoffice-calc, libreoffice-writer, fonts-noto-cjk")
+set(CPACK_STRIP_FILES ON)
+include(CPack)

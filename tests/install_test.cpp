@@ -1,0 +1,211 @@
+// The program as a school installs it: the install tree staged with DESTDIR, the
+// installed program started from another folder as a teacher (not root) starts it,
+// and the Debian package.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QThread>
+#include <csignal>
+#include <memory>
+
+#include "shell/ProgramFiles.h"
+#include "tests/support/TestEngine.h"
+#include "tests/support/Workspace.h"
+
+using namespace testsupport;
+
+namespace {
+
+// The account a teacher's programs run as here, when the tests run as root.
+constexpr uid_t kTeacher = 65534;
+
+struct Ran {
+  int exitCode = -1;
+  QByteArray output;
+};
+
+Ran run(const QString& program, const QStringList& arguments, const QProcessEnvironment& environment = {}) {
+  QProcess process;
+  process.setProcessChannelMode(QProcess::MergedChannels);
+  if (!environment.isEmpty()) process.setProcessEnvironment(environment);
+  process.start(program, arguments);
+  Ran ran;
+  if (!process.waitForStarted() || !process.waitForFinished(600000)) {
+    ran.output = process.errorString().toUtf8();
+    return ran;
+  }
+  ran.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+  ran.output = process.readAll();
+  return ran;
+}
+
+// Makes path usable by the teacher's account: theirs when we are root.
+void giveToTeacher(const QString& path) {
+  if (getuid() == 0) {
+    ASSERT_EQ(chown(QFile::encodeName(path).constData(), kTeacher, kTeacher), 0) << path.toStdString();
+  }
+}
+
+class Installed : public testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    workspace_ = std::make_unique<Workspace>();
+    // The teacher's account must reach the staged tree.
+    chmod(QFile::encodeName(workspace_->root()).constData(), 0755);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DESTDIR"), workspace_->path(QStringLiteral("stage")));
+    installed_ = run(QStringLiteral(VELLUMKIT_CMAKE),
+                     {QStringLiteral("--install"), QStringLiteral(VELLUMKIT_BUILD_DIR), QStringLiteral("--prefix"),
+                      QStringLiteral("/usr")},
+                     environment);
+  }
+  static void TearDownTestSuite() { workspace_.reset(); }
+  void SetUp() override { ASSERT_EQ(installed_.exitCode, 0) << installed_.output.toStdString(); }
+
+  static QString staged(const QString& path) { return workspace_->path(QStringLiteral("stage/usr/") + path); }
+  static Workspace& workspace() { return *workspace_; }
+
+ private:
+  static inline std::unique_ptr<Workspace> workspace_;
+  static inline Ran installed_;
+};
+
+// A key's value in a desktop entry file.
+QString desktopValue(const QString& path, const QString& key) {
+  for (const QString& line : QString::fromUtf8(readFile(path)).split(QLatin1Char('\n'))) {
+    if (line.startsWith(key + QLatin1Char('='))) return line.mid(key.size() + 1);
+  }
+  return {};
+}
+
+TEST_F(Installed, EachFileLandsInItsPlaceAndNamesNoFolderOfThisMachine) {
+  for (const char* path :
+       {"bin/vellumkit", "lib/vellumkit/libvellumkit_libreoffice.so", "share/vellumkit/Quillmark.chm",
+        "share/vellumkit/毕业证.dot", "share/vellumkit/毕业证数据.xls", "share/applications/vellumkit.desktop",
+        "share/icons/hicolor/scalable/apps/vellumkit.svg", "share/icons/hicolor/48x48/apps/vellumkit.png",
+        "share/icons/hicolor/256x256/apps/vellumkit.png"}) {
+    EXPECT_TRUE(QFileInfo(staged(QString::fromUtf8(path))).isFile()) << path;
+  }
+  // The office is found where it is installed when the program starts.
+  for (const char* binary : {"bin/vellumkit", "lib/vellumkit/libvellumkit_libreoffice.so"}) {
+    const Ran dynamic = run(QStringLiteral("readelf"), {QStringLiteral("-d"), staged(QString::fromUtf8(binary))});
+    ASSERT_EQ(dynamic.exitCode, 0) << dynamic.output.toStdString();
+    EXPECT_FALSE(dynamic.output.contains("PATH")) << binary << "\n" << dynamic.output.toStdString();
+  }
+  const auto files = shell::ProgramFiles::around(staged(QStringLiteral("bin")));
+  EXPECT_EQ(files.engineModule, staged(QStringLiteral("lib/vellumkit/libvellumkit_libreoffice.so")));
+  EXPECT_EQ(files.helpFile, staged(QStringLiteral("share/vellumkit/Quillmark.chm")));
+  EXPECT_EQ(files.samplesFolder, staged(QStringLiteral("share/vellumkit")));
+}
+
+TEST_F(Installed, TheMenuEntryIsValidAndStartsTheInstalledProgram) {
+  const QString path = staged(QStringLiteral("share/applications/vellumkit.desktop"));
+  const Ran validated = run(QStringLiteral("desktop-file-validate"), {path});
+  EXPECT_EQ(validated.exitCode, 0) << validated.output.toStdString();
+  EXPECT_EQ(desktopValue(path, QStringLiteral("Exec")), QStringLiteral("vellumkit"));
+  EXPECT_TRUE(QFileInfo(staged(QStringLiteral("bin/vellumkit"))).isExecutable());
+  EXPECT_EQ(desktopValue(path, QStringLiteral("Icon")), QStringLiteral("vellumkit"));
+  EXPECT_EQ(desktopValue(path, QStringLiteral("Categories")), QStringLiteral("Office;Education;"));
+  EXPECT_FALSE(desktopValue(path, QStringLiteral("Name[zh_CN]")).isEmpty());
+  EXPECT_FALSE(desktopValue(path, QStringLiteral("Comment[zh_CN]")).isEmpty());
+}
+
+// Started by its menu entry's Exec from another folder, as a teacher: it finds its
+// module, its help and the office, and offers the teacher's own folder, made with the
+// samples, since it cannot write to its own.
+TEST_F(Installed, TheInstalledProgramOffersTheTeachersOwnFolderWithTheSamples) {
+  if (!officeInstalled()) GTEST_SKIP() << "LibreOffice is not installed";
+  const QString home = workspace().path(QStringLiteral("home"));
+  const QString runtime = workspace().path(QStringLiteral("runtime"));
+  const QString elsewhere = workspace().path(QStringLiteral("elsewhere"));
+  for (const QString& folder : {home, runtime, elsewhere}) {
+    ASSERT_TRUE(QDir().mkpath(folder));
+    giveToTeacher(folder);
+  }
+  chmod(QFile::encodeName(runtime).constData(), 0700);
+  const QString program =
+      staged(QStringLiteral("bin/")) +
+      desktopValue(staged(QStringLiteral("share/applications/vellumkit.desktop")), QStringLiteral("Exec"));
+  if (getuid() != 0) chmod(QFile::encodeName(staged(QStringLiteral("bin"))).constData(), 0555);
+
+  QProcessEnvironment environment;
+  environment.insert(QStringLiteral("PATH"), QStringLiteral("/usr/bin:/bin"));
+  environment.insert(QStringLiteral("HOME"), home);
+  environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+  environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  QProcess started;
+  started.setProcessChannelMode(QProcess::MergedChannels);
+  started.setProcessEnvironment(environment);
+  started.setWorkingDirectory(elsewhere);
+  if (getuid() == 0) {
+    started.start(QStringLiteral("setpriv"),
+                  {QStringLiteral("--reuid=%1").arg(kTeacher), QStringLiteral("--regid=%1").arg(kTeacher),
+                   QStringLiteral("--clear-groups"), QStringLiteral("--"), program});
+  } else {
+    started.start(program, QStringList{});
+  }
+  ASSERT_TRUE(started.waitForStarted());
+  QByteArray output;
+  while (!output.contains("looked for in") && started.waitForReadyRead(60000)) output += started.readAll();
+  const qint64 pid = started.processId();
+  const int offices = officeProcessesOf(pid);
+  kill(static_cast<pid_t>(pid), SIGTERM);
+  const bool ended = started.waitForFinished(30000);
+  output += started.readAll();
+  if (getuid() != 0) chmod(QFile::encodeName(staged(QStringLiteral("bin"))).constData(), 0755);
+
+  const QString teachersFolder = home + QStringLiteral("/Documents/Vellumkit");
+  EXPECT_TRUE(output.contains("engine module " +
+                              staged(QStringLiteral("lib/vellumkit/libvellumkit_libreoffice.so")).toUtf8() + ","))
+      << output.toStdString();
+  EXPECT_TRUE(output.contains("help " + staged(QStringLiteral("share/vellumkit/Quillmark.chm")).toUtf8()));
+  EXPECT_TRUE(output.contains("looked for in " + teachersFolder.toUtf8() + "\n"));
+  for (const QString& name : {shell::kTemplateFileName, shell::kRosterFileName}) {
+    EXPECT_EQ(readFile(teachersFolder + QLatin1Char('/') + name),
+              readFile(staged(QStringLiteral("share/vellumkit/")) + name))
+        << name.toStdString();
+  }
+  EXPECT_EQ(offices, 1) << "the office did not start";
+  ASSERT_TRUE(ended) << "the program did not end on SIGTERM";
+  EXPECT_EQ(started.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(officeProcessesOf(pid), 0);
+}
+
+TEST_F(Installed, ThePackageNamesWhatATeacherNeeds) {
+  const QString folder = workspace().path(QStringLiteral("package"));
+  const Ran packed = run(QStringLiteral(VELLUMKIT_CPACK),
+                         {QStringLiteral("--config"), QStringLiteral(VELLUMKIT_BUILD_DIR "/CPackConfig.cmake"),
+                          QStringLiteral("-G"), QStringLiteral("DEB"), QStringLiteral("-B"), folder});
+  ASSERT_EQ(packed.exitCode, 0) << packed.output.toStdString();
+  const QStringList debs = QDir(folder).entryList({QStringLiteral("vellumkit_*.deb")}, QDir::Files);
+  ASSERT_EQ(debs.size(), 1) << packed.output.toStdString();
+  const QString deb = folder + QLatin1Char('/') + debs.front();
+
+  const Ran depends = run(QStringLiteral("dpkg-deb"), {QStringLiteral("-f"), deb, QStringLiteral("Depends")});
+  ASSERT_EQ(depends.exitCode, 0) << depends.output.toStdString();
+  QStringList names;
+  for (const QString& dependency : QString::fromUtf8(depends.output).split(QLatin1Char(','))) {
+    names << dependency.trimmed().section(QLatin1Char(' '), 0, 0);
+  }
+  for (const char* needed : {"libreoffice-calc", "libreoffice-writer", "fonts-noto-cjk", "libqt6widgets6",
+                             "qt6-qpa-plugins", "qt6-translations-l10n", "libchm1", "libpugixml1v5"}) {
+    EXPECT_TRUE(names.contains(QLatin1String(needed))) << needed << " in " << depends.output.toStdString();
+  }
+  EXPECT_FALSE(depends.output.contains("nogui")) << "the -nogui office cannot load some Word files";
+
+  const Ran section = run(QStringLiteral("dpkg-deb"), {QStringLiteral("-f"), deb, QStringLiteral("Section")});
+  EXPECT_EQ(section.output.trimmed(), QByteArray("education"));
+  const Ran listing = run(QStringLiteral("dpkg-deb"), {QStringLiteral("-c"), deb});
+  for (const char* path : {"./usr/bin/vellumkit", "./usr/lib/vellumkit/libvellumkit_libreoffice.so",
+                           "./usr/share/vellumkit/Quillmark.chm", "./usr/share/applications/vellumkit.desktop"}) {
+    EXPECT_TRUE(listing.output.contains(path)) << path;
+  }
+}
+
+}  // namespace
