@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <algorithm>
+#include <map>
 
 #include "generation/ClassMerge.h"
 #include "generation/GenerationRun.h"
@@ -244,10 +246,21 @@ TEST_F(CertificateTest, ValuesStandWhereTheirPlaceholdersStood) {
 TEST_F(CertificateTest, TheSampleTemplatesBoxesHoldTheirPlaceholdersOnOneLine) {
   const auto pages = pdfPagesOf(QCoreApplication::applicationDirPath() + QStringLiteral("/毕业证.dot"));
   ASSERT_EQ(pages.size(), 1u);
+  // The page's lines, each read left to right; a digit after Chinese may be a word of
+  // its own in another font, on the same line.
+  std::map<int, std::vector<const PdfWord*>> lines;
+  for (const PdfWord& word : pages[0]) lines[qRound(word.box.bottom())].push_back(&word);
+  QStringList lineTexts;
+  for (auto& [bottom, words] : lines) {
+    std::sort(words.begin(), words.end(), [](auto* a, auto* b) { return a->box.left() < b->box.left(); });
+    QString text;
+    for (const PdfWord* word : words) text += word->text;
+    lineTexts << text;
+  }
   for (const char* placeholder : {"《姓名》", "《性别》", "《出生年》", "《出生月》", "《出生日》", "《日期1》",
                                   "《日期2》", "《学籍号》", "《编号》", "《日期》"}) {
-    EXPECT_NE(findWord(pages[0], QString::fromUtf8(placeholder)), nullptr)
-        << placeholder << " is broken across lines: " << pageText(pages[0]).toStdString();
+    EXPECT_TRUE(lineTexts.join(QLatin1Char('\n')).contains(QString::fromUtf8(placeholder)))
+        << placeholder << " is broken across lines:\n" << lineTexts.join(QLatin1Char('\n')).toStdString();
   }
 }
 
