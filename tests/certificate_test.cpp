@@ -71,11 +71,11 @@ class CertificateTest : public testing::Test {
   // through OpenDocument and stored it as Word 97, as its own mail merge takes it too:
   // what that trip does to a layout (kerning in Word's body text, a frame's spacing)
   // is not the merge's doing.
+  // The template's pages after a plain load and store as Word 97: what the engine
+  // itself does to a file is not the merge's doing.
   std::vector<PdfPage> referencePages(const QString& templateFile) {
-    const QString flat = workspace.path(QStringLiteral("reference.fodt"));
     const QString stored = workspace.path(QStringLiteral("reference.doc"));
-    convertDocument(templateFile, flat, QStringLiteral("OpenDocument Text Flat XML"));
-    convertDocument(flat, stored, QStringLiteral("MS Word 97"));
+    convertDocument(templateFile, stored, QStringLiteral("MS Word 97"));
     return pdfPagesOf(stored);
   }
 
@@ -183,10 +183,13 @@ void expectSameLayout(const PdfPage& expected, const PdfPage& actual, int page) 
 }
 
 // Word's own files: text boxes that load as frames (one linked, one vertical, two in
-// the header), a shape holding text, and boxes inside a drawing group that load as
-// drawing shapes. Merged without placeholders, every page repeats the template's.
+// the header), a shape holding text, boxes inside a drawing group that load as
+// drawing shapes, and a two-page form whose text Word laid out without automatic
+// kerning. Merged without placeholders, every page repeats the template's, each word
+// within 0.1 pt.
 TEST_F(CertificateTest, WordMadeBoxesKeepTheirPlacesOnEveryCertificate) {
-  for (const char* name : {"word-textboxes-linked-vertical.doc", "word-textboxes-in-group.doc"}) {
+  for (const char* name :
+       {"word-textboxes-linked-vertical.doc", "word-textboxes-in-group.doc", "word-form-pictures-tables.doc"}) {
     SCOPED_TRACE(name);
     const QString copy = workspace.copyRealFile(name);
     if (copy.isEmpty()) GTEST_SKIP() << "the real files are not next to the project";
@@ -260,7 +263,8 @@ TEST_F(CertificateTest, TheSampleTemplatesBoxesHoldTheirPlaceholdersOnOneLine) {
   for (const char* placeholder : {"《姓名》", "《性别》", "《出生年》", "《出生月》", "《出生日》", "《日期1》",
                                   "《日期2》", "《学籍号》", "《编号》", "《日期》"}) {
     EXPECT_TRUE(lineTexts.join(QLatin1Char('\n')).contains(QString::fromUtf8(placeholder)))
-        << placeholder << " is broken across lines:\n" << lineTexts.join(QLatin1Char('\n')).toStdString();
+        << placeholder << " is broken across lines:\n"
+        << lineTexts.join(QLatin1Char('\n')).toStdString();
   }
 }
 

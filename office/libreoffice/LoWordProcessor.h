@@ -13,6 +13,9 @@
 
 namespace office::lo {
 
+// Names and values of a document's defaults.
+using TemplateDefaults = std::vector<std::pair<OUString, Any>>;
+
 class LoMainDocument : public MainDocument {
  public:
   LoMainDocument(const Instance& instance, LoadedDocument document, InstancePool* helpers = nullptr);
@@ -51,6 +54,7 @@ class LoMainDocument : public MainDocument {
   MergeData data_;
   int fieldShapes_ = 0;
   std::optional<FlatTextMerge> merge_;
+  TemplateDefaults defaults_;
 };
 
 class LoWordProcessor : public WordProcessor {
