@@ -184,12 +184,12 @@ void expectSameLayout(const PdfPage& expected, const PdfPage& actual, int page) 
 
 // Word's own files: text boxes that load as frames (one linked, one vertical, two in
 // the header), a shape holding text, boxes inside a drawing group that load as
-// drawing shapes, and a two-page form whose text Word laid out without automatic
-// kerning. Merged without placeholders, every page repeats the template's, each word
-// within 0.1 pt.
+// drawing shapes, a two-page form whose text Word laid out without automatic
+// kerning, and WordPad's table at the very start of the body. Merged without placeholders, every page repeats the
+// template's, each word within 0.1 pt.
 TEST_F(CertificateTest, WordMadeBoxesKeepTheirPlacesOnEveryCertificate) {
-  for (const char* name :
-       {"word-textboxes-linked-vertical.doc", "word-textboxes-in-group.doc", "word-form-pictures-tables.doc"}) {
+  for (const char* name : {"word-textboxes-linked-vertical.doc", "word-textboxes-in-group.doc",
+                           "word-form-pictures-tables.doc", "wordpad-table-first.rtf"}) {
     SCOPED_TRACE(name);
     const QString copy = workspace.copyRealFile(name);
     if (copy.isEmpty()) GTEST_SKIP() << "the real files are not next to the project";
