@@ -154,13 +154,32 @@ struct FlatTextMerge::Parsed {
   pugi::xml_document document;
 };
 
+namespace {
+
+// The engine writes a default only where it differs from its own built-in one, and
+// automatic kerning is built in off; but a flat text it reads starts from a new
+// document's defaults, kerning on. Said outright, text that was laid out without
+// kerning (all of Word's) stays so, and lays out where it stood.
+void spellOutKerningDefault(pugi::xml_node root) {
+  auto defaults =
+      root.child("office:styles").find_child_by_attribute("style:default-style", "style:family", "paragraph");
+  if (!defaults) return;
+  auto text = defaults.child("style:text-properties");
+  if (!text) text = defaults.append_child("style:text-properties");
+  if (!text.attribute("style:letter-kerning")) text.append_attribute("style:letter-kerning") = "false";
+}
+
+}  // namespace
+
 FlatTextMerge::FlatTextMerge(const QByteArray& flatText) : parsed_(std::make_unique<Parsed>()) {
   const auto result = parsed_->document.load_buffer(flatText.constData(), static_cast<size_t>(flatText.size()),
                                                     pugi::parse_default | pugi::parse_ws_pcdata);
-  if (!result || !parsed_->document.child("office:document").child("office:body").child("office:text")) {
+  auto root = parsed_->document.child("office:document");
+  if (!result || !root.child("office:body").child("office:text")) {
     throw OfficeError(OfficeError::WordProcessorFailed,
                       QStringLiteral("主文档无法读取: %1").arg(qs(result.description())));
   }
+  spellOutKerningDefault(root);
 }
 
 FlatTextMerge::~FlatTextMerge() = default;

@@ -4,9 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
-#include <com/sun/star/beans/PropertyAttribute.hpp>
 #include <com/sun/star/beans/XPropertySet.hpp>
-#include <com/sun/star/beans/XPropertySetInfo.hpp>
 #include <com/sun/star/container/XIndexAccess.hpp>
 #include <com/sun/star/container/XNameAccess.hpp>
 #include <com/sun/star/container/XNamed.hpp>
@@ -35,21 +33,6 @@ template <typename Operation>
 auto writer(const Instance& instance, const QString& what, Operation&& operation) {
   return instance.call(OfficeError::WordProcessorFailed, what, bounds::kShortOperation,
                        std::forward<Operation>(operation));
-}
-
-Reference<css::beans::XPropertySet> documentDefaults(const Reference<css::lang::XComponent>& document);
-
-// The document-wide defaults that the template's text is laid out with; objects, such
-// as the user-defined attribute containers, are not values to carry over.
-TemplateDefaults templateDefaults(const Reference<css::lang::XComponent>& document) {
-  const auto defaults = documentDefaults(document);
-  TemplateDefaults values;
-  for (const auto& property : defaults->getPropertySetInfo()->getProperties()) {
-    if (property.Attributes & css::beans::PropertyAttribute::READONLY) continue;
-    Any value = defaults->getPropertyValue(property.Name);
-    if (value.getValueTypeClass() != css::uno::TypeClass_INTERFACE) values.emplace_back(property.Name, value);
-  }
-  return values;
 }
 
 bool supports(const Reference<css::uno::XInterface>& object, const char* service) {
@@ -199,7 +182,6 @@ const FlatTextMerge& LoMainDocument::flatMerge() {
     Reference<css::frame::XStorable>(document_.get(), UNO_QUERY_THROW)
         ->storeToURL(fileUrl(flat), properties({property("FilterName", Any(OUString("OpenDocument Text Flat XML")))}));
   });
-  defaults_ = writer(instance_, QStringLiteral("读取主文档"), [&] { return templateDefaults(document_.get()); });
   QFile file(flat);
   if (!file.open(QIODevice::ReadOnly)) {
     throw OfficeError(OfficeError::FileFailed, QStringLiteral("无法读取 %1").arg(flat));
@@ -318,29 +300,9 @@ class MergeQueue {
   std::exception_ptr failure_;
 };
 
-Reference<css::beans::XPropertySet> documentDefaults(const Reference<css::lang::XComponent>& document) {
-  return Reference<css::beans::XPropertySet>(Reference<css::lang::XMultiServiceFactory>(document, UNO_QUERY_THROW)
-                                                 ->createInstance(OUString("com.sun.star.text.Defaults")),
-                                             UNO_QUERY_THROW);
-}
-
-// A flat ODF load starts from a new document's defaults where the file says nothing
-// (automatic kerning on, where a Word file has it off), so the template's are set back.
-void restoreDefaults(const Reference<css::lang::XComponent>& document, const TemplateDefaults& defaults) {
-  const auto target = documentDefaults(document);
-  for (const auto& [name, value] : defaults) {
-    try {
-      if (target->getPropertyValue(name) != value) target->setPropertyValue(name, value);
-    } catch (const css::uno::Exception&) {
-      // A default this document does not take keeps its loaded value.
-    }
-  }
-}
-
 // One class's document: its flat text written into the instance's work folder, loaded
-// there with the template's defaults, and stored as Word 97 under its name.
-void storeClass(const Instance& instance, const QByteArray& flatText, const TemplateDefaults& defaults,
-                const MainDocument::MergeJob& job) {
+// there and stored as Word 97 under its name.
+void storeClass(const Instance& instance, const QByteArray& flatText, const MainDocument::MergeJob& job) {
   // The load and the store of a class grow with its records; one bound covers both.
   instance.call(OfficeError::FileFailed, QStringLiteral("无法保存 %1").arg(job.path),
                 bounds::classDocument(job.lastRecord - job.firstRecord + 1), [&] {
@@ -352,7 +314,6 @@ void storeClass(const Instance& instance, const QByteArray& flatText, const Temp
                   }
                   file.close();
                   const LoadedDocument merged = instance.load(source);
-                  restoreDefaults(merged.get(), defaults);
                   storeReplacing(instance, merged.get(), job.path, QStringLiteral("MS Word 97"), bounds::kOpenOrSave);
                 });
 }
@@ -362,11 +323,9 @@ void storeClass(const Instance& instance, const QByteArray& flatText, const Temp
 void LoMainDocument::mergeToFiles(const std::vector<MergeJob>& jobs, const MergeProgress& progress) {
   const FlatTextMerge& merge = flatMerge();
   MergeQueue(jobs, instance_, helpers_)
-      .run(
-          [&](const Instance& instance, const MergeJob& job) {
-            storeClass(instance, merge.merge(data_, job.firstRecord, job.lastRecord), defaults_, job);
-          },
-          progress);
+      .run([&](const Instance& instance,
+               const MergeJob& job) { storeClass(instance, merge.merge(data_, job.firstRecord, job.lastRecord), job); },
+           progress);
 }
 
 MainDocument& LoWordProcessor::newDocument(const QString& templatePath) {

@@ -13,9 +13,6 @@
 
 namespace office::lo {
 
-// Names and values of a document's defaults.
-using TemplateDefaults = std::vector<std::pair<OUString, Any>>;
-
 class LoMainDocument : public MainDocument {
  public:
   LoMainDocument(const Instance& instance, LoadedDocument document, InstancePool* helpers = nullptr);
@@ -54,7 +51,6 @@ class LoMainDocument : public MainDocument {
   MergeData data_;
   int fieldShapes_ = 0;
   std::optional<FlatTextMerge> merge_;
-  TemplateDefaults defaults_;
 };
 
 class LoWordProcessor : public WordProcessor {
