@@ -75,6 +75,35 @@ TEST_F(StartupTest, WithoutLibreOfficeItAsksForTheOfficeAndEnds) {
   EXPECT_FALSE(windowShown);
 }
 
+// The office is found where it is installed, not where the build found it.
+TEST(OfficeLocation, TheVariableWinsElseTheFirstUsualPlaceThatHoldsAnOffice) {
+  Workspace workspace;
+  const QString empty = workspace.path(QStringLiteral("empty/program"));
+  const QString office = workspace.path(QStringLiteral("opt/libreoffice/program"));
+  QDir().mkpath(empty);
+  QDir().mkpath(office);
+  QFile binary(office + QStringLiteral("/soffice.bin"));
+  ASSERT_TRUE(binary.open(QIODevice::WriteOnly));
+  binary.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  binary.close();
+  workspace.writeFile(QStringLiteral("opt/libreoffice/program/libuno_sal.so.3"), "");
+
+  const QByteArray saved = qgetenv(office::kOfficeProgramDirVariable);
+  qunsetenv(office::kOfficeProgramDirVariable);
+  EXPECT_EQ(office::findOfficeProgramDir({empty, office}), office);
+  EXPECT_EQ(office::findOfficeProgramDir({empty}), QString());
+  qputenv(office::kOfficeProgramDirVariable, QFile::encodeName(empty + QLatin1Char('/')));
+  EXPECT_EQ(office::findOfficeProgramDir({office}), empty) << "the variable names the office to use";
+  if (saved.isNull()) {
+    qunsetenv(office::kOfficeProgramDirVariable);
+  } else {
+    qputenv(office::kOfficeProgramDirVariable, saved);
+  }
+  // A folder without an office is said as such at start.
+  EXPECT_EQ(office::startEngine(QStringLiteral(VELLUMKIT_ENGINE_MODULE), empty).status,
+            office::EngineStart::Status::NotInstalled);
+}
+
 TEST_F(StartupTest, ASecondCopyIsRefusedOnceAndItsOfficeEnds) {
   if (!officeInstalled()) GTEST_SKIP() << "LibreOffice is not installed";
   QLockFile firstCopy(options.lockPath);
