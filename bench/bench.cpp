@@ -21,8 +21,12 @@
 
 #include "generation/ClassMerge.h"
 #include "generation/GenerationRun.h"
+#include "generation/Roster.h"
 #include "generation/TemplatePreparation.h"
 #include "office/EngineLoader.h"
+#include "office/libreoffice/LoEngine.h"
+#include "office/libreoffice/LoSpreadsheet.h"
+#include "office/libreoffice/SafeStore.h"
 #include "tests/support/Rosters.h"
 #include "tests/support/TestEngine.h"
 #include "tests/support/Workspace.h"
@@ -176,6 +180,52 @@ void againstPeer(const QString& peerScript) {
       ours, theirs, ours / theirs, theirs / ours);
 }
 
+// Our save of a workbook, its fonts kept first, beside a plain store of the same file
+// by the engine: a formatted roster of 1000 students (宋体 everywhere, every other
+// student's row shaded) and a real Excel workbook of 40 sheets.
+void saveAgainstPlainStore() {
+  Workspace workspace;
+  auto book = rosterBook(classesOfSizes(std::vector<int>(20, 50)), std::vector<office::CellValue>(20, tick));
+  for (auto& sheet : book) {
+    sheet.font = QStringLiteral("宋体");
+    if (sheet.name != generation::roster::kStudentSheet) continue;
+    for (int row = 2; row <= static_cast<int>(sheet.rows.size()); row += 2) {
+      for (int column = 1; column <= static_cast<int>(sheet.rows.front().size()); ++column) {
+        sheet.shadedCells.emplace_back(row, column);
+      }
+    }
+  }
+  const std::vector<std::pair<const char*, QString>> workbooks{
+      {"formatted roster of 1000 students", workspace.writeWorkbook(QStringLiteral("formatted.xls"), book)},
+      {"real Excel workbook of 40 sheets", workspace.copyRealFile("excel-traditional-chinese-40-sheets.xls")},
+  };
+  const auto& instance = linkedEngine().instance();
+  for (const auto& [title, path] : workbooks) {
+    const QString ours = workspace.path(QStringLiteral("ours.xls"));
+    const QString plain = workspace.path(QStringLiteral("plain.xls"));
+    QFile::remove(ours);
+    QFile::remove(plain);
+    QFile::copy(path, ours);
+    QFile::copy(path, plain);
+    QElapsedTimer timer;
+    {
+      const office::lo::LoadedDocument document = instance.load(ours);
+      timer.start();
+      office::lo::saveWorkbook(instance, document.get(), ours);
+    }
+    const double saved = seconds(timer);
+    {
+      const office::lo::LoadedDocument document = instance.load(plain);
+      timer.start();
+      office::lo::storeReplacing(instance, document.get(), plain, office::lo::loadFilterOf(instance, document.get()),
+                                 office::lo::bounds::kOpenOrSave);
+    }
+    const double stored = seconds(timer);
+    std::printf("%s: our save %.2f s, a plain store %.2f s, the fonts kept in %.2f s (%.0f%% of the store)\n", title,
+                saved, stored, saved - stored, 100 * (saved - stored) / stored);
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -190,7 +240,8 @@ int main(int argc, char** argv) {
   const QCommandLineOption repeats("repeats", "runs per figure; the median is printed", "R", "1");
   const QCommandLineOption growth("growth", "how the cost grows with the roster");
   const QCommandLineOption peer("peer", "beside the straightforward implementation");
-  options.addOptions({classes, students, single, instances, repeats, growth, peer});
+  const QCommandLineOption save("save", "the roster's save beside a plain store of the same file");
+  options.addOptions({classes, students, single, instances, repeats, growth, peer, save});
   options.process(application);
 
   std::printf("%d cores\n", QThread::idealThreadCount());
@@ -226,6 +277,8 @@ int main(int argc, char** argv) {
     }
   } else if (options.isSet(peer)) {
     againstPeer(QStringLiteral(VELLUMKIT_PEER_SCRIPT));
+  } else if (options.isSet(save)) {
+    saveAgainstPlainStore();
   } else {
     measure({"3 classes (45, 50, 48)", {45, 50, 48}}, {1, generation::mergeInstances(3)}, repeatCount);
     measure({"20 classes of 50", std::vector<int>(20, 50)}, counts, repeatCount);

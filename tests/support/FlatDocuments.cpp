@@ -20,8 +20,32 @@ QString redFirstCharacter(const QString& text) {
       .arg(escaped(text.left(first)), escaped(text.mid(first)));
 }
 
-QString cellXml(const office::CellValue& cell, bool shaded, bool redFirst) {
-  const QString style = shaded ? QStringLiteral(" table:style-name=\"shaded\"") : QString();
+// The cell style of a sheet's cell: shaded or not, in the sheet's font or not.
+QString cellStyleName(size_t sheet, bool hasFont, bool shaded) {
+  if (!hasFont) return shaded ? QStringLiteral("shaded") : QString();
+  return QStringLiteral("font%1%2").arg(sheet).arg(shaded ? QStringLiteral("-shaded") : QString());
+}
+
+QString fontStyles(const std::vector<SheetSource>& sheets) {
+  QString xml;
+  for (size_t s = 0; s < sheets.size(); ++s) {
+    if (sheets[s].font.isEmpty()) continue;
+    for (bool shaded : {false, true}) {
+      xml += QStringLiteral(
+                 "<style:style style:name=\"%1\" style:family=\"table-cell\">%2<style:text-properties "
+                 "style:font-name=\"%3\" fo:font-family=\"%3\" style:font-name-asian=\"%3\" "
+                 "style:font-family-asian=\"%3\"/></style:style>")
+                 .arg(cellStyleName(s, true, shaded),
+                      shaded ? QStringLiteral("<style:table-cell-properties fo:background-color=\"#ffff00\"/>")
+                             : QString(),
+                      escaped(sheets[s].font));
+    }
+  }
+  return xml;
+}
+
+QString cellXml(const office::CellValue& cell, const QString& styleName, bool redFirst) {
+  const QString style = styleName.isEmpty() ? QString() : QStringLiteral(" table:style-name=\"%1\"").arg(styleName);
   switch (cell.kind) {
     case office::CellValue::Kind::Empty:
       return QStringLiteral("<table:table-cell%1/>").arg(style);
@@ -46,27 +70,31 @@ office::CellValue num(double value) { return office::CellValue::ofNumber(value);
 office::CellValue txt(const QString& value) { return office::CellValue::ofText(value); }
 
 QByteArray flatSpreadsheet(const std::vector<SheetSource>& sheets) {
-  QString xml = QStringLiteral(
-      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-      "<office:document xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
-      "xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\" "
-      "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
-      "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
-      "xmlns:fo=\"urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0\" "
-      "xmlns:of=\"urn:oasis:names:tc:opendocument:xmlns:of:1.2\" office:version=\"1.2\" "
-      "office:mimetype=\"application/vnd.oasis.opendocument.spreadsheet\">\n"
-      "<office:automatic-styles><style:style style:name=\"shaded\" style:family=\"table-cell\">"
-      "<style:table-cell-properties fo:background-color=\"#ffff00\"/></style:style>"
-      "<style:style style:name=\"red\" style:family=\"text\"><style:text-properties fo:color=\"#ff0000\"/>"
-      "</style:style></office:automatic-styles>\n"
-      "<office:body><office:spreadsheet>\n");
-  for (const auto& sheet : sheets) {
+  QString xml =
+      QStringLiteral(
+          "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+          "<office:document xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+          "xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\" "
+          "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
+          "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
+          "xmlns:fo=\"urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0\" "
+          "xmlns:of=\"urn:oasis:names:tc:opendocument:xmlns:of:1.2\" office:version=\"1.2\" "
+          "office:mimetype=\"application/vnd.oasis.opendocument.spreadsheet\">\n"
+          "<office:automatic-styles><style:style style:name=\"shaded\" style:family=\"table-cell\">"
+          "<style:table-cell-properties fo:background-color=\"#ffff00\"/></style:style>"
+          "<style:style style:name=\"red\" style:family=\"text\"><style:text-properties fo:color=\"#ff0000\"/>"
+          "</style:style>%1</office:automatic-styles>\n"
+          "<office:body><office:spreadsheet>\n")
+          .arg(fontStyles(sheets));
+  for (size_t s = 0; s < sheets.size(); ++s) {
+    const SheetSource& sheet = sheets[s];
     xml += QStringLiteral("<table:table table:name=\"%1\"%2>\n")
                .arg(escaped(sheet.name), sheet.isProtected ? QStringLiteral(" table:protected=\"true\"") : QString());
     for (size_t r = 0; r < sheet.rows.size(); ++r) {
       xml += QStringLiteral("<table:table-row>");
       for (size_t c = 0; c < sheet.rows[r].size(); ++c) {
-        xml += cellXml(sheet.rows[r][c], listed(sheet.shadedCells, r, c), listed(sheet.redFirstCharacterCells, r, c));
+        const QString style = cellStyleName(s, !sheet.font.isEmpty(), listed(sheet.shadedCells, r, c));
+        xml += cellXml(sheet.rows[r][c], style, listed(sheet.redFirstCharacterCells, r, c));
       }
       xml += QStringLiteral("</table:table-row>\n");
     }

@@ -19,6 +19,9 @@ struct SheetSource {
   std::vector<std::pair<int, int>> redFirstCharacterCells = {};
   // A sheet protected against changes, as schools protect their 统计表 or notes.
   bool isProtected = false;
+  // A font every cell is set in, Western and Chinese alike, as schools set 宋体 on a
+  // whole roster; empty for the engine's default.
+  QString font = {};
 };
 
 // A flat OpenDocument spreadsheet (.fods) holding the sheets.
