@@ -11,7 +11,7 @@ build="${VELLUMKIT_BUILD_DIR:-$here/build}"
 
 packages=(
   cmake g++ make pkg-config
-  qt6-base-dev libgl-dev libgtest-dev libchm-dev libpugixml-dev fp-utils
+  qt6-base-dev libgl-dev libgtest-dev libchm-dev libpugixml-dev zlib1g-dev fp-utils
   libreoffice-calc libreoffice-writer libreoffice-base-drivers libreoffice-dev
   fonts-noto-cjk qt6-translations-l10n
 )

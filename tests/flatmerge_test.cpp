@@ -141,6 +141,28 @@ TEST(FlatTextMerge, AParagraphLeftEmptyByItsFieldsGoesUnlessItIsTheBoxsLast) {
   EXPECT_TRUE(body.contains("<draw:text-box><text:p><text:span/></text:p></draw:text-box>")) << body.toStdString();
 }
 
+// The package as ODF wants it: the media type first, stored, so that a reader knows the
+// file from its first bytes; each part with its own root and the flat text's parts.
+TEST(FlatTextMerge, ThePackageBeginsWithItsMediaTypeAndSplitsTheDocumentIntoItsParts) {
+  const office::FlatTextMerge merge(
+      mainDocument(QStringLiteral("<text:p>%1</text:p>").arg(field("a")), QStringLiteral("<style:style/>")));
+  const QByteArray package = merge.mergeAsPackage(data({"a"}, {{"值"}}), 1, 1);
+  EXPECT_TRUE(package.startsWith(QByteArray("PK\x03\x04", 4)));
+  EXPECT_EQ(package.mid(30, 8), QByteArray("mimetype"));
+  EXPECT_EQ(package.mid(38, 39), QByteArray("application/vnd.oasis.opendocument.text"));
+  const auto part = [&](const char* root) {
+    const qsizetype start = package.indexOf(QByteArray("<") + root);
+    return start < 0 ? QByteArray() : package.mid(start, package.indexOf(QByteArray("</") + root, start) - start);
+  };
+  EXPECT_TRUE(part("office:document-content").contains("<text:p>值</text:p>"));
+  EXPECT_TRUE(part("office:document-content").contains("<office:automatic-styles>"));
+  EXPECT_TRUE(part("office:document-styles").contains("<office:automatic-styles>"))
+      << "page layouts and the headers' styles are the styles part's";
+  EXPECT_FALSE(part("office:document-styles").contains("office:body"));
+  EXPECT_FALSE(package.contains("office:mimetype")) << "a package says its type in its mimetype entry";
+  EXPECT_TRUE(package.contains("META-INF/manifest.xml"));
+}
+
 TEST(FlatTextMerge, RefusesRecordsOutsideTheDataAndTextThatIsNoDocument) {
   const office::FlatTextMerge merge(mainDocument("<text:p/>"));
   EXPECT_THROW(merge.merge(data({"a"}, {{"1"}}), 1, 2), office::OfficeError);

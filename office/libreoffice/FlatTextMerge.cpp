@@ -6,6 +6,7 @@
 #include <string>
 
 #include "office/OfficeError.h"
+#include "office/libreoffice/OdfPackage.h"
 
 namespace office {
 
@@ -154,32 +155,13 @@ struct FlatTextMerge::Parsed {
   pugi::xml_document document;
 };
 
-namespace {
-
-// The engine writes a default only where it differs from its own built-in one, and
-// automatic kerning is built in off; but a flat text it reads starts from a new
-// document's defaults, kerning on. Said outright, text that was laid out without
-// kerning (all of Word's) stays so, and lays out where it stood.
-void spellOutKerningDefault(pugi::xml_node root) {
-  auto defaults =
-      root.child("office:styles").find_child_by_attribute("style:default-style", "style:family", "paragraph");
-  if (!defaults) return;
-  auto text = defaults.child("style:text-properties");
-  if (!text) text = defaults.append_child("style:text-properties");
-  if (!text.attribute("style:letter-kerning")) text.append_attribute("style:letter-kerning") = "false";
-}
-
-}  // namespace
-
 FlatTextMerge::FlatTextMerge(const QByteArray& flatText) : parsed_(std::make_unique<Parsed>()) {
   const auto result = parsed_->document.load_buffer(flatText.constData(), static_cast<size_t>(flatText.size()),
                                                     pugi::parse_default | pugi::parse_ws_pcdata);
-  auto root = parsed_->document.child("office:document");
-  if (!result || !root.child("office:body").child("office:text")) {
+  if (!result || !parsed_->document.child("office:document").child("office:body").child("office:text")) {
     throw OfficeError(OfficeError::WordProcessorFailed,
                       QStringLiteral("主文档无法读取: %1").arg(qs(result.description())));
   }
-  spellOutKerningDefault(root);
 }
 
 FlatTextMerge::~FlatTextMerge() = default;
@@ -413,7 +395,8 @@ struct StringWriter : pugi::xml_writer {
 
 }  // namespace
 
-QByteArray FlatTextMerge::merge(const MergeData& data, int firstRecord, int lastRecord) const {
+template <typename Save>
+QByteArray FlatTextMerge::merged(const MergeData& data, int firstRecord, int lastRecord, Save save) const {
   if (firstRecord < 1 || lastRecord < firstRecord || lastRecord > static_cast<int>(data.records.size())) {
     throw OfficeError(OfficeError::WordProcessorFailed, QStringLiteral("记录 %1 至 %2 不在数据源中(共 %3 条)")
                                                             .arg(firstRecord)
@@ -423,9 +406,19 @@ QByteArray FlatTextMerge::merge(const MergeData& data, int firstRecord, int last
   pugi::xml_document document;
   document.reset(parsed_->document);
   Merger(document, data).run(firstRecord, lastRecord);
-  StringWriter writer;
-  document.save(writer, "", pugi::format_raw);
-  return writer.bytes;
+  return save(document);
+}
+
+QByteArray FlatTextMerge::merge(const MergeData& data, int firstRecord, int lastRecord) const {
+  return merged(data, firstRecord, lastRecord, [](const pugi::xml_document& document) {
+    StringWriter writer;
+    document.save(writer, "", pugi::format_raw);
+    return writer.bytes;
+  });
+}
+
+QByteArray FlatTextMerge::mergeAsPackage(const MergeData& data, int firstRecord, int lastRecord) const {
+  return merged(data, firstRecord, lastRecord, [](const pugi::xml_document& document) { return odtPackage(document); });
 }
 
 }  // namespace office

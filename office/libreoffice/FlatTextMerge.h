@@ -29,13 +29,19 @@ class FlatTextMerge {
   ~FlatTextMerge();
   FlatTextMerge(FlatTextMerge&&) noexcept;
 
+  // The merged document as flat ODF text, and as the package the engine loads fastest
+  // and as it stored the template.
   QByteArray merge(const MergeData& data, int firstRecord, int lastRecord) const;
+  QByteArray mergeAsPackage(const MergeData& data, int firstRecord, int lastRecord) const;
 
   // The name that makes a drawing shape a merge field; serial keeps names unique.
   static QString fieldShapeName(int serial, const QString& fieldName);
 
  private:
   struct Parsed;
+  template <typename Save>
+  QByteArray merged(const MergeData& data, int firstRecord, int lastRecord, Save save) const;
+
   std::unique_ptr<Parsed> parsed_;
 };
 

@@ -300,16 +300,16 @@ class MergeQueue {
   std::exception_ptr failure_;
 };
 
-// One class's document: its flat text written into the instance's work folder, loaded
+// One class's document: its package written into the instance's work folder, loaded
 // there and stored as Word 97 under its name.
-void storeClass(const Instance& instance, const QByteArray& flatText, const MainDocument::MergeJob& job) {
+void storeClass(const Instance& instance, const QByteArray& package, const MainDocument::MergeJob& job) {
   // The load and the store of a class grow with its records; one bound covers both.
   instance.call(OfficeError::FileFailed, QStringLiteral("无法保存 %1").arg(job.path),
                 bounds::classDocument(job.lastRecord - job.firstRecord + 1), [&] {
-                  const QString source = QDir(instance.workFolder()).filePath(QStringLiteral("merged.fodt"));
+                  const QString source = QDir(instance.workFolder()).filePath(QStringLiteral("merged.odt"));
                   QFile file(source);
-                  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-                      file.write(flatText) != flatText.size() || !file.flush()) {
+                  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(package) != package.size() ||
+                      !file.flush()) {
                     throw OfficeError(OfficeError::FileFailed, QStringLiteral("无法写入 %1").arg(source));
                   }
                   file.close();
@@ -323,9 +323,11 @@ void storeClass(const Instance& instance, const QByteArray& flatText, const Main
 void LoMainDocument::mergeToFiles(const std::vector<MergeJob>& jobs, const MergeProgress& progress) {
   const FlatTextMerge& merge = flatMerge();
   MergeQueue(jobs, instance_, helpers_)
-      .run([&](const Instance& instance,
-               const MergeJob& job) { storeClass(instance, merge.merge(data_, job.firstRecord, job.lastRecord), job); },
-           progress);
+      .run(
+          [&](const Instance& instance, const MergeJob& job) {
+            storeClass(instance, merge.mergeAsPackage(data_, job.firstRecord, job.lastRecord), job);
+          },
+          progress);
 }
 
 MainDocument& LoWordProcessor::newDocument(const QString& templatePath) {

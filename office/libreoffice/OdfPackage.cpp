@@ -1,0 +1,155 @@
+#include "office/libreoffice/OdfPackage.h"
+
+#include <zlib.h>
+
+#include <QtEndian>
+#include <pugixml.hpp>
+#include <vector>
+
+namespace office {
+
+namespace {
+
+const char kMimeType[] = "application/vnd.oasis.opendocument.text";
+
+// The parts of a package: the root element each has, and the flat text's children it
+// takes, in order. Automatic styles go into both: each part sees only its own.
+struct Part {
+  const char* name;
+  const char* root;
+  std::vector<const char*> children;
+};
+
+const Part kParts[] = {
+    {"content.xml",
+     "office:document-content",
+     {"office:scripts", "office:font-face-decls", "office:automatic-styles", "office:body"}},
+    {"styles.xml",
+     "office:document-styles",
+     {"office:font-face-decls", "office:styles", "office:automatic-styles", "office:master-styles"}},
+    {"meta.xml", "office:document-meta", {"office:meta"}},
+    {"settings.xml", "office:document-settings", {"office:settings"}},
+};
+
+struct ByteWriter : pugi::xml_writer {
+  QByteArray bytes;
+  void write(const void* data, size_t size) override {
+    bytes.append(static_cast<const char*>(data), static_cast<qsizetype>(size));
+  }
+};
+
+QByteArray partOf(const pugi::xml_node flatRoot, const Part& part) {
+  pugi::xml_document document;
+  auto declaration = document.append_child(pugi::node_declaration);
+  declaration.append_attribute("version") = "1.0";
+  declaration.append_attribute("encoding") = "UTF-8";
+  auto root = document.append_child(part.root);
+  for (auto attribute : flatRoot.attributes()) {
+    if (std::string_view(attribute.name()) != "office:mimetype") root.append_copy(attribute);
+  }
+  for (const char* child : part.children) {
+    if (auto node = flatRoot.child(child)) root.append_copy(node);
+  }
+  ByteWriter writer;
+  document.save(writer, "", pugi::format_raw);
+  return writer.bytes;
+}
+
+QByteArray manifest() {
+  QByteArray xml =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+      "<manifest:manifest xmlns:manifest=\"urn:oasis:names:tc:opendocument:xmlns:manifest:1.0\" "
+      "manifest:version=\"1.2\">"
+      "<manifest:file-entry manifest:full-path=\"/\" manifest:media-type=\"";
+  xml += kMimeType;
+  xml += "\"/>";
+  for (const Part& part : kParts) {
+    xml += "<manifest:file-entry manifest:full-path=\"";
+    xml += part.name;
+    xml += "\" manifest:media-type=\"text/xml\"/>";
+  }
+  return xml + "</manifest:manifest>";
+}
+
+void putLittleEndian16(QByteArray& out, quint16 value) {
+  char bytes[2];
+  qToLittleEndian(value, bytes);
+  out.append(bytes, 2);
+}
+
+void putLittleEndian32(QByteArray& out, quint32 value) {
+  char bytes[4];
+  qToLittleEndian(value, bytes);
+  out.append(bytes, 4);
+}
+
+// A zip archive of stored (uncompressed) entries, as ODF allows, mimetype first.
+class StoredZip {
+ public:
+  void add(const char* name, const QByteArray& data) {
+    const quint32 crc =
+        crc32(crc32(0, nullptr, 0), reinterpret_cast<const Bytef*>(data.constData()), static_cast<uInt>(data.size()));
+    const auto nameLength = static_cast<quint16>(qstrlen(name));
+    const auto offset = static_cast<quint32>(archive_.size());
+    // Local header, then the data.
+    putLittleEndian32(archive_, 0x04034b50);
+    header(archive_, crc, static_cast<quint32>(data.size()), nameLength);
+    putLittleEndian16(archive_, 0);  // extra field length
+    archive_.append(name, nameLength);
+    archive_.append(data);
+    // Its entry in the central directory.
+    putLittleEndian32(directory_, 0x02014b50);
+    putLittleEndian16(directory_, 20);  // made by
+    header(directory_, crc, static_cast<quint32>(data.size()), nameLength);
+    for (quint16 zero : {0, 0, 0, 0}) putLittleEndian16(directory_, zero);  // extra, comment, disk, internal
+    putLittleEndian32(directory_, 0);                                       // external attributes
+    putLittleEndian32(directory_, offset);
+    directory_.append(name, nameLength);
+    ++entries_;
+  }
+
+  QByteArray finish() {
+    QByteArray out = archive_ + directory_;
+    putLittleEndian32(out, 0x06054b50);
+    putLittleEndian16(out, 0);  // this disk
+    putLittleEndian16(out, 0);  // the directory's disk
+    putLittleEndian16(out, entries_);
+    putLittleEndian16(out, entries_);
+    putLittleEndian32(out, static_cast<quint32>(directory_.size()));
+    putLittleEndian32(out, static_cast<quint32>(archive_.size()));
+    putLittleEndian16(out, 0);  // comment length
+    return out;
+  }
+
+ private:
+  // What the local header and the directory entry share: version needed, flags,
+  // method (stored), time and date (1 January 1980), CRC, sizes, name length.
+  static void header(QByteArray& out, quint32 crc, quint32 size, quint16 nameLength) {
+    putLittleEndian16(out, 20);
+    putLittleEndian16(out, 0);
+    putLittleEndian16(out, 0);
+    putLittleEndian16(out, 0);
+    putLittleEndian16(out, (1 << 5) | 1);
+    putLittleEndian32(out, crc);
+    putLittleEndian32(out, size);
+    putLittleEndian32(out, size);
+    putLittleEndian16(out, nameLength);
+  }
+
+  QByteArray archive_;
+  QByteArray directory_;
+  quint16 entries_ = 0;
+};
+
+}  // namespace
+
+QByteArray odtPackage(const pugi::xml_document& flatText) {
+  const auto root = flatText.child("office:document");
+  StoredZip zip;
+  zip.add("mimetype", kMimeType);
+  for (const Part& part : kParts) zip.add(part.name, partOf(root, part));
+  zip.add("META-INF/manifest.xml", manifest());
+  return zip.finish();
+}
+
+}  // namespace office
