@@ -172,9 +172,11 @@ HelpWindow::HelpWindow(const QString& helpFile, QWidget* parent) : QWidget(paren
   connect(browser_, &QTextBrowser::backwardAvailable, back_, &QAction::setEnabled);
   connect(browser_, &QTextBrowser::forwardAvailable, forward_, &QAction::setEnabled);
   connect(browser_, &QTextBrowser::sourceChanged, this, &HelpWindow::markShownPage);
+  // A click activates an entry on some desktops too: the page shown is not shown again.
   connect(contents_, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem* item) {
     const QString page = item->data(0, kPageRole).toString();
-    if (!page.isEmpty()) browser_->setSource(ChmBrowser::pageUrl(page));
+    const QUrl url = ChmBrowser::pageUrl(page);
+    if (!page.isEmpty() && url != browser_->source()) browser_->setSource(url);
   });
   connect(contents_, &QTreeWidget::itemClicked, contents_, &QTreeWidget::itemActivated);
 
