@@ -1,6 +1,7 @@
 #include "office/libreoffice/LoSpreadsheet.h"
 
 #include <QFileInfo>
+#include <algorithm>
 #include <com/sun/star/beans/XMultiPropertySet.hpp>
 #include <com/sun/star/beans/XPropertySet.hpp>
 #include <com/sun/star/container/XEnumerationAccess.hpp>
@@ -274,30 +275,66 @@ CellSet keepRunFonts(const Reference<css::sheet::XSpreadsheet>& sheet) {
   return cells;
 }
 
-// The cells of one format that hold something, without the mixed ones. Empty cells
-// keep their fonts through a save as they are; changed, they come back in another.
-Reference<css::uno::XInterface> filledCells(const Reference<css::sheet::XSheetCellRanges>& format, const CellSet& mixed,
-                                            const Reference<css::lang::XMultiServiceFactory>& factory) {
-  auto filled = Reference<css::sheet::XCellRangesQuery>(format, UNO_QUERY_THROW)->queryContentCells(kContentFlags);
-  const auto addresses = filled.is() ? filled->getRangeAddresses() : Sequence<css::table::CellRangeAddress>();
-  if (addresses.getLength() == 0) return {};
-  if (mixed.empty()) return filled;
-  Reference<css::sheet::XSheetCellRangeContainer> rest(
-      factory->createInstance(OUString("com.sun.star.sheet.SheetCellRanges")), UNO_QUERY_THROW);
-  bool any = false;
-  for (const auto& range : addresses) {
-    for (const auto& part : without(range, mixed)) {
-      rest->addRangeAddress(part, false);
-      any = true;
-    }
+using Ranges = std::vector<css::table::CellRangeAddress>;
+
+// The part of a range inside any of the others, as rectangles.
+Ranges intersected(const css::table::CellRangeAddress& range, const Sequence<css::table::CellRangeAddress>& others) {
+  Ranges parts;
+  for (const auto& other : others) {
+    const css::table::CellRangeAddress part{
+        range.Sheet, std::max(range.StartColumn, other.StartColumn), std::max(range.StartRow, other.StartRow),
+        std::min(range.EndColumn, other.EndColumn), std::min(range.EndRow, other.EndRow)};
+    if (part.StartColumn <= part.EndColumn && part.StartRow <= part.EndRow) parts.push_back(part);
   }
-  return any ? Reference<css::uno::XInterface>(rest, UNO_QUERY) : Reference<css::uno::XInterface>();
+  return parts;
 }
 
-// Works per distinct format of a sheet, not per cell, and on the cells themselves, not
-// their styles: a style cannot change while a sheet is protected, a cell can. Row
-// heights stay as they are: the engine would fit automatic ones to the new fonts.
+// The filled cells of every format whose Asian font differs from its Western one,
+// without the mixed cells, gathered by the Western font they are to take. Empty cells
+// keep their fonts through a save as they are; changed, they come back in another.
+// Two calls over the bridge a format, three where it holds something, whatever its
+// cells; the sheet's filled cells are asked for once and met with each format here.
+std::vector<std::pair<Sequence<Any>, Ranges>> fontsToAlign(const Reference<css::sheet::XSpreadsheet>& sheet,
+                                                           const CellSet& mixed) {
+  static const Sequence<OUString> names = [] {
+    const Sequence<OUString> western = namesOf(false), asian = namesOf(true);
+    Sequence<OUString> both(western.getLength() + asian.getLength());
+    std::copy(western.begin(), western.end(), both.getArray());
+    std::copy(asian.begin(), asian.end(), both.getArray() + western.getLength());
+    return both;
+  }();
+  const auto filled = Reference<css::sheet::XCellRangesQuery>(sheet, UNO_QUERY_THROW)
+                          ->queryContentCells(kContentFlags)
+                          ->getRangeAddresses();
+  std::vector<std::pair<Sequence<Any>, Ranges>> groups;
+  if (filled.getLength() == 0) return groups;
+  auto formats =
+      Reference<css::sheet::XUniqueCellFormatRangesSupplier>(sheet, UNO_QUERY_THROW)->getUniqueCellFormatRanges();
+  const sal_Int32 count = static_cast<sal_Int32>(std::size(kAsianOf));
+  for (sal_Int32 f = 0; f < formats->getCount(); ++f) {
+    Reference<css::sheet::XSheetCellRanges> format(formats->getByIndex(f), UNO_QUERY_THROW);
+    Ranges cells;
+    for (const auto& range : format->getRangeAddresses()) {
+      for (const auto& part : intersected(range, filled)) {
+        for (const auto& rest : without(part, mixed)) cells.push_back(rest);
+      }
+    }
+    if (cells.empty()) continue;
+    const auto values = Reference<css::beans::XMultiPropertySet>(format, UNO_QUERY_THROW)->getPropertyValues(names);
+    const Sequence<Any> western(values.getConstArray(), count);
+    if (western == Sequence<Any>(values.getConstArray() + count, count)) continue;
+    auto group = std::find_if(groups.begin(), groups.end(), [&](const auto& g) { return g.first == western; });
+    if (group == groups.end()) group = groups.insert(groups.end(), {western, {}});
+    group->second.insert(group->second.end(), cells.begin(), cells.end());
+  }
+  return groups;
+}
+
+// Works on the cells themselves, not their styles: a style cannot change while a sheet
+// is protected, a cell can. Row heights stay as they are: the engine would fit
+// automatic ones to the new fonts.
 void keepExcelFonts(const Reference<css::lang::XComponent>& document) {
+  static const Sequence<OUString> asian = namesOf(true);
   Reference<css::beans::XPropertySet> settings(document, UNO_QUERY_THROW);
   const Any adjustHeights = settings->getPropertyValue(OUString("IsAdjustHeightEnabled"));
   settings->setPropertyValue(OUString("IsAdjustHeightEnabled"), Any(false));
@@ -306,12 +343,12 @@ void keepExcelFonts(const Reference<css::lang::XComponent>& document) {
       Reference<css::sheet::XSpreadsheetDocument>(document, UNO_QUERY_THROW)->getSheets(), UNO_QUERY_THROW);
   for (sal_Int32 s = 0; s < sheets->getCount(); ++s) {
     Reference<css::sheet::XSpreadsheet> sheet(sheets->getByIndex(s), UNO_QUERY_THROW);
-    const CellSet mixed = keepRunFonts(sheet);
-    auto formats =
-        Reference<css::sheet::XUniqueCellFormatRangesSupplier>(sheet, UNO_QUERY_THROW)->getUniqueCellFormatRanges();
-    for (sal_Int32 f = 0; f < formats->getCount(); ++f) {
-      Reference<css::sheet::XSheetCellRanges> format(formats->getByIndex(f), UNO_QUERY_THROW);
-      if (auto cells = filledCells(format, mixed, factory); cells.is()) alignAsianFont(cells);
+    for (const auto& [western, cells] : fontsToAlign(sheet, keepRunFonts(sheet))) {
+      Reference<css::sheet::XSheetCellRangeContainer> ranges(
+          factory->createInstance(OUString("com.sun.star.sheet.SheetCellRanges")), UNO_QUERY_THROW);
+      ranges->addRangeAddresses(
+          Sequence<css::table::CellRangeAddress>(cells.data(), static_cast<sal_Int32>(cells.size())), false);
+      Reference<css::beans::XMultiPropertySet>(ranges, UNO_QUERY_THROW)->setPropertyValues(asian, western);
     }
   }
   settings->setPropertyValue(OUString("IsAdjustHeightEnabled"), adjustHeights);
