@@ -32,6 +32,7 @@
 #include <com/sun/star/table/XTableRows.hpp>
 #include <com/sun/star/util/XSortable.hpp>
 #include <map>
+#include <optional>
 #include <set>
 
 #include "office/libreoffice/SafeStore.h"
@@ -210,15 +211,32 @@ Sequence<OUString> namesOf(bool asian) {
   return names;
 }
 
-// Two calls over the bridge, whatever the number of cells the format stands for.
-void alignAsianFont(const Reference<css::uno::XInterface>& format) {
-  static const Sequence<OUString> western = namesOf(false);
-  static const Sequence<OUString> asian = namesOf(true);
-  Reference<css::beans::XMultiPropertySet> properties(format, UNO_QUERY);
+const Sequence<OUString>& asianNames() {
+  static const Sequence<OUString> names = namesOf(true);
+  return names;
+}
+
+// The Western font's values where the Asian font's differ, read in one call.
+std::optional<Sequence<Any>> westernWhereAsianDiffers(const Reference<css::beans::XMultiPropertySet>& properties) {
+  static const Sequence<OUString> names = [] {
+    const Sequence<OUString> western = namesOf(false);
+    Sequence<OUString> both(western.getLength() * 2);
+    std::copy(western.begin(), western.end(), both.getArray());
+    std::copy(asianNames().begin(), asianNames().end(), both.getArray() + western.getLength());
+    return both;
+  }();
+  const auto values = properties->getPropertyValues(names);
+  const sal_Int32 count = names.getLength() / 2;
+  Sequence<Any> western(values.getConstArray(), count);
+  if (western == Sequence<Any>(values.getConstArray() + count, count)) return std::nullopt;
+  return western;
+}
+
+// Two calls over the bridge at most, whatever the text the object stands for.
+void alignAsianFont(const Reference<css::uno::XInterface>& object) {
+  Reference<css::beans::XMultiPropertySet> properties(object, UNO_QUERY);
   if (!properties.is()) return;
-  const auto westernValues = properties->getPropertyValues(western);
-  if (westernValues == properties->getPropertyValues(asian)) return;
-  properties->setPropertyValues(asian, westernValues);
+  if (auto western = westernWhereAsianDiffers(properties)) properties->setPropertyValues(asianNames(), *western);
 }
 
 using CellSet = std::set<std::pair<sal_Int32, sal_Int32>>;  // (row, column)
@@ -259,12 +277,16 @@ CellSet keepRunFonts(const Reference<css::sheet::XSpreadsheet>& sheet) {
   CellSet cells;
   auto formatted = Reference<css::sheet::XCellRangesQuery>(sheet, UNO_QUERY_THROW)
                        ->queryContentCells(css::sheet::CellFlags::FORMATTED);
+  for (const auto& range : formatted->getRangeAddresses()) {
+    for (sal_Int32 row = range.StartRow; row <= range.EndRow; ++row) {
+      for (sal_Int32 column = range.StartColumn; column <= range.EndColumn; ++column) cells.insert({row, column});
+    }
+  }
+  if (cells.empty()) return cells;
   auto enumeration = formatted->getCells()->createEnumeration();
   while (enumeration->hasMoreElements()) {
-    Reference<css::sheet::XCellAddressable> cell(enumeration->nextElement(), UNO_QUERY_THROW);
-    const auto address = cell->getCellAddress();
-    cells.insert({address.Row, address.Column});
-    auto paragraphs = Reference<css::container::XEnumerationAccess>(cell, UNO_QUERY_THROW)->createEnumeration();
+    auto paragraphs =
+        Reference<css::container::XEnumerationAccess>(enumeration->nextElement(), UNO_QUERY_THROW)->createEnumeration();
     while (paragraphs->hasMoreElements()) {
       auto portions = Reference<css::container::XEnumerationAccess>(paragraphs->nextElement(), UNO_QUERY_THROW)
                           ->createEnumeration();
@@ -296,13 +318,6 @@ Ranges intersected(const css::table::CellRangeAddress& range, const Sequence<css
 // cells; the sheet's filled cells are asked for once and met with each format here.
 std::vector<std::pair<Sequence<Any>, Ranges>> fontsToAlign(const Reference<css::sheet::XSpreadsheet>& sheet,
                                                            const CellSet& mixed) {
-  static const Sequence<OUString> names = [] {
-    const Sequence<OUString> western = namesOf(false), asian = namesOf(true);
-    Sequence<OUString> both(western.getLength() + asian.getLength());
-    std::copy(western.begin(), western.end(), both.getArray());
-    std::copy(asian.begin(), asian.end(), both.getArray() + western.getLength());
-    return both;
-  }();
   const auto filled = Reference<css::sheet::XCellRangesQuery>(sheet, UNO_QUERY_THROW)
                           ->queryContentCells(kContentFlags)
                           ->getRangeAddresses();
@@ -310,7 +325,6 @@ std::vector<std::pair<Sequence<Any>, Ranges>> fontsToAlign(const Reference<css::
   if (filled.getLength() == 0) return groups;
   auto formats =
       Reference<css::sheet::XUniqueCellFormatRangesSupplier>(sheet, UNO_QUERY_THROW)->getUniqueCellFormatRanges();
-  const sal_Int32 count = static_cast<sal_Int32>(std::size(kAsianOf));
   for (sal_Int32 f = 0; f < formats->getCount(); ++f) {
     Reference<css::sheet::XSheetCellRanges> format(formats->getByIndex(f), UNO_QUERY_THROW);
     Ranges cells;
@@ -320,11 +334,10 @@ std::vector<std::pair<Sequence<Any>, Ranges>> fontsToAlign(const Reference<css::
       }
     }
     if (cells.empty()) continue;
-    const auto values = Reference<css::beans::XMultiPropertySet>(format, UNO_QUERY_THROW)->getPropertyValues(names);
-    const Sequence<Any> western(values.getConstArray(), count);
-    if (western == Sequence<Any>(values.getConstArray() + count, count)) continue;
-    auto group = std::find_if(groups.begin(), groups.end(), [&](const auto& g) { return g.first == western; });
-    if (group == groups.end()) group = groups.insert(groups.end(), {western, {}});
+    const auto western = westernWhereAsianDiffers(Reference<css::beans::XMultiPropertySet>(format, UNO_QUERY_THROW));
+    if (!western) continue;
+    auto group = std::find_if(groups.begin(), groups.end(), [&](const auto& g) { return g.first == *western; });
+    if (group == groups.end()) group = groups.insert(groups.end(), {*western, {}});
     group->second.insert(group->second.end(), cells.begin(), cells.end());
   }
   return groups;
@@ -334,7 +347,6 @@ std::vector<std::pair<Sequence<Any>, Ranges>> fontsToAlign(const Reference<css::
 // is protected, a cell can. Row heights stay as they are: the engine would fit
 // automatic ones to the new fonts.
 void keepExcelFonts(const Reference<css::lang::XComponent>& document) {
-  static const Sequence<OUString> asian = namesOf(true);
   Reference<css::beans::XPropertySet> settings(document, UNO_QUERY_THROW);
   const Any adjustHeights = settings->getPropertyValue(OUString("IsAdjustHeightEnabled"));
   settings->setPropertyValue(OUString("IsAdjustHeightEnabled"), Any(false));
@@ -348,7 +360,7 @@ void keepExcelFonts(const Reference<css::lang::XComponent>& document) {
           factory->createInstance(OUString("com.sun.star.sheet.SheetCellRanges")), UNO_QUERY_THROW);
       ranges->addRangeAddresses(
           Sequence<css::table::CellRangeAddress>(cells.data(), static_cast<sal_Int32>(cells.size())), false);
-      Reference<css::beans::XMultiPropertySet>(ranges, UNO_QUERY_THROW)->setPropertyValues(asian, western);
+      Reference<css::beans::XMultiPropertySet>(ranges, UNO_QUERY_THROW)->setPropertyValues(asianNames(), western);
     }
   }
   settings->setPropertyValue(OUString("IsAdjustHeightEnabled"), adjustHeights);
