@@ -372,6 +372,34 @@ TEST_F(CertificateTest, EveryRecordStartsAPageWhateverTheBodyBeginsWith) {
 
 // The classes spread over four instances come out as they do from one: the same files,
 // the same pages, the same words at the same places; the helpers end with the merge.
+// A template of two pages, a certificate and its stub: every record takes two pages,
+// its boxes on the first of them, where the template has them.
+TEST_F(CertificateTest, ATemplateOfTwoPagesGivesEachRecordTwoWithItsBoxesOnTheFirst) {
+  QString xml = QString::fromUtf8(certificateTemplate(standardBoxes()));
+  xml.replace(QStringLiteral("</office:automatic-styles>"),
+              QStringLiteral("<style:style style:name=\"stub\" style:family=\"paragraph\">"
+                             "<style:paragraph-properties fo:break-before=\"page\"/></style:style>"
+                             "</office:automatic-styles>"));
+  xml.replace(QStringLiteral("</office:text>"),
+              QStringLiteral("<text:p text:style-name=\"stub\">存根联</text:p></office:text>"));
+  const QString source = workspace.writeFile(QStringLiteral("two-pages.fodt"), xml.toUtf8());
+  convertDocument(source, templatePath(), QStringLiteral("MS Word 97 Vorlage"));
+  writeRoster(rosterBook(classesOfSizes({3}), {tick}));
+  const auto outcome = run();
+  ASSERT_FALSE(outcome.message) << outcome.message->text.toStdString();
+  const auto templatePages = pdfPagesOf(templatePath());
+  ASSERT_EQ(templatePages.size(), 2u);
+  const auto pages = pdfPagesOf(workspace.path(QStringLiteral("out/01.doc")));
+  ASSERT_EQ(pages.size(), 6u);
+  for (size_t p = 0; p < pages.size(); p += 2) {
+    for (const char* unchanged : {"毕业证书", "《班主任》"}) {
+      expectSamePlace(templatePages[0], pages[p], unchanged, static_cast<int>(p) + 1);
+    }
+    EXPECT_EQ(findWord(pages[p + 1], QStringLiteral("毕业证书")), nullptr) << "page " << p + 2;
+    EXPECT_NE(findWord(pages[p + 1], QStringLiteral("存根联")), nullptr) << "page " << p + 2;
+  }
+}
+
 TEST_F(CertificateTest, SeveralInstancesWriteTheSameDocumentsAsOne) {
   writeTemplate(standardBoxes());
   writeRoster(rosterBook(classesOfSizes({5, 6, 4, 7}), {tick, tick, tick, tick}));

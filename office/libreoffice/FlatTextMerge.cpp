@@ -1,5 +1,6 @@
 #include "office/libreoffice/FlatTextMerge.h"
 
+#include <algorithm>
 #include <cstring>
 #include <pugixml.hpp>
 #include <set>
@@ -155,7 +156,8 @@ struct FlatTextMerge::Parsed {
   pugi::xml_document document;
 };
 
-FlatTextMerge::FlatTextMerge(const QByteArray& flatText) : parsed_(std::make_unique<Parsed>()) {
+FlatTextMerge::FlatTextMerge(const QByteArray& flatText, int templatePages)
+    : parsed_(std::make_unique<Parsed>()), templatePages_(std::max(1, templatePages)) {
   const auto result = parsed_->document.load_buffer(flatText.constData(), static_cast<size_t>(flatText.size()),
                                                     pugi::parse_default | pugi::parse_ws_pcdata);
   if (!result || !parsed_->document.child("office:document").child("office:body").child("office:text")) {
@@ -171,7 +173,8 @@ namespace {
 
 class Merger {
  public:
-  Merger(pugi::xml_document& document, const MergeData& data) : data_(data) {
+  Merger(pugi::xml_document& document, const MergeData& data, int templatePages)
+      : data_(data), templatePages_(templatePages) {
     auto root = document.child("office:document");
     body_ = root.child("office:body").child("office:text");
     automaticStyles_ = root.child("office:automatic-styles");
@@ -218,8 +221,10 @@ class Merger {
     fillFieldShapes(copy, record);
     suppressBlankLines(filledParagraphs);
     splitLines(copy);
-    renameAndRepage(copy, record, copyIndex);
-    anchorToPage(copy, copyIndex);
+    renameAndRepage(copy, record, copyIndex * templatePages_);
+    // Which of a longer template's pages a shape anchored to a character stands on is
+    // the layout's to say: only a one-page template's shapes are moved to their page.
+    if (templatePages_ == 1) anchorToPage(copy, copyIndex);
   }
 
   // A shape anchored to a character but placed relative to the page stands where it
@@ -309,8 +314,8 @@ class Merger {
   }
 
   // Each copy of a shape needs a name of its own; shapes anchored to the page move to
-  // the copy's page.
-  static void renameAndRepage(pugi::xml_node copy, int record, int copyIndex) {
+  // the same page of the copy's pages, pagesBefore further on.
+  static void renameAndRepage(pugi::xml_node copy, int record, int pagesBefore) {
     const std::string suffix = "_" + std::to_string(record);
     auto visit = [&](pugi::xml_node node) {
       // Equations are named within their shape's geometry, which refers to them.
@@ -318,10 +323,10 @@ class Merger {
       for (const char* attribute : {"draw:name", "draw:chain-next-name"}) {
         if (auto name = node.attribute(attribute)) name.set_value((std::string(name.value()) + suffix).c_str());
       }
-      if (copyIndex > 0 && std::strcmp(node.attribute("text:anchor-type").value(), "page") == 0) {
+      if (pagesBefore > 0 && std::strcmp(node.attribute("text:anchor-type").value(), "page") == 0) {
         auto page = node.attribute("text:anchor-page-number");
         if (!page) page = node.append_attribute("text:anchor-page-number");
-        page = (page.as_int() > 0 ? page.as_int() : 1) + copyIndex;
+        page = (page.as_int() > 0 ? page.as_int() : 1) + pagesBefore;
       }
     };
     visit(copy);
@@ -380,6 +385,7 @@ class Merger {
   }
 
   const MergeData& data_;
+  const int templatePages_;
   pugi::xml_node body_;
   pugi::xml_node automaticStyles_;
   pugi::xml_node styles_;
@@ -405,7 +411,7 @@ QByteArray FlatTextMerge::merged(const MergeData& data, int firstRecord, int las
   }
   pugi::xml_document document;
   document.reset(parsed_->document);
-  Merger(document, data).run(firstRecord, lastRecord);
+  Merger(document, data, templatePages_).run(firstRecord, lastRecord);
   return save(document);
 }
 

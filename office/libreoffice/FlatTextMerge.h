@@ -24,8 +24,9 @@ struct MergeData {
 // fields, named by fieldShapeName(): their whole text becomes the field's value.
 class FlatTextMerge {
  public:
-  // Throws OfficeError when the text is not a flat ODF text document.
-  explicit FlatTextMerge(const QByteArray& flatText);
+  // Throws OfficeError when the text is not a flat ODF text document. templatePages:
+  // how many pages the document lays out on, which each record's copy takes too.
+  explicit FlatTextMerge(const QByteArray& flatText, int templatePages = 1);
   ~FlatTextMerge();
   FlatTextMerge(FlatTextMerge&&) noexcept;
 
@@ -43,6 +44,7 @@ class FlatTextMerge {
   QByteArray merged(const MergeData& data, int firstRecord, int lastRecord, Save save) const;
 
   std::unique_ptr<Parsed> parsed_;
+  int templatePages_;
 };
 
 }  // namespace office

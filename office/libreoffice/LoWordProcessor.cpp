@@ -10,6 +10,7 @@
 #include <com/sun/star/container/XNamed.hpp>
 #include <com/sun/star/drawing/XDrawPage.hpp>
 #include <com/sun/star/drawing/XDrawPageSupplier.hpp>
+#include <com/sun/star/frame/XModel.hpp>
 #include <com/sun/star/frame/XStorable.hpp>
 #include <com/sun/star/lang/XMultiServiceFactory.hpp>
 #include <com/sun/star/lang/XServiceInfo.hpp>
@@ -182,11 +183,19 @@ const FlatTextMerge& LoMainDocument::flatMerge() {
     Reference<css::frame::XStorable>(document_.get(), UNO_QUERY_THROW)
         ->storeToURL(fileUrl(flat), properties({property("FilterName", Any(OUString("OpenDocument Text Flat XML")))}));
   });
+  // Each record takes as many pages as the template lays out on.
+  const int pages = writer(instance_, QStringLiteral("读取主文档"), [&] {
+    auto controller = Reference<css::frame::XModel>(document_.get(), UNO_QUERY_THROW)->getCurrentController();
+    Reference<css::beans::XPropertySet> view(controller, UNO_QUERY);
+    sal_Int32 count = 1;
+    if (view.is()) view->getPropertyValue(OUString("PageCount")) >>= count;
+    return static_cast<int>(count);
+  });
   QFile file(flat);
   if (!file.open(QIODevice::ReadOnly)) {
     throw OfficeError(OfficeError::FileFailed, QStringLiteral("无法读取 %1").arg(flat));
   }
-  return merge_.emplace(file.readAll());
+  return merge_.emplace(file.readAll(), pages);
 }
 
 namespace {
