@@ -46,6 +46,23 @@ class CertificateTest : public testing::Test {
     return templatePath();
   }
   QString templatePath() const { return workspace.path(QStringLiteral("毕业证.dot")); }
+
+  // The standard certificate as a Word 97 template, its flat text changed first by
+  // each (what, by) replacement.
+  void writeChangedTemplate(const std::vector<std::pair<QString, QString>>& replacements) {
+    QString xml = QString::fromUtf8(certificateTemplate(standardBoxes()));
+    for (const auto& [what, by] : replacements) xml.replace(what, by);
+    const QString source = workspace.writeFile(QStringLiteral("changed.fodt"), xml.toUtf8());
+    convertDocument(source, templatePath(), QStringLiteral("MS Word 97 Vorlage"));
+  }
+
+  // A whole run of one ticked class of three; the pages of its document.
+  std::vector<PdfPage> runThreeRecords() {
+    writeRoster(rosterBook(classesOfSizes({3}), {tick}));
+    const auto outcome = run();
+    EXPECT_FALSE(outcome.message) << outcome.message->text.toStdString();
+    return pdfPagesOf(workspace.path(QStringLiteral("out/01.doc")));
+  }
   QString rosterPath() const { return workspace.path(QStringLiteral("毕业证数据.xls")); }
 
   void writeRoster(const std::vector<SheetSource>& book) {
@@ -353,43 +370,29 @@ TEST_F(CertificateTest, AFailedSaveKeepsTheClassesBeforeItAndLeavesNoHalfDocumen
 // A certificate that begins with a table, as many Word templates do: every record still
 // starts a page of its own.
 TEST_F(CertificateTest, EveryRecordStartsAPageWhateverTheBodyBeginsWith) {
-  QString xml = QString::fromUtf8(certificateTemplate(standardBoxes()));
-  xml.replace(QStringLiteral("<office:text>"),
-              QStringLiteral("<office:text><table:table table:name=\"表格1\"><table:table-column/>"
-                             "<table:table-row><table:table-cell><text:p>毕业证书存根</text:p></table:table-cell>"
-                             "</table:table-row></table:table>"));
-  const QString source = workspace.writeFile(QStringLiteral("table-first.fodt"), xml.toUtf8());
-  convertDocument(source, templatePath(), QStringLiteral("MS Word 97 Vorlage"));
-  writeRoster(rosterBook(classesOfSizes({3}), {tick}));
-  const auto outcome = run();
-  ASSERT_FALSE(outcome.message) << outcome.message->text.toStdString();
-  const auto pages = pdfPagesOf(workspace.path(QStringLiteral("out/01.doc")));
+  writeChangedTemplate({{QStringLiteral("<office:text>"),
+                         QStringLiteral("<office:text><table:table table:name=\"表格1\"><table:table-column/>"
+                                        "<table:table-row><table:table-cell><text:p>毕业证书存根</text:p>"
+                                        "</table:table-cell></table:table-row></table:table>")}});
+  const auto pages = runThreeRecords();
   ASSERT_EQ(pages.size(), 3u) << "three records, three pages";
   for (size_t p = 0; p < pages.size(); ++p) {
     EXPECT_TRUE(pageText(pages[p]).contains(QStringLiteral("毕业证书存根"))) << "page " << p + 1;
   }
 }
 
-// The classes spread over four instances come out as they do from one: the same files,
-// the same pages, the same words at the same places; the helpers end with the merge.
 // A template of two pages, a certificate and its stub: every record takes two pages,
 // its boxes on the first of them, where the template has them.
 TEST_F(CertificateTest, ATemplateOfTwoPagesGivesEachRecordTwoWithItsBoxesOnTheFirst) {
-  QString xml = QString::fromUtf8(certificateTemplate(standardBoxes()));
-  xml.replace(QStringLiteral("</office:automatic-styles>"),
-              QStringLiteral("<style:style style:name=\"stub\" style:family=\"paragraph\">"
-                             "<style:paragraph-properties fo:break-before=\"page\"/></style:style>"
-                             "</office:automatic-styles>"));
-  xml.replace(QStringLiteral("</office:text>"),
-              QStringLiteral("<text:p text:style-name=\"stub\">存根联</text:p></office:text>"));
-  const QString source = workspace.writeFile(QStringLiteral("two-pages.fodt"), xml.toUtf8());
-  convertDocument(source, templatePath(), QStringLiteral("MS Word 97 Vorlage"));
-  writeRoster(rosterBook(classesOfSizes({3}), {tick}));
-  const auto outcome = run();
-  ASSERT_FALSE(outcome.message) << outcome.message->text.toStdString();
+  writeChangedTemplate({{QStringLiteral("</office:automatic-styles>"),
+                         QStringLiteral("<style:style style:name=\"stub\" style:family=\"paragraph\">"
+                                        "<style:paragraph-properties fo:break-before=\"page\"/></style:style>"
+                                        "</office:automatic-styles>")},
+                        {QStringLiteral("</office:text>"),
+                         QStringLiteral("<text:p text:style-name=\"stub\">存根联</text:p></office:text>")}});
+  const auto pages = runThreeRecords();
   const auto templatePages = pdfPagesOf(templatePath());
   ASSERT_EQ(templatePages.size(), 2u);
-  const auto pages = pdfPagesOf(workspace.path(QStringLiteral("out/01.doc")));
   ASSERT_EQ(pages.size(), 6u);
   for (size_t p = 0; p < pages.size(); p += 2) {
     for (const char* unchanged : {"毕业证书", "《班主任》"}) {
@@ -400,6 +403,8 @@ TEST_F(CertificateTest, ATemplateOfTwoPagesGivesEachRecordTwoWithItsBoxesOnTheFi
   }
 }
 
+// The classes spread over four instances come out as they do from one: the same files,
+// the same pages, the same words at the same places; the helpers end with the merge.
 TEST_F(CertificateTest, SeveralInstancesWriteTheSameDocumentsAsOne) {
   writeTemplate(standardBoxes());
   writeRoster(rosterBook(classesOfSizes({5, 6, 4, 7}), {tick, tick, tick, tick}));
