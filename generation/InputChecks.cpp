@@ -19,8 +19,6 @@ constexpr qint64 kOutputRoom = 16 * kMegabyte;
 
 QString shown(const QString& path) { return QDir::toNativeSeparators(path); }
 
-// access() rather than the permission bits: it knows read-only mounts, and root.
-bool writable(const QString& path) { return access(QFile::encodeName(path).constData(), W_OK) == 0; }
 bool readable(const QString& path) { return access(QFile::encodeName(path).constData(), R_OK) == 0; }
 
 qint64 freeBytes(const QString& folder) {
@@ -78,6 +76,8 @@ std::optional<QString> checkOutputFolder(const QString& folder) {
 }
 
 }  // namespace
+
+bool writable(const QString& path) { return access(QFile::encodeName(path).constData(), W_OK) == 0; }
 
 std::optional<QString> checkInputs(const RunInputs& inputs) {
   if (auto refusal = checkRoster(inputs.rosterPath)) return refusal;

@@ -14,4 +14,8 @@ namespace generation {
 // and with room. Returns what to tell the teacher when one of them fails.
 std::optional<QString> checkInputs(const RunInputs& inputs);
 
+// Whether this process may write to path: access() rather than the permission bits, for
+// it knows read-only mounts, and root.
+bool writable(const QString& path);
+
 }  // namespace generation

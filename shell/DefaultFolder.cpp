@@ -1,13 +1,12 @@
 #include "shell/DefaultFolder.h"
 
-#include <unistd.h>
-
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include "generation/InputChecks.h"
 #include "shell/ProgramFiles.h"
 
 namespace shell {
@@ -18,8 +17,6 @@ bool holdsTemplateAndRoster(const QString& folder) {
   return QFileInfo::exists(folder + QLatin1Char('/') + kTemplateFileName) &&
          QFileInfo::exists(folder + QLatin1Char('/') + kRosterFileName);
 }
-
-bool writable(const QString& folder) { return ::access(QFile::encodeName(folder).constData(), W_OK) == 0; }
 
 // Makes userFolder holding copies of the samples. It is filled under another name and
 // then renamed, so that a start cut short leaves no half-filled folder behind that
@@ -52,7 +49,7 @@ QString userRosterFolder() {
 }
 
 QString defaultRosterFolder(const QString& programFolder, const QString& samplesFolder, const QString& userFolder) {
-  if (holdsTemplateAndRoster(programFolder) || writable(programFolder)) return programFolder;
+  if (holdsTemplateAndRoster(programFolder) || generation::writable(programFolder)) return programFolder;
   if (QFileInfo(userFolder).isDir() || makeUserFolder(userFolder, samplesFolder)) return userFolder;
   return programFolder;
 }
