@@ -16,6 +16,8 @@
 #include <csignal>
 #include <functional>
 
+#include "office/EngineLoader.h"
+#include "office/libreoffice/Instance.h"
 #include "shell/Form1.h"
 #include "shell/MainModule.h"
 #include "shell/Messages.h"
@@ -102,6 +104,15 @@ TEST(OfficeLocation, TheVariableWinsElseTheFirstUsualPlaceThatHoldsAnOffice) {
   // A folder without an office is said as such at start.
   EXPECT_EQ(office::startEngine(QStringLiteral(VELLUMKIT_ENGINE_MODULE), empty).status,
             office::EngineStart::Status::NotInstalled);
+}
+
+// An office left to itself tests its graphics at every start of a profile that never
+// recorded its version, a second of the start and of every further instance's start.
+TEST(OfficeInstance, StartsWithoutItsGraphicsSelfTests) {
+  if (!officeInstalled()) GTEST_SKIP() << "LibreOffice is not installed";
+  const office::lo::Instance instance(office::findOfficeProgramDir());
+  EXPECT_TRUE(QFile::exists(instance.profileFolder() + QStringLiteral("/user/registrymodifications.xcu")));
+  EXPECT_FALSE(QFile::exists(instance.profileFolder() + QStringLiteral("/user/GraphicsRenderTests.log")));
 }
 
 TEST_F(StartupTest, ASecondCopyIsRefusedOnceAndItsOfficeEnds) {

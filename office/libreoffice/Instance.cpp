@@ -30,7 +30,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// Past this the office counts as not coming up at all; it is up in about 2 s.
+// Past this the office counts as not coming up at all; it is up in well under a second.
 constexpr auto kStartTimeout = 20s;
 constexpr auto kEndTimeout = 10s;
 // A fresh profile makes soffice.bin restart itself once with this exit code.
@@ -41,14 +41,44 @@ constexpr int kRestartExitCode = 81;
 const QString kWorkPrefix = QStringLiteral("vellumkit-");
 const QString kPipeListFile = QStringLiteral("pipes");
 
-// The office writes no lock files beside the documents it opens: one left by an office
-// that died would bar every later run from the roster.
-const QByteArray kProfileSettings =
-    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-    "<oor:items xmlns:oor=\"http://openoffice.org/2001/registry\" xmlns:xs=\"http://www.w3.org/2001/XMLSchema\">\n"
-    "<item oor:path=\"/org.openoffice.Office.Common/Misc\"><prop oor:name=\"UseLocking\" "
-    "oor:op=\"fuse\"><value>false</value></prop></item>\n"
-    "</oor:items>\n";
+// The version an office installation states in its registry ("7.4"), or empty. Read once:
+// every instance of a run is of the one installation.
+QByteArray installedVersion(const QString& programDir) {
+  static const QByteArray version = [&] {
+    QFile registry(programDir + QStringLiteral("/../share/registry/main.xcd"));
+    if (!registry.open(QIODevice::ReadOnly)) return QByteArray();
+    const QByteArray text = registry.readAll();
+    const qsizetype prop = text.indexOf("oor:name=\"ooSetupVersion\">");
+    const qsizetype start = prop < 0 ? -1 : text.indexOf("<value>", prop);
+    const qsizetype end = start < 0 ? -1 : text.indexOf("</value>", start);
+    if (end < 0) return QByteArray();
+    const QByteArray found = text.mid(start + 7, end - start - 7).trimmed();
+    static const QRegularExpression number(QStringLiteral("^\\d+\\.\\d+$"));
+    return number.match(QString::fromLatin1(found)).hasMatch() ? found : QByteArray();
+  }();
+  return version;
+}
+
+// The profile every instance starts from.
+// - No lock files beside the documents the office opens: one left by an office that
+//   died would bar every later run from the roster.
+// - This version recorded as the one last run: a profile that has not seen it makes the
+//   office run its graphics self-tests at start, about a second, and an office without
+//   windows never records it, so it would do so at every start.
+QByteArray profileSettings(const QString& programDir) {
+  QByteArray settings =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+      "<oor:items xmlns:oor=\"http://openoffice.org/2001/registry\" xmlns:xs=\"http://www.w3.org/2001/XMLSchema\">\n"
+      "<item oor:path=\"/org.openoffice.Office.Common/Misc\"><prop oor:name=\"UseLocking\" "
+      "oor:op=\"fuse\"><value>false</value></prop></item>\n";
+  if (const QByteArray version = installedVersion(programDir); !version.isEmpty()) {
+    settings +=
+        "<item oor:path=\"/org.openoffice.Setup/Product\"><prop oor:name=\"ooSetupLastVersion\" "
+        "oor:op=\"fuse\"><value>" +
+        version + "</value></prop></item>\n";
+  }
+  return settings + "</oor:items>\n";
+}
 
 QString sofficePath(const QString& programDir) { return programDir + QStringLiteral("/soffice.bin"); }
 
@@ -165,7 +195,8 @@ Instance::Instance(const QString& programDir, const QString& profileToCopy)
   }
   if (profileToCopy.isEmpty() || !copyFolder(profileToCopy, profileFolder())) {
     QFile settings(work_.filePath(QStringLiteral("profile/user/registrymodifications.xcu")));
-    if (!settings.open(QIODevice::WriteOnly) || settings.write(kProfileSettings) != kProfileSettings.size()) {
+    const QByteArray text = profileSettings(programDir);
+    if (!settings.open(QIODevice::WriteOnly) || settings.write(text) != text.size()) {
       throw OfficeError(OfficeError::EngineStartFailed, QStringLiteral("无法写入 %1").arg(settings.fileName()));
     }
   }
