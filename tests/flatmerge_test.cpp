@@ -99,8 +99,8 @@ TEST(FlatTextMerge, CopiesTheBodyPerRecordWithAPageBreakAndUniqueNames) {
   EXPECT_EQ(body.count("<text:p>fixed</text:p>"), 2);
   EXPECT_FALSE(body.contains("甲"));
   EXPECT_LT(body.indexOf("乙"), body.indexOf("丙"));
-  EXPECT_TRUE(body.contains("draw:name=\"名字_2\""));
-  EXPECT_TRUE(body.contains("draw:name=\"名字_3\""));
+  EXPECT_TRUE(body.contains("draw:name=\"2-名字\""));
+  EXPECT_TRUE(body.contains("draw:name=\"3-名字\""));
   EXPECT_TRUE(body.contains("<draw:equation draw:name=\"f0\"/>")) << "geometry refers to its equations by name";
   EXPECT_EQ(body.count("text:style-name=\"P1\""), 1) << "the first copy keeps its style";
   EXPECT_EQ(body.count("text:style-name=\"P1_vkbreak\""), 1);
@@ -129,6 +129,7 @@ TEST(FlatTextMerge, FillsNamedDrawingShapesAndMovesPageAnchoredOnes) {
       body.contains("text:anchor-page-number=\"2\"><draw:text-box><text:p><text:span "
                     "text:style-name=\"T2\">女</text:span></text:p>"));
   EXPECT_FALSE(body.contains("vellumkit-field")) << "the marking name must not reach the document";
+  EXPECT_TRUE(body.contains("draw:name=\"2-field-1\"")) << "a shape left unnamed gets the engine's default name";
 }
 
 TEST(FlatTextMerge, AParagraphLeftEmptyByItsFieldsGoesUnlessItIsTheBoxsLast) {

@@ -13,7 +13,8 @@ namespace office {
 
 namespace {
 
-const QString kFieldShapePrefix = QStringLiteral("vellumkit-field-");
+const QString kProgramPrefix = QStringLiteral("vellumkit-");
+const QString kFieldShapePrefix = kProgramPrefix + QStringLiteral("field-");
 
 std::string utf8(const QString& text) { return text.toStdString(); }
 QString qs(const char* text) { return QString::fromUtf8(text); }
@@ -283,11 +284,12 @@ class Merger {
     std::vector<std::pair<pugi::xml_node, QString>> shapes;
     auto collect = [&](pugi::xml_node node) {
       const QString name = qs(node.attribute("draw:name").value());
-      if (name.startsWith(kFieldShapePrefix)) shapes.emplace_back(node, name.section(QLatin1Char(':'), 1));
+      if (name.startsWith(kFieldShapePrefix)) shapes.emplace_back(node, name);
     };
     collect(copy);
     for (auto node : copy.select_nodes(".//*[@draw:name]")) collect(node.node());
-    for (auto& [shape, fieldName] : shapes) {
+    for (auto& [shape, name] : shapes) {
+      const QString fieldName = name.section(QLatin1Char(':'), 1);
       auto paragraph = shape.select_node(".//text:p").node();
       if (!paragraph) continue;
       auto firstSpan = paragraph.child("text:span");
@@ -299,7 +301,8 @@ class Merger {
         target.append_attribute("text:style-name") = spanStyle.c_str();
       }
       insertValue(target, {}, data_.value(record, fieldName));
-      shape.remove_attribute("draw:name");
+      // Named without the marker, that a later merge of the same document finds none.
+      shape.attribute("draw:name") = utf8(name.section(QLatin1Char(':'), 0, 0).mid(kProgramPrefix.size())).c_str();
     }
   }
 
@@ -314,14 +317,17 @@ class Merger {
   }
 
   // Each copy of a shape needs a name of its own; shapes anchored to the page move to
-  // the same page of the copy's pages, pagesBefore further on.
+  // the same page of the copy's pages, pagesBefore further on. The record's number leads
+  // the name: for each new frame the engine sorts the numbers of all frames whose names
+  // begin with its default frame name ("Frame", in the office's language), which makes
+  // a class of a thousand records load five times slower a record than a class of fifty.
   static void renameAndRepage(pugi::xml_node copy, int record, int pagesBefore) {
-    const std::string suffix = "_" + std::to_string(record);
+    const std::string prefix = std::to_string(record) + "-";
     auto visit = [&](pugi::xml_node node) {
       // Equations are named within their shape's geometry, which refers to them.
       if (named(node, "draw:equation")) return;
       for (const char* attribute : {"draw:name", "draw:chain-next-name"}) {
-        if (auto name = node.attribute(attribute)) name.set_value((std::string(name.value()) + suffix).c_str());
+        if (auto name = node.attribute(attribute)) name.set_value((prefix + name.value()).c_str());
       }
       if (pagesBefore > 0 && std::strcmp(node.attribute("text:anchor-type").value(), "page") == 0) {
         auto page = node.attribute("text:anchor-page-number");
