@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 #include <algorithm>
+#include <atomic>
 #include <com/sun/star/beans/XMultiPropertySet.hpp>
 #include <com/sun/star/beans/XPropertySet.hpp>
 #include <com/sun/star/container/XEnumerationAccess.hpp>
@@ -27,13 +28,17 @@
 #include <com/sun/star/sheet/XUsedAreaCursor.hpp>
 #include <com/sun/star/table/CellRangeAddress.hpp>
 #include <com/sun/star/table/TableSortField.hpp>
+#include <com/sun/star/table/XCell.hpp>
 #include <com/sun/star/table/XCellRange.hpp>
 #include <com/sun/star/table/XColumnRowRange.hpp>
 #include <com/sun/star/table/XTableRows.hpp>
 #include <com/sun/star/util/XSortable.hpp>
+#include <exception>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <set>
+#include <thread>
 
 #include "office/libreoffice/SafeStore.h"
 
@@ -271,30 +276,30 @@ std::vector<css::table::CellRangeAddress> without(const css::table::CellRangeAdd
   return parts;
 }
 
-// Cells whose text mixes formats (a Latin run and a Chinese one): a font set on the
-// cell would wipe the runs' own, so each run gets its Asian font from its Western one.
-CellSet keepRunFonts(const Reference<css::sheet::XSpreadsheet>& sheet) {
+// Cells whose text mixes formats (a Latin run and a Chinese one).
+CellSet mixedFormatCells(const Reference<css::sheet::XSpreadsheet>& sheet) {
   CellSet cells;
-  auto formatted = Reference<css::sheet::XCellRangesQuery>(sheet, UNO_QUERY_THROW)
-                       ->queryContentCells(css::sheet::CellFlags::FORMATTED);
-  for (const auto& range : formatted->getRangeAddresses()) {
+  const auto formatted = Reference<css::sheet::XCellRangesQuery>(sheet, UNO_QUERY_THROW)
+                             ->queryContentCells(css::sheet::CellFlags::FORMATTED)
+                             ->getRangeAddresses();
+  for (const auto& range : formatted) {
     for (sal_Int32 row = range.StartRow; row <= range.EndRow; ++row) {
       for (sal_Int32 column = range.StartColumn; column <= range.EndColumn; ++column) cells.insert({row, column});
     }
   }
-  if (cells.empty()) return cells;
-  auto enumeration = formatted->getCells()->createEnumeration();
-  while (enumeration->hasMoreElements()) {
-    auto paragraphs =
-        Reference<css::container::XEnumerationAccess>(enumeration->nextElement(), UNO_QUERY_THROW)->createEnumeration();
-    while (paragraphs->hasMoreElements()) {
-      auto portions = Reference<css::container::XEnumerationAccess>(paragraphs->nextElement(), UNO_QUERY_THROW)
-                          ->createEnumeration();
-      while (portions->hasMoreElements())
-        alignAsianFont(Reference<css::uno::XInterface>(portions->nextElement(), UNO_QUERY));
-    }
-  }
   return cells;
+}
+
+// A font set on a mixed cell would wipe its runs' own, so each run gets its Asian font
+// from its Western one.
+void keepRunFonts(const Reference<css::table::XCell>& cell) {
+  auto paragraphs = Reference<css::container::XEnumerationAccess>(cell, UNO_QUERY_THROW)->createEnumeration();
+  while (paragraphs->hasMoreElements()) {
+    auto portions =
+        Reference<css::container::XEnumerationAccess>(paragraphs->nextElement(), UNO_QUERY_THROW)->createEnumeration();
+    while (portions->hasMoreElements())
+      alignAsianFont(Reference<css::uno::XInterface>(portions->nextElement(), UNO_QUERY));
+  }
 }
 
 using Ranges = std::vector<css::table::CellRangeAddress>;
@@ -343,6 +348,46 @@ std::vector<std::pair<Sequence<Any>, Ranges>> fontsToAlign(const Reference<css::
   return groups;
 }
 
+// Runs work on each of the indices 0..count-1 on a few threads: calls over the bridge
+// spend most of their time waiting on its round trip, and several wait at once (no
+// faster beyond sixteen here). The first failure is rethrown once all are done.
+template <typename Work>
+void onFewThreads(size_t count, Work&& work) {
+  constexpr size_t kThreads = 16;
+  std::atomic<size_t> next = 0;
+  std::mutex failureMutex;
+  std::exception_ptr failure;
+  auto worker = [&] {
+    for (size_t i = next++; i < count; i = next++) {
+      try {
+        work(i);
+      } catch (...) {
+        std::lock_guard lock(failureMutex);
+        if (!failure) failure = std::current_exception();
+        next = count;
+      }
+    }
+  };
+  std::vector<std::thread> threads;
+  for (size_t t = 1; t < std::min(kThreads, count); ++t) threads.emplace_back(worker);
+  worker();
+  for (auto& thread : threads) thread.join();
+  if (failure) std::rethrow_exception(failure);
+}
+
+// The filled cells of a sheet but its mixed ones given the Asian font of their Western
+// one, a range container per font.
+void keepCellFonts(const Reference<css::sheet::XSpreadsheet>& sheet, const CellSet& mixed,
+                   const Reference<css::lang::XMultiServiceFactory>& factory) {
+  for (const auto& [western, cells] : fontsToAlign(sheet, mixed)) {
+    Reference<css::sheet::XSheetCellRangeContainer> ranges(
+        factory->createInstance(OUString("com.sun.star.sheet.SheetCellRanges")), UNO_QUERY_THROW);
+    ranges->addRangeAddresses(
+        Sequence<css::table::CellRangeAddress>(cells.data(), static_cast<sal_Int32>(cells.size())), false);
+    Reference<css::beans::XMultiPropertySet>(ranges, UNO_QUERY_THROW)->setPropertyValues(asianNames(), western);
+  }
+}
+
 // Works on the cells themselves, not their styles: a style cannot change while a sheet
 // is protected, a cell can. Row heights stay as they are: the engine would fit
 // automatic ones to the new fonts.
@@ -351,18 +396,23 @@ void keepExcelFonts(const Reference<css::lang::XComponent>& document) {
   const Any adjustHeights = settings->getPropertyValue(OUString("IsAdjustHeightEnabled"));
   settings->setPropertyValue(OUString("IsAdjustHeightEnabled"), Any(false));
   Reference<css::lang::XMultiServiceFactory> factory(document, UNO_QUERY_THROW);
-  Reference<css::container::XIndexAccess> sheets(
+  Reference<css::container::XIndexAccess> sheetAccess(
       Reference<css::sheet::XSpreadsheetDocument>(document, UNO_QUERY_THROW)->getSheets(), UNO_QUERY_THROW);
-  for (sal_Int32 s = 0; s < sheets->getCount(); ++s) {
-    Reference<css::sheet::XSpreadsheet> sheet(sheets->getByIndex(s), UNO_QUERY_THROW);
-    for (const auto& [western, cells] : fontsToAlign(sheet, keepRunFonts(sheet))) {
-      Reference<css::sheet::XSheetCellRangeContainer> ranges(
-          factory->createInstance(OUString("com.sun.star.sheet.SheetCellRanges")), UNO_QUERY_THROW);
-      ranges->addRangeAddresses(
-          Sequence<css::table::CellRangeAddress>(cells.data(), static_cast<sal_Int32>(cells.size())), false);
-      Reference<css::beans::XMultiPropertySet>(ranges, UNO_QUERY_THROW)->setPropertyValues(asianNames(), western);
-    }
+  std::vector<Reference<css::sheet::XSpreadsheet>> sheets(static_cast<size_t>(sheetAccess->getCount()));
+  std::vector<CellSet> mixed(sheets.size());
+  onFewThreads(sheets.size(), [&](size_t s) {
+    sheets[s].set(sheetAccess->getByIndex(static_cast<sal_Int32>(s)), UNO_QUERY_THROW);
+    mixed[s] = mixedFormatCells(sheets[s]);
+  });
+  std::vector<std::pair<size_t, std::pair<sal_Int32, sal_Int32>>> mixedCells;
+  for (size_t s = 0; s < sheets.size(); ++s) {
+    for (const auto& cell : mixed[s]) mixedCells.push_back({s, cell});
   }
+  onFewThreads(mixedCells.size(), [&](size_t i) {
+    const auto& [s, cell] = mixedCells[i];
+    keepRunFonts(sheets[s]->getCellByPosition(cell.second, cell.first));
+  });
+  onFewThreads(sheets.size(), [&](size_t s) { keepCellFonts(sheets[s], mixed[s], factory); });
   settings->setPropertyValue(OUString("IsAdjustHeightEnabled"), adjustHeights);
 }
 
