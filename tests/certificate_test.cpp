@@ -202,14 +202,22 @@ void expectSameLayout(const PdfPage& expected, const PdfPage& actual, int page) 
 // Word's own files: text boxes that load as frames (one linked, one vertical, two in
 // the header), a shape holding text, boxes inside a drawing group that load as
 // drawing shapes, a two-page form whose text Word laid out without automatic
-// kerning, and WordPad's table at the very start of the body. Merged without placeholders, every page repeats the
-// template's, each word within 0.1 pt.
+// kerning, the same form with its body justified (where a changed character
+// property moves every line break), and WordPad's table at the very start of the
+// body. Merged without placeholders, every page repeats the template's, each word
+// within 0.1 pt.
 TEST_F(CertificateTest, WordMadeBoxesKeepTheirPlacesOnEveryCertificate) {
+  const char* const justified = "word-form-pictures-tables.doc, justified";
   for (const char* name : {"word-textboxes-linked-vertical.doc", "word-textboxes-in-group.doc",
-                           "word-form-pictures-tables.doc", "wordpad-table-first.rtf"}) {
+                           "word-form-pictures-tables.doc", justified, "wordpad-table-first.rtf"}) {
     SCOPED_TRACE(name);
-    const QString copy = workspace.copyRealFile(name);
+    QString copy = workspace.copyRealFile(name == justified ? "word-form-pictures-tables.doc" : name);
     if (copy.isEmpty()) GTEST_SKIP() << "the real files are not next to the project";
+    if (name == justified) {
+      const QString justifiedCopy = workspace.path(QStringLiteral("justified.doc"));
+      storeJustified(copy, justifiedCopy);
+      copy = justifiedCopy;
+    }
     writeRoster(rosterBook(classesOfSizes({3}), {tick}));
     ASSERT_TRUE(std::holds_alternative<generation::PrintedSelection>(prepare()));
 

@@ -4,9 +4,20 @@
 
 #include <QDir>
 #include <QFile>
+#include <com/sun/star/beans/XPropertySet.hpp>
+#include <com/sun/star/container/XEnumerationAccess.hpp>
+#include <com/sun/star/container/XIndexAccess.hpp>
 #include <com/sun/star/frame/XStorable.hpp>
+#include <com/sun/star/lang/XServiceInfo.hpp>
+#include <com/sun/star/style/ParagraphAdjust.hpp>
+#include <com/sun/star/text/XTextDocument.hpp>
+#include <com/sun/star/text/XTextFrame.hpp>
+#include <com/sun/star/text/XTextFramesSupplier.hpp>
+#include <com/sun/star/text/XTextTable.hpp>
+#include <com/sun/star/text/XTextTablesSupplier.hpp>
 #include <memory>
 #include <stdexcept>
+#include <vector>
 
 #include "office/EngineLoader.h"
 #include "office/libreoffice/LoEngine.h"
@@ -67,6 +78,46 @@ void convertDocument(const QString& sourcePath, const QString& targetPath, const
     arguments.getArray()[2] = property("FilterData", Any(properties({property("IsSkipEmptyPages", Any(false))})));
   }
   guarded(office::OfficeError::FileFailed, QStringLiteral("无法保存 %1").arg(targetPath), [&] {
+    Reference<css::frame::XStorable>(document.get(), UNO_QUERY_THROW)->storeToURL(fileUrl(targetPath), arguments);
+  });
+}
+
+namespace {
+
+// The texts of a document where paragraphs stand: its body, its tables' cells, its frames.
+std::vector<Reference<css::text::XText>> textsOf(const Reference<css::lang::XComponent>& document) {
+  std::vector<Reference<css::text::XText>> texts{
+      Reference<css::text::XTextDocument>(document, UNO_QUERY_THROW)->getText()};
+  Reference<css::container::XIndexAccess> tables(
+      Reference<css::text::XTextTablesSupplier>(document, UNO_QUERY_THROW)->getTextTables(), UNO_QUERY_THROW);
+  for (sal_Int32 t = 0; t < tables->getCount(); ++t) {
+    Reference<css::text::XTextTable> table(tables->getByIndex(t), UNO_QUERY_THROW);
+    for (const auto& name : table->getCellNames()) texts.emplace_back(table->getCellByName(name), UNO_QUERY_THROW);
+  }
+  Reference<css::container::XIndexAccess> frames(
+      Reference<css::text::XTextFramesSupplier>(document, UNO_QUERY_THROW)->getTextFrames(), UNO_QUERY_THROW);
+  for (sal_Int32 f = 0; f < frames->getCount(); ++f) {
+    texts.push_back(Reference<css::text::XTextFrame>(frames->getByIndex(f), UNO_QUERY_THROW)->getText());
+  }
+  return texts;
+}
+
+}  // namespace
+
+void storeJustified(const QString& sourcePath, const QString& targetPath) {
+  const LoadedDocument document = linkedEngine().instance().load(sourcePath);
+  guarded(office::OfficeError::FileFailed, QStringLiteral("无法保存 %1").arg(targetPath), [&] {
+    for (const auto& text : textsOf(document.get())) {
+      auto paragraphs = Reference<css::container::XEnumerationAccess>(text, UNO_QUERY_THROW)->createEnumeration();
+      while (paragraphs->hasMoreElements()) {
+        Reference<css::lang::XServiceInfo> element(paragraphs->nextElement(), UNO_QUERY_THROW);
+        if (!element->supportsService(OUString("com.sun.star.text.Paragraph"))) continue;
+        Reference<css::beans::XPropertySet>(element, UNO_QUERY_THROW)
+            ->setPropertyValue(OUString("ParaAdjust"), Any(static_cast<sal_Int16>(css::style::ParagraphAdjust_BLOCK)));
+      }
+    }
+    auto arguments =
+        properties({property("FilterName", Any(OUString("MS Word 97"))), property("Overwrite", Any(true))});
     Reference<css::frame::XStorable>(document.get(), UNO_QUERY_THROW)->storeToURL(fileUrl(targetPath), arguments);
   });
 }

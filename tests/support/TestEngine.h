@@ -25,6 +25,9 @@ office::lo::LoEngine& linkedEngine();
 // filters ("MS Excel 97", "MS Word 97 Vorlage", "writer_pdf_Export": every page the
 // layout has, empty ones included).
 void convertDocument(const QString& sourcePath, const QString& targetPath, const QString& filterName);
+// A copy of a text document with every paragraph justified (body, table cells, frames),
+// stored as Word 97.
+void storeJustified(const QString& sourcePath, const QString& targetPath);
 // The workbook or document converted to flat ODF, to look at what it holds.
 QString flatXmlOf(const QString& path, const QString& filter);
 

@@ -23,6 +23,7 @@ QString Workspace::writeFile(const QString& name, const QByteArray& contents) co
 QString Workspace::copyRealFile(const char* name) const {
   const QString original = QStringLiteral(VELLUMKIT_REALFILES_DIR "/") + QString::fromUtf8(name);
   const QString copy = path(QString::fromUtf8(name));
+  QFile::remove(copy);
   if (!QFile::copy(original, copy)) throw std::runtime_error("no real file " + original.toStdString());
   QFile(copy).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
   return copy;
