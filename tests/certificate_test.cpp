@@ -84,10 +84,6 @@ class CertificateTest : public testing::Test {
     return values;
   }
 
-  // The template's pages as the engine lays them out once it has taken the template
-  // through OpenDocument and stored it as Word 97, as its own mail merge takes it too:
-  // what that trip does to a layout (kerning in Word's body text, a frame's spacing)
-  // is not the merge's doing.
   // The template's pages after a plain load and store as Word 97: what the engine
   // itself does to a file is not the merge's doing.
   std::vector<PdfPage> referencePages(const QString& templateFile) {
@@ -408,6 +404,28 @@ TEST_F(CertificateTest, ATemplateOfTwoPagesGivesEachRecordTwoWithItsBoxesOnTheFi
     }
     EXPECT_EQ(findWord(pages[p + 1], QStringLiteral("毕业证书")), nullptr) << "page " << p + 2;
     EXPECT_NE(findWord(pages[p + 1], QStringLiteral("存根联")), nullptr) << "page " << p + 2;
+  }
+}
+
+// Page numbers shown on a certificate and on its stub count the record's own pages, and
+// restarting them costs no blank page: three records of two pages give six pages.
+TEST_F(CertificateTest, PageNumbersCountEachRecordsOwnPages) {
+  const QString pageNumber = QStringLiteral("<text:page-number text:select-page=\"current\">1</text:page-number>");
+  writeChangedTemplate({{QStringLiteral("</office:automatic-styles>"),
+                         QStringLiteral("<style:style style:name=\"stub\" style:family=\"paragraph\">"
+                                        "<style:paragraph-properties fo:break-before=\"page\"/></style:style>"
+                                        "</office:automatic-styles>")},
+                        {QStringLiteral("毕业证书"), QStringLiteral("毕业证书 第%1页").arg(pageNumber)},
+                        {QStringLiteral("</office:text>"),
+                         QStringLiteral("<text:p text:style-name=\"stub\">存根联 第%1页 共<text:page-count>2"
+                                        "</text:page-count>页</text:p></office:text>")
+                             .arg(pageNumber)}});
+  const auto pages = runThreeRecords();
+  ASSERT_EQ(pages.size(), 6u);
+  for (size_t p = 0; p < pages.size(); p += 2) {
+    EXPECT_TRUE(pageText(pages[p]).contains(QStringLiteral("第 1 页"))) << pageText(pages[p]).toStdString();
+    EXPECT_TRUE(pageText(pages[p + 1]).contains(QStringLiteral("第 2 页 共 2 页")))
+        << pageText(pages[p + 1]).toStdString();
   }
 }
 
