@@ -138,7 +138,36 @@ void measure(const Case& c, const std::vector<int>& instanceCounts, int repeats)
   }
 }
 
-void startUp() {
+// The program launched as the menu starts it, offscreen, until its main window has
+// found its folder: what a teacher waits for. Ended by SIGTERM, as a desktop ends it.
+double launchToMainWindow() {
+  Workspace workspace;
+  QProcess program;
+  auto environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  environment.insert(QStringLiteral("HOME"), workspace.root());
+  environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), workspace.root());
+  program.setProcessEnvironment(environment);
+  program.setProcessChannelMode(QProcess::SeparateChannels);
+  program.setReadChannel(QProcess::StandardError);
+  QElapsedTimer timer;
+  timer.start();
+  program.start(QCoreApplication::applicationDirPath() + QStringLiteral("/vellumkit"), {});
+  QByteArray said;
+  while (!said.contains("looked for in") && program.state() != QProcess::NotRunning && timer.elapsed() < 60000) {
+    program.waitForReadyRead(100);
+    said += program.readAllStandardError();
+  }
+  const double seconds = timer.elapsed() / 1000.0;
+  program.terminate();
+  if (!program.waitForFinished(10000)) program.kill();
+  return said.contains("looked for in") ? seconds : -1;
+}
+
+void startUp(int repeats) {
+  std::vector<double> launches;
+  for (int r = 0; r < repeats; ++r) launches.push_back(launchToMainWindow());
+  std::printf("start-up: launch to main window %.2f s (median of %d)\n", median(launches), repeats);
   QElapsedTimer timer;
   timer.start();
   auto started = office::startEngine(QCoreApplication::applicationDirPath() + "/libvellumkit_libreoffice.so");
@@ -245,12 +274,12 @@ int main(int argc, char** argv) {
   options.process(application);
 
   std::printf("%d cores\n", QThread::idealThreadCount());
-  startUp();
+  const int repeatCount = std::max(1, options.value(repeats).toInt());
+  startUp(repeatCount);
   if (!sharedEngine()) {
     std::fprintf(stderr, "LibreOffice did not start: %s\n", qPrintable(engineStartError()));
     return 1;
   }
-  const int repeatCount = std::max(1, options.value(repeats).toInt());
   std::vector<int> counts{1, 2, 4, 8};
   if (options.isSet(instances)) counts = {std::clamp(options.value(instances).toInt(), 1, 8)};
 
