@@ -1,6 +1,7 @@
 // Times runs phase by phase, and prints the figures; it asserts nothing.
 //
-//   vellumkit_bench                       start-up, 3 classes, 20 classes of 50 on 1, 2, 4 and 8 instances
+//   vellumkit_bench                       start-up (to the main window, and the office alone), 3 classes,
+//                                         20 classes of 50 on 1, 2, 4 and 8 instances
 //   vellumkit_bench --classes 20 --students 50 --instances 4 --repeats 3
 //   vellumkit_bench --single 400          one class of 400
 //   vellumkit_bench --growth              how the cost grows, from 1 class of 30 to 1 of 1000
