@@ -318,7 +318,8 @@ class Merger {
         target.append_attribute("text:style-name") = spanStyle.c_str();
       }
       insertValue(target, {}, data_.value(record, fieldName));
-      // Named without the marker, that a later merge of the same document finds none.
+      // Named without the marker, which must not reach the document. Left unnamed, the
+      // shape would get the engine's default frame name (see renameAndRepage).
       shape.attribute("draw:name") = utf8(name.section(QLatin1Char(':'), 0, 0).mid(kProgramPrefix.size())).c_str();
     }
   }
@@ -336,8 +337,8 @@ class Merger {
   // Each copy of a shape needs a name of its own; shapes anchored to the page move to
   // the same page of the copy's pages, pagesBefore further on. The record's number leads
   // the name: for each new frame the engine sorts the numbers of all frames whose names
-  // begin with its default frame name ("Frame", in the office's language), which makes
-  // a class of a thousand records load five times slower a record than a class of fifty.
+  // begin with its default frame name ("Frame", in the office's language), which made a
+  // class of a thousand records take twice as long to load.
   static void renameAndRepage(pugi::xml_node copy, int record, int pagesBefore) {
     const std::string prefix = std::to_string(record) + "-";
     auto visit = [&](pugi::xml_node node) {
