@@ -70,8 +70,10 @@ QString engineStartError() { return slot().error; }
 
 void releaseSharedEngine() { slot().engine.reset(); }
 
-void convertDocument(const QString& sourcePath, const QString& targetPath, const QString& filterName) {
-  const LoadedDocument document = linkedEngine().instance().load(sourcePath);
+namespace {
+
+// Stores a loaded document under another name with one of the engine's filters.
+void storeAs(const LoadedDocument& document, const QString& targetPath, const QString& filterName) {
   auto arguments = properties({property("FilterName", Any(toUno(filterName))), property("Overwrite", Any(true))});
   if (filterName.endsWith(QStringLiteral("pdf_Export"))) {
     arguments.realloc(3);
@@ -81,8 +83,6 @@ void convertDocument(const QString& sourcePath, const QString& targetPath, const
     Reference<css::frame::XStorable>(document.get(), UNO_QUERY_THROW)->storeToURL(fileUrl(targetPath), arguments);
   });
 }
-
-namespace {
 
 // The texts of a document where paragraphs stand: its body, its tables' cells, its frames.
 std::vector<Reference<css::text::XText>> textsOf(const Reference<css::lang::XComponent>& document) {
@@ -104,9 +104,13 @@ std::vector<Reference<css::text::XText>> textsOf(const Reference<css::lang::XCom
 
 }  // namespace
 
+void convertDocument(const QString& sourcePath, const QString& targetPath, const QString& filterName) {
+  storeAs(linkedEngine().instance().load(sourcePath), targetPath, filterName);
+}
+
 void storeJustified(const QString& sourcePath, const QString& targetPath) {
   const LoadedDocument document = linkedEngine().instance().load(sourcePath);
-  guarded(office::OfficeError::FileFailed, QStringLiteral("无法保存 %1").arg(targetPath), [&] {
+  guarded(office::OfficeError::FileFailed, QStringLiteral("无法修改 %1").arg(sourcePath), [&] {
     for (const auto& text : textsOf(document.get())) {
       auto paragraphs = Reference<css::container::XEnumerationAccess>(text, UNO_QUERY_THROW)->createEnumeration();
       while (paragraphs->hasMoreElements()) {
@@ -116,10 +120,8 @@ void storeJustified(const QString& sourcePath, const QString& targetPath) {
             ->setPropertyValue(OUString("ParaAdjust"), Any(static_cast<sal_Int16>(css::style::ParagraphAdjust_BLOCK)));
       }
     }
-    auto arguments =
-        properties({property("FilterName", Any(OUString("MS Word 97"))), property("Overwrite", Any(true))});
-    Reference<css::frame::XStorable>(document.get(), UNO_QUERY_THROW)->storeToURL(fileUrl(targetPath), arguments);
   });
+  storeAs(document, targetPath, QStringLiteral("MS Word 97"));
 }
 
 QString flatXmlOf(const QString& path, const QString& filter) {
