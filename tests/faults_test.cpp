@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSysInfo>
 #include <QThread>
 #include <QUrl>
@@ -17,12 +18,14 @@
 #include <cstring>
 #include <thread>
 
+#include "generation/ClassMerge.h"
 #include "generation/GenerationRun.h"
 #include "office/EngineLoader.h"
 #include "office/libreoffice/EngineFailure.h"
 #include "office/libreoffice/LoEngine.h"
 #include "tests/glue/Glue.h"
 #include "tests/support/FailingSpreadsheet.h"
+#include "tests/support/Pdf.h"
 #include "tests/support/Rosters.h"
 #include "tests/support/Templates.h"
 #include "tests/support/TestEngine.h"
@@ -259,6 +262,64 @@ TEST_F(FaultTest, AnOfficeThatDiesOrHangsEndsTheRunWithAMessageAndLeavesNothing)
     expectNothingHalfWritten();
     EXPECT_EQ(ownTemporaryFiles(), temporaryBefore) << "the ended office left files behind";
   }
+}
+
+// The offices this process runs, but the given ones.
+QList<pid_t> officesBut(const QList<pid_t>& these) {
+  const QByteArray marker = "name=vellumkit-" + QByteArray::number(getpid()) + "-";
+  QList<pid_t> pids;
+  for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+    const pid_t pid = static_cast<pid_t>(entry.toLongLong());
+    QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(entry));
+    if (pid > 0 && !these.contains(pid) && cmdline.open(QIODevice::ReadOnly) && cmdline.readAll().contains(marker)) {
+      pids << pid;
+    }
+  }
+  return pids;
+}
+
+// One of several instances dies while the classes are stored: the run says so as of
+// any office that died, the others end with it, and of the classes every one written is
+// whole, every one before the failed class among them.
+TEST_F(FaultTest, AFurtherOfficeThatDiesEndsTheRunAndTheClassesBeforeItAreWritten) {
+  const std::vector<int> sizes(4, 100);
+  const int instances = generation::mergeInstances(static_cast<int>(sizes.size()));
+  if (instances < 2) GTEST_SKIP() << "one core: the run starts no further office";
+  writeFiles(sizes);
+  const int officesBefore = officeProcessesOfThisProcess();
+  const QStringList temporaryBefore = ownTemporaryFiles();
+  {
+    auto engine = ownEngine();
+    generation::RunProgress progress;
+    pid_t killed = 0;
+    // Once every instance is storing a class, one of the further ones is killed.
+    QObject::connect(&progress, &generation::RunProgress::advanced, [&](const QString& step, int, int) {
+      if (killed || step.count(QStringLiteral(".doc")) < instances) return;
+      const auto further = officesBut({linkedEngine().instance().pid(), engine->instance().pid()});
+      if (further.isEmpty()) return;
+      killed = further.front();
+      kill(killed, SIGKILL);
+    });
+    const auto outcome = generation::runGeneration(inputs, engine.get(), &progress);
+    ASSERT_NE(killed, 0) << "the instances were never all at work";
+    const QString said = message(outcome);
+    EXPECT_TRUE(said.startsWith(QStringLiteral("运行时错误 '75':\n\n无法保存 ")) &&
+                said.endsWith(lo::cause::kOfficeGone))
+        << said.toStdString();
+    EXPECT_TRUE(outcome.closesWindow);
+    EXPECT_EQ(officeProcessesOfThisProcess(), officesBefore + 1) << "a further office outlived the run";
+    const int failed = QRegularExpression(QStringLiteral("/0(\\d)\\.doc")).match(said).captured(1).toInt();
+    ASSERT_GT(failed, 0) << said.toStdString();
+    const QStringList written = entries(inputs.outputFolder);
+    for (int c = 1; c < failed; ++c) {
+      EXPECT_TRUE(written.contains(QStringLiteral("0%1.doc").arg(c))) << "class " << c << " before the failed one";
+    }
+    for (const QString& name : written) {
+      EXPECT_EQ(pdfPagesOf(inputs.outputFolder + QLatin1Char('/') + name).size(), 100u) << name.toStdString();
+    }
+    expectNothingHalfWritten();
+  }
+  EXPECT_EQ(ownTemporaryFiles(), temporaryBefore) << "the ended offices left files behind";
 }
 
 TEST_F(FaultTest, ARosterBehindALinkIsPreparedWhereItLivesAndTheLinkStays) {

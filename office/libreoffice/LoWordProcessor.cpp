@@ -20,6 +20,7 @@
 #include <com/sun/star/text/XTextFieldsSupplier.hpp>
 #include <com/sun/star/text/XTextFrame.hpp>
 #include <condition_variable>
+#include <map>
 #include <mutex>
 #include <thread>
 
@@ -203,8 +204,10 @@ namespace {
 // The documents of a merge, shared out among instances: the run's own begins at once
 // with the first job, each helper joins as soon as it is up, each takes the next job
 // when it is free, and the first failure stops the rest. The calling thread hears of
-// each step. The run's own instance also holds the workbook: a failure ends the
-// helpers, never it.
+// each step. A failure ends the helpers at work on later jobs; those at work on earlier
+// ones finish them, so that the classes before a failure are written, as one instance
+// would have written them. The run's own instance also holds the workbook: a failure
+// never ends it.
 class MergeQueue {
  public:
   MergeQueue(const std::vector<MainDocument::MergeJob>& jobs, const Instance& own, InstancePool* helpers)
@@ -219,8 +222,11 @@ class MergeQueue {
       workers.emplace_back([this, i, &store] { work(join(i), store); });
     }
     std::unique_lock lock(mutex_);
+    // Steps are counted, so that none taken before this thread first waits is missed.
+    int stepsTold = 0;
     while (finished_ < static_cast<int>(workers.size())) {
-      changed_.wait(lock);
+      changed_.wait(lock, [&] { return steps_ != stepsTold; });
+      stepsTold = steps_;
       const int done = recordsDone_;
       const QStringList inWork = inWork_.values();
       lock.unlock();
@@ -262,6 +268,8 @@ class MergeQueue {
         if (failure_ || next_ >= jobs_.size()) break;
         job = next_++;
         inWork_.insert(static_cast<int>(job), QFileInfo(jobs_[job].path).fileName());
+        jobOf_[instance] = job;
+        ++steps_;
       }
       changed_.notify_all();
       bool stored = true;
@@ -269,30 +277,34 @@ class MergeQueue {
         store(*instance, jobs_[job]);
       } catch (...) {
         stored = false;
-        fail(*instance, std::current_exception());
+        fail(job, std::current_exception());
       }
       {
         std::lock_guard lock(mutex_);
         inWork_.remove(static_cast<int>(job));
+        jobOf_.erase(instance);
         if (stored) recordsDone_ += jobs_[job].lastRecord - jobs_[job].firstRecord + 1;
+        ++steps_;
       }
       changed_.notify_all();
     }
     {
       std::lock_guard lock(mutex_);
       ++finished_;
+      ++steps_;
     }
     changed_.notify_all();
   }
 
-  // The first failure is the one told; the other instances are ended, so that what
-  // they are doing fails at once too.
-  void fail(const Instance& failed, std::exception_ptr failure) {
+  // The first failure is the one told; the helpers at work on later jobs are ended, so
+  // that what they are doing fails at once too.
+  void fail(size_t failedJob, std::exception_ptr failure) {
     std::lock_guard lock(mutex_);
     if (failure_) return;
     failure_ = failure;
     for (const Instance* helper : working_) {
-      if (helper != &failed) helper->abandon();
+      const auto current = jobOf_.find(helper);
+      if (current != jobOf_.end() && current->second > failedJob) helper->abandon();
     }
   }
 
@@ -300,11 +312,13 @@ class MergeQueue {
   const Instance& own_;
   InstancePool* helpers_;
   std::vector<const Instance*> working_;
+  std::map<const Instance*, size_t> jobOf_;  // the job each instance is at work on
   std::mutex mutex_;
   std::condition_variable changed_;
   size_t next_ = 0;
   int recordsDone_ = 0;
   int finished_ = 0;
+  int steps_ = 0;
   QMap<int, QString> inWork_;
   std::exception_ptr failure_;
 };
