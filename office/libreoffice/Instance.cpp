@@ -164,6 +164,14 @@ void removePipes(const QStringList& paths) {
   }
 }
 
+// The bridge writes to an office's pipe with no guard against a reader that is gone:
+// an office that died would end this program by SIGPIPE. Ignored, such a write fails,
+// and the call throws as for any office that died.
+void ignoreBrokenPipes() {
+  static const bool ignored = std::signal(SIGPIPE, SIG_IGN) != SIG_ERR;
+  (void)ignored;
+}
+
 }  // namespace
 
 LoadedDocument& LoadedDocument::operator=(LoadedDocument&& other) noexcept {
@@ -214,6 +222,7 @@ Instance::Instance(const QString& programDir, const QString& profileToCopy)
 Instance::~Instance() { terminate(); }
 
 void Instance::spawn() {
+  ignoreBrokenPipes();
   const QByteArray program = sofficePath(programDir_).toLocal8Bit();
   const QByteArray profileArg =
       "-env:UserInstallation=" + fromUno(fileUrl(work_.filePath(QStringLiteral("profile")))).toUtf8();
@@ -230,6 +239,7 @@ void Instance::spawn() {
   if (child == 0) {
     // The office must not outlive us: it would hold its pipe and profile.
     prctl(PR_SET_PDEATHSIG, SIGKILL);
+    std::signal(SIGPIPE, SIG_DFL);
     if (getppid() != parent) _exit(127);
     int fd = open(log.constData(), O_WRONLY | O_CREAT | O_APPEND, 0600);
     int devNull = open("/dev/null", O_RDONLY);
