@@ -203,7 +203,7 @@ namespace {
 
 // The documents of a merge, shared out among instances: the run's own begins at once
 // with the first job, each helper joins as soon as it is up, each takes the next job
-// when it is free, and the first failure stops the rest. The calling thread hears of
+// when it is free, and a failure stops the rest. The calling thread hears of
 // each step. A failure ends the helpers at work on later jobs; those at work on earlier
 // ones finish them, so that the classes before a failure are written, as one instance
 // would have written them. The run's own instance also holds the workbook: a failure
@@ -296,12 +296,14 @@ class MergeQueue {
     changed_.notify_all();
   }
 
-  // The first failure is the one told; the helpers at work on later jobs are ended, so
-  // that what they are doing fails at once too.
+  // The failure of the earliest job is the one told, as one instance would have met it
+  // first; the helpers at work on later jobs are ended, so that what they are doing
+  // fails at once too.
   void fail(size_t failedJob, std::exception_ptr failure) {
     std::lock_guard lock(mutex_);
-    if (failure_) return;
+    if (failure_ && failedJob >= failedJob_) return;
     failure_ = failure;
+    failedJob_ = failedJob;
     for (const Instance* helper : working_) {
       const auto current = jobOf_.find(helper);
       if (current != jobOf_.end() && current->second > failedJob) helper->abandon();
@@ -321,6 +323,7 @@ class MergeQueue {
   int steps_ = 0;
   QMap<int, QString> inWork_;
   std::exception_ptr failure_;
+  size_t failedJob_ = 0;
 };
 
 // One class's document: its package written into the instance's work folder, loaded
