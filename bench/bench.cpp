@@ -57,16 +57,6 @@ double peakMegabytes(qint64 pid) {
   return match.captured(1).toDouble() / 1024;
 }
 
-QList<qint64> officeProcesses() {
-  const QByteArray marker = "name=vellumkit-" + QByteArray::number(getpid()) + "-";
-  QList<qint64> pids;
-  for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
-    QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(entry));
-    if (cmdline.open(QIODevice::ReadOnly) && cmdline.readAll().contains(marker)) pids << entry.toLongLong();
-  }
-  return pids;
-}
-
 struct Case {
   QString title;
   std::vector<int> classSizes;
@@ -103,7 +93,7 @@ Phases runOnce(const QString& folder, int instances, QString* memory) {
   generation::mergeClasses(document, printed, inputs.outputFolder);
   phases.merge = seconds(timer);
   QStringList peaks;
-  for (qint64 pid : officeProcesses()) peaks << QString::number(peakMegabytes(pid), 'f', 0);
+  for (qint64 pid : officeProcessIdsOf(getpid())) peaks << QString::number(peakMegabytes(pid), 'f', 0);
   *memory = QStringLiteral("program %1 MB, offices %2 MB")
                 .arg(peakMegabytes(getpid()), 0, 'f', 0)
                 .arg(peaks.join(QStringLiteral(" / ")));
@@ -168,7 +158,11 @@ double launchToMainWindow() {
 void startUp(int repeats) {
   std::vector<double> launches;
   for (int r = 0; r < repeats; ++r) launches.push_back(launchToMainWindow());
-  std::printf("start-up: launch to main window %.2f s (median of %d)\n", median(launches), repeats);
+  if (std::find(launches.begin(), launches.end(), -1) != launches.end()) {
+    std::printf("start-up: the program did not show its main window\n");
+  } else {
+    std::printf("start-up: launch to main window %.2f s (median of %d)\n", median(launches), repeats);
+  }
   QElapsedTimer timer;
   timer.start();
   auto started = office::startEngine(QCoreApplication::applicationDirPath() + "/libvellumkit_libreoffice.so");

@@ -264,20 +264,6 @@ TEST_F(FaultTest, AnOfficeThatDiesOrHangsEndsTheRunWithAMessageAndLeavesNothing)
   }
 }
 
-// The offices this process runs, but the given ones.
-QList<pid_t> officesBut(const QList<pid_t>& these) {
-  const QByteArray marker = "name=vellumkit-" + QByteArray::number(getpid()) + "-";
-  QList<pid_t> pids;
-  for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
-    const pid_t pid = static_cast<pid_t>(entry.toLongLong());
-    QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(entry));
-    if (pid > 0 && !these.contains(pid) && cmdline.open(QIODevice::ReadOnly) && cmdline.readAll().contains(marker)) {
-      pids << pid;
-    }
-  }
-  return pids;
-}
-
 // One of several instances dies while the classes are stored: the run says so as of
 // any office that died, the others end with it, and of the classes every one written is
 // whole, every one before the failed class among them.
@@ -295,9 +281,11 @@ TEST_F(FaultTest, AFurtherOfficeThatDiesEndsTheRunAndTheClassesBeforeItAreWritte
     // Once every instance is storing a class, one of the further ones is killed.
     QObject::connect(&progress, &generation::RunProgress::advanced, [&](const QString& step, int, int) {
       if (killed || step.count(QStringLiteral(".doc")) < instances) return;
-      const auto further = officesBut({linkedEngine().instance().pid(), engine->instance().pid()});
+      auto further = officeProcessIdsOf(getpid());
+      further.removeAll(linkedEngine().instance().pid());
+      further.removeAll(engine->instance().pid());
       if (further.isEmpty()) return;
-      killed = further.front();
+      killed = static_cast<pid_t>(further.front());
       kill(killed, SIGKILL);
     });
     const auto outcome = generation::runGeneration(inputs, engine.get(), &progress);

@@ -133,18 +133,20 @@ QString flatXmlOf(const QString& path, const QString& filter) {
   return xml;
 }
 
-int officeProcessesOf(qint64 pid) {
+QList<qint64> officeProcessIdsOf(qint64 pid) {
   const QByteArray marker = "name=vellumkit-" + QByteArray::number(pid) + "-";
-  int count = 0;
+  QList<qint64> pids;
   for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
     QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(entry));
     QFile status(QStringLiteral("/proc/%1/status").arg(entry));
     if (!cmdline.open(QIODevice::ReadOnly) || !cmdline.readAll().contains(marker)) continue;
     if (status.open(QIODevice::ReadOnly) && status.readAll().contains("State:\tZ")) continue;
-    ++count;
+    pids << entry.toLongLong();
   }
-  return count;
+  return pids;
 }
+
+int officeProcessesOf(qint64 pid) { return static_cast<int>(officeProcessIdsOf(pid).size()); }
 
 int officeProcessesOfThisProcess() { return officeProcessesOf(getpid()); }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QtGlobal>
 
@@ -33,6 +34,7 @@ QString flatXmlOf(const QString& path, const QString& filter);
 
 // Live soffice processes that a process started, by their pipe name; a dead one not
 // yet reaped holds nothing any more and does not count.
+QList<qint64> officeProcessIdsOf(qint64 pid);
 int officeProcessesOf(qint64 pid);
 int officeProcessesOfThisProcess();
 
