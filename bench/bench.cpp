@@ -20,10 +20,8 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "generation/ClassMerge.h"
 #include "generation/GenerationRun.h"
 #include "generation/Roster.h"
-#include "generation/TemplatePreparation.h"
 #include "office/EngineLoader.h"
 #include "office/libreoffice/LoEngine.h"
 #include "office/libreoffice/LoSpreadsheet.h"
@@ -37,8 +35,8 @@ using namespace testsupport;
 namespace {
 
 struct Phases {
-  double roster = 0, word = 0, merge = 0, end = 0;
-  double total() const { return roster + word + merge + end; }
+  double roster = 0, word = 0, merge = 0;
+  double total() const { return roster + word + merge; }
 };
 
 double seconds(QElapsedTimer& timer) { return static_cast<double>(timer.restart()) / 1000.0; }
@@ -57,6 +55,14 @@ double peakMegabytes(qint64 pid) {
   return match.captured(1).toDouble() / 1024;
 }
 
+QString peakMemory() {
+  QStringList peaks;
+  for (qint64 pid : officeProcessIdsOf(getpid())) peaks << QString::number(peakMegabytes(pid), 'f', 0);
+  return QStringLiteral("program %1 MB, offices %2 MB")
+      .arg(peakMegabytes(getpid()), 0, 'f', 0)
+      .arg(peaks.join(QStringLiteral(" / ")));
+}
+
 struct Case {
   QString title;
   std::vector<int> classSizes;
@@ -70,35 +76,33 @@ QString prepareCase(const Workspace& workspace, const Case& c) {
   return workspace.root();
 }
 
-// One run as the 确定 button makes it, with the number of instances given.
+// One run as the 确定 button makes it, on at most the given number of instances, its
+// phases told apart by the run's own progress steps: the roster, the template, the
+// documents.
 Phases runOnce(const QString& folder, int instances, QString* memory) {
-  office::Engine& engine = *sharedEngine();
   const generation::RunInputs inputs = runInputs(folder);
   QFile::remove(inputs.rosterPath);
   QFile::copy(folder + "/pristine.xls", inputs.rosterPath);
   QDir(inputs.outputFolder).removeRecursively();
   QDir().mkpath(inputs.outputFolder);
+  linkedEngine().setInstanceLimit(instances);
   Phases phases;
   QElapsedTimer timer;
-  timer.start();
-  auto roster = generation::prepareRoster(inputs, engine.spreadsheet(), [&](int) { engine.setHelpers(instances - 1); });
-  const auto& printed = std::get<generation::PrintedSelection>(roster);
-  phases.roster = seconds(timer);
-  auto word = engine.startWordProcessor();
-  auto& document = word->newDocument(inputs.templatePath);
-  document.attachDataSource(inputs.rosterPath, generation::roster::kPrintSheet);
-  generation::prepareTemplate(document, printed.fieldNames,
-                              generation::replaceTexts(inputs.today.year(), inputs.schoolNumber, inputs.dayNumerals));
-  phases.word = seconds(timer);
-  generation::mergeClasses(document, printed, inputs.outputFolder);
+  generation::RunProgress progress;
+  QObject::connect(&progress, &generation::RunProgress::advanced, [&](const QString& step, int done, int) {
+    if (step == generation::kRosterStep) {
+      timer.start();
+    } else if (step == generation::kTemplateStep) {
+      phases.roster = seconds(timer);
+    } else if (done >= 1) {
+      if (phases.word == 0) phases.word = seconds(timer);
+      // Read while the further instances live: they end with the run.
+      *memory = peakMemory();
+    }
+  });
+  const auto outcome = generation::runGeneration(inputs, sharedEngine(), &progress);
   phases.merge = seconds(timer);
-  QStringList peaks;
-  for (qint64 pid : officeProcessIdsOf(getpid())) peaks << QString::number(peakMegabytes(pid), 'f', 0);
-  *memory = QStringLiteral("program %1 MB, offices %2 MB")
-                .arg(peakMegabytes(getpid()), 0, 'f', 0)
-                .arg(peaks.join(QStringLiteral(" / ")));
-  word->quit();
-  phases.end = seconds(timer);
+  if (outcome.message) std::printf("the run said: %s\n", qPrintable(outcome.message->text));
   return phases;
 }
 
@@ -297,14 +301,14 @@ int main(int argc, char** argv) {
         {"1 class of 1000", {1000}},
     };
     for (const auto& c : cases) {
-      measure(c, {generation::mergeInstances(static_cast<int>(c.classSizes.size()))}, repeatCount);
+      measure(c, {office::lo::instancesFor(static_cast<int>(c.classSizes.size()))}, repeatCount);
     }
   } else if (options.isSet(peer)) {
     againstPeer(QStringLiteral(VELLUMKIT_PEER_SCRIPT));
   } else if (options.isSet(save)) {
     saveAgainstPlainStore();
   } else {
-    measure({"3 classes (45, 50, 48)", {45, 50, 48}}, {1, generation::mergeInstances(3)}, repeatCount);
+    measure({"3 classes (45, 50, 48)", {45, 50, 48}}, {1, office::lo::instancesFor(3)}, repeatCount);
     measure({"20 classes of 50", std::vector<int>(20, 50)}, counts, repeatCount);
   }
   releaseSharedEngine();

@@ -17,9 +17,4 @@ void mergeClasses(office::MainDocument& document, const PrintedSelection& printe
 
 QString documentPath(const QString& outputFolder, const QString& documentName);
 
-// How many office instances the documents of a run are made with: one per class up to
-// the cores, at most kMaxMergeInstances, and no more than half the free memory holds.
-constexpr int kMaxMergeInstances = 8;
-int mergeInstances(int classes);
-
 }  // namespace generation

@@ -21,8 +21,8 @@ namespace {
 // refusal message when the roster is refused; the workbook is then closed unsaved.
 class RosterPhase {
  public:
-  RosterPhase(const RunInputs& inputs, office::Spreadsheet& spreadsheet, const std::function<void(int)>& ticksCounted)
-      : inputs_(inputs), spreadsheet_(spreadsheet), ticksCounted_(ticksCounted) {}
+  RosterPhase(const RunInputs& inputs, office::Spreadsheet& spreadsheet, const std::function<void(int)>& classesComing)
+      : inputs_(inputs), spreadsheet_(spreadsheet), classesComing_(classesComing) {}
 
   ~RosterPhase() {
     // Whatever happened, the workbook does not stay open and the engine draws again.
@@ -38,7 +38,8 @@ class RosterPhase {
     workbook_ = spreadsheet_.open(inputs_.rosterPath);
     RosterSheets sheets{workbook_->sheet(roster::kSelectionSheet), workbook_->sheet(roster::kPrintSheet),
                         workbook_->sheet(roster::kStudentSheet)};
-    if (ticksCounted_) ticksCounted_(countTicks(sheets.selection));
+    const Ticks ticks = readTicks(sheets.selection);
+    if (classesComing_) classesComing_(tickedCount(ticks));
     const int lastRow = sheets.students.lastFilledRow(roster::kClassColumn);
     // A damaged file can load without a word from the engine, its sheets empty: saved,
     // it would replace the teacher's roster.
@@ -51,7 +52,7 @@ class RosterPhase {
     }
     const auto starts = classStarts(sheets.students, lastRow);
     if (auto refusal = checkClassCount(starts)) return abort(*refusal);
-    PrintedSelection printed = preparePrintSheet(sheets, lastRow, starts);
+    PrintedSelection printed = preparePrintSheet(sheets, lastRow, starts, ticks);
     if (auto refusal = backUpRoster(inputs_.rosterPath, inputs_.backupFolder, QDateTime::currentDateTime())) {
       return abort(*refusal);
     }
@@ -72,7 +73,7 @@ class RosterPhase {
 
   const RunInputs& inputs_;
   office::Spreadsheet& spreadsheet_;
-  const std::function<void(int)>& ticksCounted_;
+  const std::function<void(int)>& classesComing_;
   std::unique_ptr<office::Workbook> workbook_;
 };
 
@@ -105,8 +106,8 @@ RunOutcome closing(std::optional<RunOutcome::Message> message = std::nullopt) { 
 }  // namespace
 
 RosterResult prepareRoster(const RunInputs& inputs, office::Spreadsheet& spreadsheet,
-                           const std::function<void(int)>& ticksCounted) {
-  return RosterPhase(inputs, spreadsheet, ticksCounted).run();
+                           const std::function<void(int)>& classesComing) {
+  return RosterPhase(inputs, spreadsheet, classesComing).run();
 }
 
 bool inputFileExists(const QString& path) {
@@ -124,23 +125,23 @@ RunOutcome runGeneration(const RunInputs& inputs, office::Engine* engine, RunPro
   if (!rosterFound || !templateFound) return {false, RunOutcome::Message{kMissingFilesMessage, true}};
   if (inputs.outputFolder.isEmpty()) return {};
   // The teacher can mend what these find and press 确定 again: the window stays open.
-  if (auto refusal = checkInputs(inputs)) return {false, RunOutcome::Message{*refusal}};
   if (!engine) return {false, RunOutcome::Message{kNoEngineMessage}};
+  if (auto refusal = checkInputs(inputs, engine->spreadsheet())) return {false, RunOutcome::Message{*refusal}};
 
-  // Helpers that no word processor took end with the run.
+  // Instances that no word processor took end with the run.
   struct HelpersEnd {
     office::Engine& engine;
-    ~HelpersEnd() { engine.setHelpers(0); }
+    ~HelpersEnd() { engine.classesComing(0); }
   } helpersEnd{*engine};
   try {
-    if (progress) emit progress->advanced(QStringLiteral("正在整理名单……"), 0, 1);
+    if (progress) emit progress->advanced(kRosterStep, 0, 1);
     // The further instances start while the roster is prepared: their start-up then
     // costs the run nothing.
-    auto result =
-        prepareRoster(inputs, engine->spreadsheet(), [&](int ticks) { engine->setHelpers(mergeInstances(ticks) - 1); });
+    auto result = prepareRoster(inputs, engine->spreadsheet(), [&](int classes) { engine->classesComing(classes); });
     if (auto* refusal = std::get_if<QString>(&result)) return closing(RunOutcome::Message{*refusal});
     const auto& printed = std::get<PrintedSelection>(result);
     if (printed.printedRecordCount == 0) return closing();
+    if (progress) emit progress->advanced(kTemplateStep, 0, 1);
     if (auto refusal = produceCertificates(inputs, *engine, printed, progress)) {
       return closing(RunOutcome::Message{*refusal});
     }

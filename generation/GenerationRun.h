@@ -1,30 +1,17 @@
 #pragma once
 
-#include <QDate>
 #include <QString>
 #include <functional>
 #include <optional>
 #include <variant>
 
 #include "generation/PrintSheet.h"
+#include "generation/RunInputs.h"
 #include "generation/RunProgress.h"
 #include "office/Engine.h"
 #include "office/OfficeError.h"
-#include "text/ChineseNumerals.h"
 
 namespace generation {
-
-// What the main window hands to a run.
-struct RunInputs {
-  QString templatePath;  // <folder>/毕业证.dot
-  QString rosterPath;    // <folder>/毕业证数据.xls
-  QString outputFolder;  // the text of the output-folder box
-  QString schoolNumber;  // the text of the school-number box
-  text::DayNumeralTable dayNumerals;
-  QDate today;
-  // Where the roster is copied before each save (see backUpRoster).
-  QString backupFolder;
-};
 
 // How a run ended, for the window to act on: whether it closes (which ends the
 // program), and the message to show afterwards, if any.
@@ -40,6 +27,10 @@ struct RunOutcome {
   std::optional<Message> message;
 };
 
+// The steps a run tells of before the documents'.
+inline const QString kRosterStep = QStringLiteral("正在整理名单……");
+inline const QString kTemplateStep = QStringLiteral("正在准备证书模板……");
+
 inline const QString kMissingFilesMessage = QStringLiteral("模板或名单文件缺失,请联系作者!");
 inline const QString kNoEngineMessage = QStringLiteral("办公软件没有启动,无法生成,请关闭程序后重试!");
 inline const QString kInternalErrorMessage = QStringLiteral("运行时错误 '51':\n\n程序内部错误,请关闭程序后重试!");
@@ -48,11 +39,11 @@ inline const QString kInternalErrorMessage = QStringLiteral("运行时错误 '51
 // and the workbook saved in place. A refused roster is closed unsaved and its message
 // returned instead. Engine failures come out as OfficeError, the workbook closed
 // unsaved.
-// ticksCounted, if given, hears how many classes are ticked as soon as that is read,
+// classesComing, if given, hears how many classes are ticked as soon as that is read,
 // before the roster is prepared.
 using RosterResult = std::variant<PrintedSelection, QString>;
 RosterResult prepareRoster(const RunInputs& inputs, office::Spreadsheet& spreadsheet,
-                           const std::function<void(int ticks)>& ticksCounted = {});
+                           const std::function<void(int classes)>& classesComing = {});
 
 // One press of 确定: input checks, the roster prepared and saved in place, then the
 // certificates. engine may be null when the office could not be started; progress,

@@ -7,8 +7,6 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "generation/DocumentLock.h"
-
 namespace generation {
 
 namespace {
@@ -32,15 +30,14 @@ bool roomFor(const QString& folder, qint64 bytes) {
   return free < 0 || free >= bytes;
 }
 
-std::optional<QString> checkLock(const QString& rosterPath) {
-  const auto lock = documentLockOf(rosterPath);
-  if (!lock) return std::nullopt;
-  if (isStale(*lock) && QFile::remove(lock->path)) return std::nullopt;
+std::optional<QString> checkLock(const QString& rosterPath, const office::Spreadsheet& spreadsheet) {
+  const auto holder = spreadsheet.holderOf(rosterPath);
+  if (!holder) return std::nullopt;
   return QStringLiteral("名单文件 %1 正在被 %2(%3,%4 起)打开。请先在该程序中关闭名单,然后再试!")
-      .arg(shown(rosterPath), lock->user, lock->host, lock->since);
+      .arg(shown(rosterPath), holder->user, holder->host, holder->since);
 }
 
-std::optional<QString> checkRoster(const QString& rosterPath) {
+std::optional<QString> checkRoster(const QString& rosterPath, const office::Spreadsheet& spreadsheet) {
   // A roster reached through a link is saved into the file the link names.
   const QFileInfo roster(QFileInfo(rosterPath).canonicalFilePath());
   const QString folder = roster.absolutePath();
@@ -57,8 +54,8 @@ std::optional<QString> checkRoster(const QString& rosterPath) {
   if (!roomFor(folder, 2 * roster.size() + kMegabyte)) {
     return QStringLiteral("名单所在的磁盘空间不足,程序无法保存名单。请腾出空间后重试!");
   }
-  if (auto locked = checkLock(rosterPath)) return locked;
-  if (roster.filePath() != QFileInfo(rosterPath).absoluteFilePath()) return checkLock(roster.filePath());
+  if (auto locked = checkLock(rosterPath, spreadsheet)) return locked;
+  if (roster.filePath() != QFileInfo(rosterPath).absoluteFilePath()) return checkLock(roster.filePath(), spreadsheet);
   return std::nullopt;
 }
 
@@ -79,8 +76,8 @@ std::optional<QString> checkOutputFolder(const QString& folder) {
 
 bool writable(const QString& path) { return access(QFile::encodeName(path).constData(), W_OK) == 0; }
 
-std::optional<QString> checkInputs(const RunInputs& inputs) {
-  if (auto refusal = checkRoster(inputs.rosterPath)) return refusal;
+std::optional<QString> checkInputs(const RunInputs& inputs, const office::Spreadsheet& spreadsheet) {
+  if (auto refusal = checkRoster(inputs.rosterPath, spreadsheet)) return refusal;
   if (!readable(inputs.templatePath)) {
     return QStringLiteral("证书模板 %1 无法读取。请检查它的权限后重试!").arg(shown(inputs.templatePath));
   }

@@ -41,11 +41,15 @@ std::vector<int> classStarts(const office::Worksheet& students, int lastRow) {
 
 bool isTick(const office::CellValue& value) { return value.isText() && value.text == roster::kTick; }
 
-int countTicks(const office::Worksheet& selection) {
-  const office::CellBlock ticks = selection.values(roster::range(roster::kSelectionColumn, roster::kFirstSelectionRow,
+Ticks readTicks(const office::Worksheet& selection) {
+  const office::CellBlock cells = selection.values(roster::range(roster::kSelectionColumn, roster::kFirstSelectionRow,
                                                                  roster::kFirstSelectionRow + kMaxClasses - 1));
-  return static_cast<int>(std::count_if(ticks.begin(), ticks.end(), [](const auto& row) { return isTick(row.at(0)); }));
+  Ticks ticks;
+  for (const auto& row : cells) ticks.push_back(isTick(row.at(0)));
+  return ticks;
 }
+
+int tickedCount(const Ticks& ticks) { return static_cast<int>(std::count(ticks.begin(), ticks.end(), true)); }
 
 std::optional<QString> checkClassCount(const std::vector<int>& starts) {
   const int classes = static_cast<int>(starts.size()) - 1;
@@ -53,7 +57,8 @@ std::optional<QString> checkClassCount(const std::vector<int>& starts) {
   return QStringLiteral("名单中共有%1个班级,超过%2个,无法为每个班级生成文件,请先检查!").arg(classes).arg(kMaxClasses);
 }
 
-PrintedSelection preparePrintSheet(RosterSheets& sheets, int lastRow, const std::vector<int>& starts) {
+PrintedSelection preparePrintSheet(RosterSheets& sheets, int lastRow, const std::vector<int>& starts,
+                                   const Ticks& ticks) {
   PrintedSelection result;
   result.fieldNames = fieldNamesOf(sheets.students);
   sheets.print.clearContents();
@@ -63,11 +68,9 @@ PrintedSelection preparePrintSheet(RosterSheets& sheets, int lastRow, const std:
 
   const int classCount = static_cast<int>(starts.size()) - 1;
   if (classCount == 0) return result;
-  const office::CellBlock ticks = sheets.selection.values(
-      roster::range(roster::kSelectionColumn, roster::kFirstSelectionRow, roster::kFirstSelectionRow + classCount - 1));
   office::CellBlock students;  // read once, when the first ticked class needs it
   for (int k = 1; k <= classCount; ++k) {
-    if (!isTick(ticks[k - 1].at(0))) continue;
+    if (static_cast<size_t>(k) > ticks.size() || !ticks[k - 1]) continue;
     if (students.empty()) {
       students = sheets.students.values(records(roster::kFirstStudentRow, lastRow));
     }

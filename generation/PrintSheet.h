@@ -25,16 +25,19 @@ struct PrintedSelection {
 // the last class.
 std::vector<int> classStarts(const office::Worksheet& students, int lastRow);
 
-// How many classes "统计表" ticks, read before the roster is prepared: the ticks in its
-// rows for the most classes a roster may have.
-int countTicks(const office::Worksheet& selection);
+// The ticks of "统计表", read once, before the roster is prepared: entry k - 1 says
+// whether the k-th class is ticked, for the most classes a roster may have.
+using Ticks = std::vector<bool>;
+Ticks readTicks(const office::Worksheet& selection);
+int tickedCount(const Ticks& ticks);
 
 // Refuses a roster whose classes cannot all be named by two-digit documents.
 std::optional<QString> checkClassCount(const std::vector<int>& starts);
 
 // Rebuilds "打印" from the classes ticked on "统计表": the header row, then the ticked
 // classes' rows of "附件", columns A to I, as values, without gaps.
-PrintedSelection preparePrintSheet(RosterSheets& sheets, int lastRow, const std::vector<int>& starts);
+PrintedSelection preparePrintSheet(RosterSheets& sheets, int lastRow, const std::vector<int>& starts,
+                                   const Ticks& ticks);
 
 // Record range of the j-th printed class (1-based): records first to last of "打印".
 struct RecordRange {

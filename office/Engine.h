@@ -15,10 +15,11 @@ class Engine {
   virtual ~Engine() = default;
 
   virtual Spreadsheet& spreadsheet() = 0;
-  // Starts further office instances in the background, for the next word processor to
-  // store its documents on in parallel, and ends those started before; 0 ends them.
-  virtual void setHelpers(int count) = 0;
-  // A word processor for one run, hidden, with the helpers started for it.
+  // What the run knows early: this many classes are coming to the next word processor.
+  // The engine may start further instances for them now, in the background, to store
+  // the documents on in parallel; those started before end. 0: none are coming.
+  virtual void classesComing(int classes) = 0;
+  // A word processor for one run, hidden, with the instances started for it.
   virtual std::unique_ptr<WordProcessor> startWordProcessor() = 0;
   // Ends all its office processes at once, so that a call waiting on them returns with
   // an error; safe to call from a signal handler.

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <memory>
+#include <optional>
 
 #include "office/CellValue.h"
 
@@ -42,10 +43,22 @@ class Workbook {
   virtual void close(bool saveChanges) = 0;
 };
 
+// Someone who has a file open for editing in an office: who, on which machine, since
+// when, as that office's lock beside the file tells.
+struct FileHolder {
+  QString user;
+  QString host;
+  QString since;
+};
+
 // The spreadsheet application: opens workbooks hidden, never running their macros.
 class Spreadsheet {
  public:
   virtual ~Spreadsheet() = default;
+
+  // Who holds the file open for editing now, if anyone. A lock that an office which is
+  // gone left behind is removed and does not count.
+  virtual std::optional<FileHolder> holderOf(const QString& path) const = 0;
 
   virtual bool visible() const = 0;
   virtual void setVisible(bool visible) = 0;

@@ -13,7 +13,7 @@
 #include "shell/AboutForm.h"
 #include "shell/Artwork.h"
 #include "shell/DefaultFolder.h"
-#include "shell/MainModule.h"
+#include "shell/FolderPicker.h"
 #include "shell/Messages.h"
 #include "shell/ProgramFiles.h"
 #include "shell/Termination.h"

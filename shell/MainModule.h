@@ -1,9 +1,6 @@
 #pragma once
 
 #include <QString>
-#include <memory>
-
-class QFileDialog;
 
 #include "office/EngineLoader.h"
 #include "shell/ProgramFiles.h"
@@ -30,11 +27,5 @@ void Main(const StartupOptions& options = {});
 // system's language where Qt has them in it, else in Chinese, the language of every
 // other word of the program. Returns whether a translation was installed.
 bool installQtTranslations();
-
-// The folder picker: opens in startFolder, or in the home folder where that is empty
-// or gone; a folder's full path, or "1" when none was chosen.
-QString SelectFolder(const QString& startFolder);
-// The picker's dialog, not yet shown.
-std::unique_ptr<QFileDialog> folderDialog(const QString& startFolder);
 
 }  // namespace shell

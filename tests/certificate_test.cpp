@@ -14,6 +14,7 @@
 #include "generation/GenerationRun.h"
 #include "generation/TemplatePreparation.h"
 #include "office/OfficeError.h"
+#include "office/libreoffice/LoEngine.h"
 #include "tests/glue/Glue.h"
 #include "tests/support/Pdf.h"
 #include "tests/support/Rosters.h"
@@ -438,7 +439,9 @@ TEST_F(CertificateTest, SeveralInstancesWriteTheSameDocumentsAsOne) {
   auto documents = [&](int instances) {
     const QString folder = workspace.path(QStringLiteral("out-%1").arg(instances));
     QDir().mkpath(folder);
-    sharedEngine()->setHelpers(instances - 1);
+    linkedEngine().setInstanceLimit(instances);
+    sharedEngine()->classesComing(4);
+    linkedEngine().setInstanceLimit(office::lo::kMaxInstances);
     auto word = sharedEngine()->startWordProcessor();
     auto& document = word->newDocument(templatePath());
     document.attachDataSource(rosterPath(), QStringLiteral("打印"));

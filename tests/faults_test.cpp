@@ -269,7 +269,7 @@ TEST_F(FaultTest, AnOfficeThatDiesOrHangsEndsTheRunWithAMessageAndLeavesNothing)
 // whole, every one before the failed class among them.
 TEST_F(FaultTest, AFurtherOfficeThatDiesEndsTheRunAndTheClassesBeforeItAreWritten) {
   const std::vector<int> sizes(4, 100);
-  const int instances = generation::mergeInstances(static_cast<int>(sizes.size()));
+  const int instances = office::lo::instancesFor(static_cast<int>(sizes.size()));
   if (instances < 2) GTEST_SKIP() << "one core: the run starts no further office";
   writeFiles(sizes);
   const int officesBefore = officeProcessesOfThisProcess();

@@ -23,6 +23,7 @@
 #include "shell/DefaultFolder.h"
 #include "shell/Form1.h"
 #include "shell/HelpWindow.h"
+#include "shell/FolderPicker.h"
 #include "shell/MainModule.h"
 #include "shell/Messages.h"
 #include "shell/ProgramFiles.h"

@@ -1,8 +1,12 @@
 #pragma once
 
 #include <QString>
+#include <com/sun/star/lang/DisposedException.hpp>
+#include <com/sun/star/task/ErrorCodeIOException.hpp>
 #include <com/sun/star/uno/Exception.hpp>
+#include <com/sun/star/uno/RuntimeException.hpp>
 #include <optional>
+#include <utility>
 
 #include "office/OfficeError.h"
 
@@ -30,5 +34,23 @@ enum class FailureKind { Disposed, Runtime, Other };
 // code, the engine's message kept as the details.
 OfficeError translated(int number, const QString& what, const css::uno::Exception& error, FailureKind kind,
                        std::optional<sal_uInt32> code = std::nullopt);
+
+// Runs one engine operation; every exception the bridge can raise becomes an
+// OfficeError with the given number, its description naming the operation and the
+// cause in words (see translated).
+template <typename Operation>
+auto guarded(int number, const QString& what, Operation&& operation) -> decltype(operation()) {
+  try {
+    return std::forward<Operation>(operation)();
+  } catch (const css::lang::DisposedException& error) {
+    throw translated(number, what, error, FailureKind::Disposed);
+  } catch (const css::task::ErrorCodeIOException& error) {
+    throw translated(number, what, error, FailureKind::Other, static_cast<sal_uInt32>(error.ErrCode));
+  } catch (const css::uno::RuntimeException& error) {
+    throw translated(number, what, error, FailureKind::Runtime);
+  } catch (const css::uno::Exception& error) {
+    throw translated(number, what, error, FailureKind::Other);
+  }
+}
 
 }  // namespace office::lo

@@ -1,8 +1,36 @@
 #include "office/libreoffice/InstancePool.h"
 
+#include <QFile>
+#include <QThread>
+#include <algorithm>
 #include <cstdio>
 
 namespace office::lo {
+
+namespace {
+
+// What a further instance takes at its peak while it stores a class (measured: 141-148
+// MB for classes of 50 to 100).
+constexpr qint64 kInstanceBytes = 145LL * 1024 * 1024;
+
+qint64 availableMemory() {
+  QFile info(QStringLiteral("/proc/meminfo"));
+  if (!info.open(QIODevice::ReadOnly)) return -1;
+  for (const QByteArray& line : info.readAll().split('\n')) {
+    if (line.startsWith("MemAvailable:")) return line.simplified().split(' ').value(1).toLongLong() * 1024;
+  }
+  return -1;
+}
+
+}  // namespace
+
+int instancesFor(int classes, int limit) {
+  int count = std::min({classes, QThread::idealThreadCount(), limit});
+  if (const qint64 memory = availableMemory(); memory > 0) {
+    count = static_cast<int>(std::min<qint64>(count, memory / 2 / kInstanceBytes));
+  }
+  return std::max(count, 1);
+}
 
 InstancePool::InstancePool(const QString& programDir, int count, const QString& profileToCopy)
     : instances_(static_cast<size_t>(count)), tried_(static_cast<size_t>(count), false) {

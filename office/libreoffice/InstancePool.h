@@ -15,6 +15,12 @@ namespace office::lo {
 // made, so that their start-up overlaps other work; documents are then stored on them
 // in parallel. Each thread lives as long as its instance: the kernel ends an office
 // when the thread that started it ends. Destroying the pool ends them all.
+// How many instances store the documents of so many classes, the run's own among them:
+// one per class up to the cores and the limit, and no more than half the free memory
+// holds.
+constexpr int kMaxInstances = 8;
+int instancesFor(int classes, int limit = kMaxInstances);
+
 class InstancePool {
  public:
   // Each instance starts from a copy of the given profile (see Instance).

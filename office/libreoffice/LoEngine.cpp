@@ -4,9 +4,10 @@
 
 namespace office::lo {
 
-void LoEngine::setHelpers(int count) {
+void LoEngine::classesComing(int classes) {
   helpers_.reset();
-  if (count > 0) helpers_ = std::make_unique<InstancePool>(programDir_, count, instance_.profileFolder());
+  const int further = instancesFor(classes, instanceLimit_) - 1;
+  if (further > 0) helpers_ = std::make_unique<InstancePool>(programDir_, further, instance_.profileFolder());
 }
 
 // The word phase shares the spreadsheet's instance, and stores on the helpers too.

@@ -17,7 +17,9 @@ class LoEngine : public Engine {
       : programDir_(programDir), instance_(programDir), spreadsheet_(instance_) {}
 
   Spreadsheet& spreadsheet() override { return spreadsheet_; }
-  void setHelpers(int count) override;
+  void classesComing(int classes) override;
+  // At most this many instances store a run's documents, the run's own among them.
+  void setInstanceLimit(int most) { instanceLimit_ = most; }
   std::unique_ptr<WordProcessor> startWordProcessor() override;
   void abandon() noexcept override { Instance::abandonAll(); }
 
@@ -28,6 +30,7 @@ class LoEngine : public Engine {
   QString programDir_;
   Instance instance_;
   LoSpreadsheet spreadsheet_;
+  int instanceLimit_ = kMaxInstances;
   std::unique_ptr<InstancePool> helpers_;
 };
 

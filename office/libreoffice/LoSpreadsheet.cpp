@@ -1,5 +1,6 @@
 #include "office/libreoffice/LoSpreadsheet.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <algorithm>
 #include <atomic>
@@ -40,6 +41,7 @@
 #include <set>
 #include <thread>
 
+#include "office/libreoffice/DocumentLock.h"
 #include "office/libreoffice/SafeStore.h"
 
 namespace office::lo {
@@ -482,6 +484,13 @@ std::unique_ptr<Workbook> LoSpreadsheet::open(const QString& path) {
     throw OfficeError::withCause(OfficeError::FileFailed, what, cause::kNotAWorkbook, {});
   }
   return std::make_unique<LoWorkbook>(instance_, std::move(document), path);
+}
+
+std::optional<FileHolder> LoSpreadsheet::holderOf(const QString& path) const {
+  const auto lock = documentLockOf(path);
+  if (!lock) return std::nullopt;
+  if (isStale(*lock) && QFile::remove(lock->path)) return std::nullopt;
+  return FileHolder{lock->user, lock->host, lock->since};
 }
 
 }  // namespace office::lo

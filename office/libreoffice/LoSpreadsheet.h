@@ -13,6 +13,7 @@ class LoSpreadsheet : public Spreadsheet {
   void setVisible(bool visible) override { visible_ = visible; }
   void setScreenUpdating(bool on) override { screenUpdating_ = on; }
   std::unique_ptr<Workbook> open(const QString& path) override;
+  std::optional<FileHolder> holderOf(const QString& path) const override;
 
  private:
   const Instance& instance_;

@@ -4,10 +4,7 @@
 
 #include <QString>
 #include <com/sun/star/beans/PropertyValue.hpp>
-#include <com/sun/star/lang/DisposedException.hpp>
-#include <com/sun/star/task/ErrorCodeIOException.hpp>
 #include <com/sun/star/uno/Exception.hpp>
-#include <com/sun/star/uno/RuntimeException.hpp>
 #include <com/sun/star/uno/Sequence.hxx>
 #include <initializer_list>
 #include <osl/file.hxx>
@@ -15,7 +12,6 @@
 #include <utility>
 
 #include "office/OfficeError.h"
-#include "office/libreoffice/EngineFailure.h"
 
 namespace office::lo {
 
@@ -63,24 +59,6 @@ inline css::beans::PropertyValue property(const char* name, const Any& value) {
 
 inline Sequence<css::beans::PropertyValue> properties(std::initializer_list<css::beans::PropertyValue> values) {
   return Sequence<css::beans::PropertyValue>(values.begin(), static_cast<sal_Int32>(values.size()));
-}
-
-// Runs one engine operation; every exception the bridge can raise becomes an
-// OfficeError with the given number, its description naming the operation and the
-// cause in words (see translated).
-template <typename Operation>
-auto guarded(int number, const QString& what, Operation&& operation) -> decltype(operation()) {
-  try {
-    return std::forward<Operation>(operation)();
-  } catch (const css::lang::DisposedException& error) {
-    throw translated(number, what, error, FailureKind::Disposed);
-  } catch (const css::task::ErrorCodeIOException& error) {
-    throw translated(number, what, error, FailureKind::Other, static_cast<sal_uInt32>(error.ErrCode));
-  } catch (const css::uno::RuntimeException& error) {
-    throw translated(number, what, error, FailureKind::Runtime);
-  } catch (const css::uno::Exception& error) {
-    throw translated(number, what, error, FailureKind::Other);
-  }
 }
 
 }  // namespace office::lo

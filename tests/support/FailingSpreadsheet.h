@@ -28,6 +28,7 @@ class FailingSpreadsheet : public office::Spreadsheet {
   void setVisible(bool visible) override { inner_.setVisible(visible); }
   void setScreenUpdating(bool on) override { inner_.setScreenUpdating(on); }
   std::unique_ptr<office::Workbook> open(const QString& path) override;
+  std::optional<office::FileHolder> holderOf(const QString& path) const override { return inner_.holderOf(path); }
 
   // True when the budget ran out during the run.
   bool failed() const { return budget_->left < 0; }
@@ -45,7 +46,7 @@ class EngineWithSpreadsheet : public office::Engine {
       : inner_(inner), spreadsheet_(spreadsheet) {}
 
   office::Spreadsheet& spreadsheet() override { return spreadsheet_; }
-  void setHelpers(int count) override { inner_.setHelpers(count); }
+  void classesComing(int classes) override { inner_.classesComing(classes); }
   std::unique_ptr<office::WordProcessor> startWordProcessor() override { return inner_.startWordProcessor(); }
   void abandon() noexcept override { inner_.abandon(); }
 

@@ -1,4 +1,4 @@
-#include "generation/DocumentLock.h"
+#include "office/libreoffice/DocumentLock.h"
 
 #include <QDir>
 #include <QFile>
@@ -6,7 +6,7 @@
 #include <QSysInfo>
 #include <QUrl>
 
-namespace generation {
+namespace office::lo {
 
 namespace {
 
@@ -57,4 +57,4 @@ bool isStale(const DocumentLock& lock) {
   return !QFileInfo(profile).isDir() || !profilesInUse().contains(profile);
 }
 
-}  // namespace generation
+}  // namespace office::lo

@@ -3,7 +3,7 @@
 #include <QString>
 #include <optional>
 
-namespace generation {
+namespace office::lo {
 
 // The lock file an office writes beside a document it has open for editing
 // (".~lock.毕业证数据.xls#"): who holds it, on which machine, since when, and the office
@@ -23,4 +23,4 @@ std::optional<DocumentLock> documentLockOf(const QString& documentPath);
 // live; it is never taken for stale.
 bool isStale(const DocumentLock& lock);
 
-}  // namespace generation
+}  // namespace office::lo
