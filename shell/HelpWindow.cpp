@@ -1,18 +1,13 @@
 #include "shell/HelpWindow.h"
 
-#include <chm_lib.h>
-
 #include <QAction>
-#include <QFile>
 #include <QHeaderView>
 #include <QPointer>
-#include <QRegularExpression>
 #include <QSplitter>
 #include <QStyle>
 #include <QToolBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
-#include <QtEndian>
 
 #include "shell/Artwork.h"
 #include "shell/Messages.h"
@@ -22,56 +17,13 @@ namespace shell {
 namespace {
 
 const QString kScheme = QStringLiteral("chm");
-// Records of the file's #SYSTEM object: the contents file, and the page shown first.
-constexpr quint16 kContentsFileRecord = 0;
-constexpr quint16 kDefaultTopicRecord = 2;
 constexpr int kPageRole = Qt::UserRole;
-
-QString decodeEntities(QString value) {
-  value.replace(QStringLiteral("&lt;"), QStringLiteral("<"))
-      .replace(QStringLiteral("&gt;"), QStringLiteral(">"))
-      .replace(QStringLiteral("&quot;"), QStringLiteral("\""))
-      .replace(QStringLiteral("&amp;"), QStringLiteral("&"));
-  return value;
-}
 
 QString absolutePage(const QString& page) { return page.startsWith(QLatin1Char('/')) ? page : QLatin1Char('/') + page; }
 
 }  // namespace
 
-QList<HelpTopic> parseHelpContents(const QString& hhc) {
-  static const QRegularExpression token(
-      QStringLiteral(R"re(<ul\b[^>]*>|</ul\s*>|<object\b[^>]*text/sitemap[^>]*>(.*?)</object\s*>)re"),
-      QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
-  static const QRegularExpression param(QStringLiteral(R"re(<param\s+name\s*=\s*"([^"]*)"\s+value\s*=\s*"([^"]*)")re"),
-                                        QRegularExpression::CaseInsensitiveOption);
-  QList<HelpTopic> topics;
-  int lists = 0;
-  for (const auto& match : token.globalMatch(hhc)) {
-    const QString tag = match.captured(0).left(4).toLower();
-    if (tag == QStringLiteral("<ul>") || tag == QStringLiteral("<ul ")) {
-      ++lists;
-    } else if (tag == QStringLiteral("</ul")) {
-      lists = qMax(0, lists - 1);
-    } else {
-      HelpTopic topic;
-      topic.depth = qMax(0, lists - 1);
-      for (const auto& value : param.globalMatch(match.captured(1))) {
-        const QString name = value.captured(1).toLower();
-        if (name == QStringLiteral("name")) topic.name = decodeEntities(value.captured(2));
-        if (name == QStringLiteral("local")) topic.page = decodeEntities(value.captured(2));
-      }
-      if (!topic.name.isEmpty()) topics << topic;
-    }
-  }
-  return topics;
-}
-
 ChmBrowser::ChmBrowser(QWidget* parent) : QTextBrowser(parent) { setOpenExternalLinks(false); }
-
-ChmBrowser::~ChmBrowser() {
-  if (chm_) chm_close(chm_);
-}
 
 QUrl ChmBrowser::pageUrl(const QString& page) {
   QUrl url;
@@ -81,11 +33,9 @@ QUrl ChmBrowser::pageUrl(const QString& page) {
 }
 
 bool ChmBrowser::openHelpFile(const QString& path) {
-  if (chm_) chm_close(chm_);
-  chm_ = QFile::exists(path) ? chm_open(QFile::encodeName(path).constData()) : nullptr;
-  QString topic = chm_ ? systemRecord(kDefaultTopicRecord) : QString();
-  if (chm_ && topic.isEmpty()) topic = QStringLiteral("index.html");
-  if (topic.isEmpty() || object(absolutePage(topic)).isEmpty()) {
+  QString topic = file_.open(path) ? file_.defaultTopic() : QString();
+  if (file_.isOpen() && topic.isEmpty()) topic = QStringLiteral("index.html");
+  if (topic.isEmpty() || file_.object(absolutePage(topic)).isEmpty()) {
     setHtml(QStringLiteral("<h3>无法打开帮助文件</h3><p>%1</p><p>请确认该文件与程序一同安装，且未损坏。</p>")
                 .arg(path.toHtmlEscaped()));
     return false;
@@ -95,39 +45,13 @@ bool ChmBrowser::openHelpFile(const QString& path) {
 }
 
 QList<HelpTopic> ChmBrowser::contents() const {
-  const QString file = systemRecord(kContentsFileRecord);
-  return file.isEmpty() ? QList<HelpTopic>{} : parseHelpContents(QString::fromUtf8(object(absolutePage(file))));
-}
-
-QByteArray ChmBrowser::object(const QString& path) const {
-  if (!chm_) return {};
-  chmUnitInfo unit{};
-  const QByteArray name = path.toUtf8();
-  if (chm_resolve_object(chm_, name.constData(), &unit) != CHM_RESOLVE_SUCCESS) return {};
-  QByteArray data(static_cast<qsizetype>(unit.length), Qt::Uninitialized);
-  const auto read = chm_retrieve_object(chm_, &unit, reinterpret_cast<unsigned char*>(data.data()), 0,
-                                        static_cast<LONGINT64>(unit.length));
-  data.resize(read > 0 ? static_cast<qsizetype>(read) : 0);
-  return data;
-}
-
-QString ChmBrowser::systemRecord(quint16 code) const {
-  const QByteArray system = object(QStringLiteral("/#SYSTEM"));
-  // A version word, then records of a 16-bit code, a 16-bit length and the data.
-  qsizetype at = 4;
-  while (at + 4 <= system.size()) {
-    const auto recordCode = qFromLittleEndian<quint16>(system.constData() + at);
-    const auto length = qFromLittleEndian<quint16>(system.constData() + at + 2);
-    if (at + 4 + length > system.size()) break;
-    if (recordCode == code) return QString::fromUtf8(system.constData() + at + 4, length).section(QChar(0), 0, 0);
-    at += 4 + length;
-  }
-  return {};
+  const QString file = file_.contentsFile();
+  return file.isEmpty() ? QList<HelpTopic>{} : parseHelpContents(QString::fromUtf8(file_.object(absolutePage(file))));
 }
 
 QVariant ChmBrowser::loadResource(int type, const QUrl& name) {
   if (name.scheme() != kScheme) return QTextBrowser::loadResource(type, name);
-  const QByteArray data = object(name.path());
+  const QByteArray data = file_.object(name.path());
   if (type == QTextDocument::HtmlResource || type == QTextDocument::StyleSheetResource) {
     return QString::fromUtf8(data);
   }

@@ -4,25 +4,14 @@
 #include <QTextBrowser>
 #include <QWidget>
 
-struct chmFile;
+#include "shell/ChmFile.h"
+#include "shell/HelpContents.h"
+
 class QAction;
 class QTreeWidget;
 class QTreeWidgetItem;
 
 namespace shell {
-
-// One entry of a help file's contents: its title, the page it opens, and how deep it
-// stands in the contents (0 at the top).
-struct HelpTopic {
-  QString name;
-  QString page;
-  int depth = 0;
-
-  bool operator==(const HelpTopic&) const = default;
-};
-
-// The entries of a contents file (.hhc, an HTML list of sitemap objects), in order.
-QList<HelpTopic> parseHelpContents(const QString& hhc);
 
 // Reads pages out of a compiled HTML help file (.chm) for a QTextBrowser; links
 // between pages, stylesheets and pictures resolve inside the file.
@@ -31,7 +20,6 @@ class ChmBrowser : public QTextBrowser {
 
  public:
   explicit ChmBrowser(QWidget* parent = nullptr);
-  ~ChmBrowser() override;
 
   // Opens the file and shows its default topic; false when it cannot be read.
   bool openHelpFile(const QString& path);
@@ -43,10 +31,7 @@ class ChmBrowser : public QTextBrowser {
   QVariant loadResource(int type, const QUrl& name) override;
 
  private:
-  QByteArray object(const QString& path) const;
-  QString systemRecord(quint16 code) const;
-
-  chmFile* chm_ = nullptr;
+  ChmFile file_;
 };
 
 // The program's help viewer: the contents beside the page, and back, forward and home.

@@ -5,7 +5,7 @@
 #include <QRegularExpression>
 
 #include "office/OfficeError.h"
-#include "office/libreoffice/FlatTextMerge.h"
+#include "office/odf/FlatTextMerge.h"
 
 namespace {
 

@@ -66,11 +66,18 @@ void InstancePool::keep(const QString& programDir, const QString& profileToCopy,
   instance.reset();
 }
 
-bool InstancePool::tried(int i, const Instance** instance) {
+const Instance* InstancePool::waitUntilUp(int i, const std::function<bool()>& givenUp) {
   const auto slot = static_cast<size_t>(i);
-  std::lock_guard lock(mutex_);
-  *instance = instances_[slot].get();
-  return tried_[slot];
+  std::unique_lock lock(mutex_);
+  changed_.wait(lock, [&] { return tried_[slot] || givenUp(); });
+  return instances_[slot].get();
+}
+
+void InstancePool::wake() {
+  // Taken and let go, so that a wait between its look at givenUp() and its sleep hears
+  // this.
+  { std::lock_guard lock(mutex_); }
+  changed_.notify_all();
 }
 
 }  // namespace office::lo

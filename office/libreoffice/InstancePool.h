@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -30,9 +31,11 @@ class InstancePool {
   InstancePool& operator=(const InstancePool&) = delete;
 
   int size() const { return static_cast<int>(instances_.size()); }
-  // Whether instance i has tried to start; then *instance is it, or null when it did
-  // not come up (the reason on standard error).
-  bool tried(int i, const Instance** instance);
+  // Instance i once it has tried to start, or null when it did not come up (the reason
+  // on standard error); null too as soon as givenUp() holds, looked at again at each
+  // wake().
+  const Instance* waitUntilUp(int i, const std::function<bool()>& givenUp);
+  void wake();
 
  private:
   void keep(const QString& programDir, const QString& profileToCopy, size_t slot);

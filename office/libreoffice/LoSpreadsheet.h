@@ -23,7 +23,7 @@ class LoSpreadsheet : public Spreadsheet {
 };
 
 // Saves a workbook into its own file in the format it was loaded with, keeping the
-// formatting Excel gave its cells (see keepExcelFormatting).
+// fonts Excel gave its cells (see keepExcelFonts).
 void saveWorkbook(const Instance& instance, const Reference<css::lang::XComponent>& document, const QString& path);
 
 // The values of a sheet's used area, from A1, read in one block from the saved file.

@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QMap>
 #include <com/sun/star/beans/XPropertySet.hpp>
 #include <com/sun/star/container/XIndexAccess.hpp>
 #include <com/sun/star/container/XNameAccess.hpp>
@@ -19,12 +18,9 @@
 #include <com/sun/star/text/XTextDocument.hpp>
 #include <com/sun/star/text/XTextFieldsSupplier.hpp>
 #include <com/sun/star/text/XTextFrame.hpp>
-#include <condition_variable>
-#include <map>
-#include <mutex>
-#include <thread>
 
 #include "office/libreoffice/LoSpreadsheet.h"
+#include "office/libreoffice/MergeQueue.h"
 #include "office/libreoffice/SafeStore.h"
 
 namespace office::lo {
@@ -201,131 +197,6 @@ const FlatTextMerge& LoMainDocument::flatMerge() {
 
 namespace {
 
-// The documents of a merge, shared out among instances: the run's own begins at once
-// with the first job, each helper joins as soon as it is up, each takes the next job
-// when it is free, and a failure stops the rest. The calling thread hears of
-// each step. A failure ends the helpers at work on later jobs; those at work on earlier
-// ones finish them, so that the classes before a failure are written, as one instance
-// would have written them. The run's own instance also holds the workbook: a failure
-// never ends it.
-class MergeQueue {
- public:
-  MergeQueue(const std::vector<MainDocument::MergeJob>& jobs, const Instance& own, InstancePool* helpers)
-      : jobs_(jobs), own_(own), helpers_(helpers) {}
-
-  template <typename Store>
-  void run(Store&& store, const MainDocument::MergeProgress& progress) {
-    std::vector<std::thread> workers;
-    workers.emplace_back([this, &store] { work(&own_, store); });
-    const int helpers = helpers_ ? std::min(helpers_->size(), static_cast<int>(jobs_.size()) - 1) : 0;
-    for (int i = 0; i < helpers; ++i) {
-      workers.emplace_back([this, i, &store] { work(join(i), store); });
-    }
-    std::unique_lock lock(mutex_);
-    // Steps are counted, so that none taken before this thread first waits is missed.
-    int stepsTold = 0;
-    while (finished_ < static_cast<int>(workers.size())) {
-      changed_.wait(lock, [&] { return steps_ != stepsTold; });
-      stepsTold = steps_;
-      const int done = recordsDone_;
-      const QStringList inWork = inWork_.values();
-      lock.unlock();
-      if (progress) progress(done, inWork);
-      lock.lock();
-    }
-    lock.unlock();
-    for (auto& worker : workers) worker.join();
-    if (failure_) std::rethrow_exception(failure_);
-  }
-
- private:
-  // A helper once it is up; null when it did not come up, or when no job is left for
-  // it by then.
-  const Instance* join(int i) {
-    using namespace std::chrono_literals;
-    const Instance* helper = nullptr;
-    while (!helpers_->tried(i, &helper)) {
-      {
-        std::lock_guard lock(mutex_);
-        if (failure_ || next_ >= jobs_.size()) return nullptr;
-      }
-      std::this_thread::sleep_for(20ms);
-    }
-    if (helper) {
-      std::lock_guard lock(mutex_);
-      working_.push_back(helper);
-    }
-    return helper;
-  }
-
-  template <typename Store>
-  void work(const Instance* instance, Store& store) {
-    for (;;) {
-      if (!instance) break;
-      size_t job = 0;
-      {
-        std::lock_guard lock(mutex_);
-        if (failure_ || next_ >= jobs_.size()) break;
-        job = next_++;
-        inWork_.insert(static_cast<int>(job), QFileInfo(jobs_[job].path).fileName());
-        jobOf_[instance] = job;
-        ++steps_;
-      }
-      changed_.notify_all();
-      bool stored = true;
-      try {
-        store(*instance, jobs_[job]);
-      } catch (...) {
-        stored = false;
-        fail(job, std::current_exception());
-      }
-      {
-        std::lock_guard lock(mutex_);
-        inWork_.remove(static_cast<int>(job));
-        jobOf_.erase(instance);
-        if (stored) recordsDone_ += jobs_[job].lastRecord - jobs_[job].firstRecord + 1;
-        ++steps_;
-      }
-      changed_.notify_all();
-    }
-    {
-      std::lock_guard lock(mutex_);
-      ++finished_;
-      ++steps_;
-    }
-    changed_.notify_all();
-  }
-
-  // The failure of the earliest job is the one told, as one instance would have met it
-  // first; the helpers at work on later jobs are ended, so that what they are doing
-  // fails at once too.
-  void fail(size_t failedJob, std::exception_ptr failure) {
-    std::lock_guard lock(mutex_);
-    if (failure_ && failedJob >= failedJob_) return;
-    failure_ = failure;
-    failedJob_ = failedJob;
-    for (const Instance* helper : working_) {
-      const auto current = jobOf_.find(helper);
-      if (current != jobOf_.end() && current->second > failedJob) helper->abandon();
-    }
-  }
-
-  const std::vector<MainDocument::MergeJob>& jobs_;
-  const Instance& own_;
-  InstancePool* helpers_;
-  std::vector<const Instance*> working_;
-  std::map<const Instance*, size_t> jobOf_;  // the job each instance is at work on
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  size_t next_ = 0;
-  int recordsDone_ = 0;
-  int finished_ = 0;
-  int steps_ = 0;
-  QMap<int, QString> inWork_;
-  std::exception_ptr failure_;
-  size_t failedJob_ = 0;
-};
-
 // One class's document: its package written into the instance's work folder, loaded
 // there and stored as Word 97 under its name.
 void storeClass(const Instance& instance, const QByteArray& package, const MainDocument::MergeJob& job) {
@@ -348,7 +219,7 @@ void storeClass(const Instance& instance, const QByteArray& package, const MainD
 
 void LoMainDocument::mergeToFiles(const std::vector<MergeJob>& jobs, const MergeProgress& progress) {
   const FlatTextMerge& merge = flatMerge();
-  MergeQueue(jobs, instance_, helpers_)
+  MergeQueue<Instance, InstancePool>(jobs, instance_, helpers_)
       .run(
           [&](const Instance& instance, const MergeJob& job) {
             storeClass(instance, merge.mergeAsPackage(data_, job.firstRecord, job.lastRecord), job);

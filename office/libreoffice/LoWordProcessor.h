@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "office/WordProcessor.h"
-#include "office/libreoffice/FlatTextMerge.h"
 #include "office/libreoffice/Instance.h"
 #include "office/libreoffice/InstancePool.h"
+#include "office/odf/FlatTextMerge.h"
 
 namespace office::lo {
 

@@ -1,4 +1,4 @@
-#include "office/libreoffice/FlatTextMerge.h"
+#include "office/odf/FlatTextMerge.h"
 
 #include <algorithm>
 #include <cstring>
@@ -7,7 +7,8 @@
 #include <string>
 
 #include "office/OfficeError.h"
-#include "office/libreoffice/OdfPackage.h"
+#include "office/odf/OdfPackage.h"
+#include "office/odf/XmlBytes.h"
 
 namespace office {
 
@@ -416,13 +417,6 @@ class Merger {
   pugi::xml_node firstContent_;
 };
 
-struct StringWriter : pugi::xml_writer {
-  QByteArray bytes;
-  void write(const void* data, size_t size) override {
-    bytes.append(static_cast<const char*>(data), static_cast<qsizetype>(size));
-  }
-};
-
 }  // namespace
 
 template <typename Save>
@@ -440,11 +434,7 @@ QByteArray FlatTextMerge::merged(const MergeData& data, int firstRecord, int las
 }
 
 QByteArray FlatTextMerge::merge(const MergeData& data, int firstRecord, int lastRecord) const {
-  return merged(data, firstRecord, lastRecord, [](const pugi::xml_document& document) {
-    StringWriter writer;
-    document.save(writer, "", pugi::format_raw);
-    return writer.bytes;
-  });
+  return merged(data, firstRecord, lastRecord, [](const pugi::xml_document& document) { return xmlBytes(document); });
 }
 
 QByteArray FlatTextMerge::mergeAsPackage(const MergeData& data, int firstRecord, int lastRecord) const {

@@ -1,10 +1,12 @@
-#include "office/libreoffice/OdfPackage.h"
+#include "office/odf/OdfPackage.h"
 
 #include <zlib.h>
 
 #include <QtEndian>
 #include <pugixml.hpp>
 #include <vector>
+
+#include "office/odf/XmlBytes.h"
 
 namespace office {
 
@@ -31,13 +33,6 @@ const Part kParts[] = {
     {"settings.xml", "office:document-settings", {"office:settings"}},
 };
 
-struct ByteWriter : pugi::xml_writer {
-  QByteArray bytes;
-  void write(const void* data, size_t size) override {
-    bytes.append(static_cast<const char*>(data), static_cast<qsizetype>(size));
-  }
-};
-
 QByteArray partOf(const pugi::xml_node flatRoot, const Part& part) {
   pugi::xml_document document;
   auto declaration = document.append_child(pugi::node_declaration);
@@ -50,9 +45,7 @@ QByteArray partOf(const pugi::xml_node flatRoot, const Part& part) {
   for (const char* child : part.children) {
     if (auto node = flatRoot.child(child)) root.append_copy(node);
   }
-  ByteWriter writer;
-  document.save(writer, "", pugi::format_raw);
-  return writer.bytes;
+  return xmlBytes(document);
 }
 
 QByteArray manifest() {

@@ -1,0 +1,151 @@
+#pragma once
+
+#include <QFileInfo>
+#include <QMap>
+#include <QStringList>
+#include <algorithm>
+#include <condition_variable>
+#include <exception>
+#include <map>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "office/WordProcessor.h"
+
+namespace office::lo {
+
+// The documents of a merge, shared out among instances: the run's own begins at once
+// with the first job, each further one joins as soon as it is up, each takes the next
+// job when it is free, and a failure stops the rest. The calling thread hears of each
+// step. A failure ends the instances at work on later jobs; those at work on earlier
+// ones finish them, so that the classes before a failure are written, as one instance
+// would have written them. The run's own instance also holds the workbook: a failure
+// never ends it.
+//
+// Worker is an instance (abandon() ends it); Pool holds the further ones: size(),
+// waitUntilUp(i, givenUp), which returns instance i once it has tried to start (null
+// when it did not come up) or null as soon as givenUp() holds, and wake(), which has
+// such waits look at givenUp() again.
+template <typename Worker, typename Pool>
+class MergeQueue {
+ public:
+  MergeQueue(const std::vector<MainDocument::MergeJob>& jobs, const Worker& own, Pool* helpers)
+      : jobs_(jobs), own_(own), helpers_(helpers) {}
+
+  template <typename Store>
+  void run(Store&& store, const MainDocument::MergeProgress& progress) {
+    std::vector<std::thread> workers;
+    workers.emplace_back([this, &store] { work(&own_, store); });
+    const int helpers = helpers_ ? std::min(helpers_->size(), static_cast<int>(jobs_.size()) - 1) : 0;
+    for (int i = 0; i < helpers; ++i) {
+      workers.emplace_back([this, i, &store] { work(join(i), store); });
+    }
+    std::unique_lock lock(mutex_);
+    // Steps are counted, so that none taken before this thread first waits is missed.
+    int stepsTold = 0;
+    while (finished_ < static_cast<int>(workers.size())) {
+      changed_.wait(lock, [&] { return steps_ != stepsTold; });
+      stepsTold = steps_;
+      const int done = recordsDone_;
+      const QStringList inWork = inWork_.values();
+      lock.unlock();
+      if (progress) progress(done, inWork);
+      lock.lock();
+    }
+    lock.unlock();
+    for (auto& worker : workers) worker.join();
+    if (failure_) std::rethrow_exception(failure_);
+  }
+
+ private:
+  bool over() const { return failure_ || next_ >= jobs_.size(); }
+
+  // A further instance once it is up; null when it did not come up, or when no job is
+  // left for it by then.
+  const Worker* join(int i) {
+    const Worker* helper = helpers_->waitUntilUp(i, [this] {
+      std::lock_guard lock(mutex_);
+      return over();
+    });
+    std::lock_guard lock(mutex_);
+    if (!helper || over()) return nullptr;
+    working_.push_back(helper);
+    return helper;
+  }
+
+  // Changes what the waits for further instances look at: they are woken to see it.
+  void stepped() {
+    changed_.notify_all();
+    if (helpers_) helpers_->wake();
+  }
+
+  template <typename Store>
+  void work(const Worker* instance, Store& store) {
+    for (;;) {
+      if (!instance) break;
+      size_t job = 0;
+      {
+        std::lock_guard lock(mutex_);
+        if (over()) break;
+        job = next_++;
+        inWork_.insert(static_cast<int>(job), QFileInfo(jobs_[job].path).fileName());
+        jobOf_[instance] = job;
+        ++steps_;
+      }
+      stepped();
+      bool stored = true;
+      try {
+        store(*instance, jobs_[job]);
+      } catch (...) {
+        stored = false;
+        fail(job, std::current_exception());
+      }
+      {
+        std::lock_guard lock(mutex_);
+        inWork_.remove(static_cast<int>(job));
+        jobOf_.erase(instance);
+        if (stored) recordsDone_ += jobs_[job].lastRecord - jobs_[job].firstRecord + 1;
+        ++steps_;
+      }
+      stepped();
+    }
+    {
+      std::lock_guard lock(mutex_);
+      ++finished_;
+      ++steps_;
+    }
+    stepped();
+  }
+
+  // The failure of the earliest job is the one told, as one instance would have met it
+  // first; the instances at work on later jobs are ended, so that what they are doing
+  // fails at once too.
+  void fail(size_t failedJob, std::exception_ptr failure) {
+    std::lock_guard lock(mutex_);
+    if (failure_ && failedJob >= failedJob_) return;
+    failure_ = failure;
+    failedJob_ = failedJob;
+    for (const Worker* helper : working_) {
+      const auto current = jobOf_.find(helper);
+      if (current != jobOf_.end() && current->second > failedJob) helper->abandon();
+    }
+  }
+
+  const std::vector<MainDocument::MergeJob>& jobs_;
+  const Worker& own_;
+  Pool* helpers_;
+  std::vector<const Worker*> working_;
+  std::map<const Worker*, size_t> jobOf_;  // the job each instance is at work on
+  mutable std::mutex mutex_;
+  std::condition_variable changed_;
+  size_t next_ = 0;
+  int recordsDone_ = 0;
+  int finished_ = 0;
+  int steps_ = 0;
+  QMap<int, QString> inWork_;
+  std::exception_ptr failure_;
+  size_t failedJob_ = 0;
+};
+
+}  // namespace office::lo
