@@ -47,8 +47,7 @@ class RosterPhase {
     if (sheets.students.value(roster::cell(roster::kMarkerColumn, roster::kMarkerRow)).toText().isEmpty()) {
       if (auto refusal = checkRoster(sheets.students, lastRow, inputs_.dayNumerals)) return abort(*refusal);
       InsertBrank(sheets.students, roster::kNameColumn, roster::kFirstStudentRow, lastRow);
-      const auto unconverted = 中文小写数字(sheets.students, lastRow, inputs_.dayNumerals);
-      if (!unconverted.empty()) return abort(badIdMessage(sheets.students, lastRow, unconverted));
+      if (auto refusal = 中文小写数字(sheets.students, lastRow, inputs_.dayNumerals)) return abort(*refusal);
     }
     const auto starts = classStarts(sheets.students, lastRow);
     if (auto refusal = checkClassCount(starts)) return abort(*refusal);
@@ -61,12 +60,12 @@ class RosterPhase {
   }
 
  private:
-  QString emptyRosterMessage() const {
-    return QStringLiteral("名单文件 %1 的“附件”表中没有学生,文件可能已损坏或是空的。名单没有改动,请检查该文件后重试!")
-        .arg(QDir::toNativeSeparators(inputs_.rosterPath));
+  Refusal emptyRosterMessage() const {
+    return {QStringLiteral("名单文件 %1 的“附件”表中没有学生,文件可能已损坏或是空的。名单没有改动,请检查该文件后重试!")
+                .arg(QDir::toNativeSeparators(inputs_.rosterPath))};
   }
 
-  QString abort(const QString& refusal) {
+  Refusal abort(const Refusal& refusal) {
     std::exchange(workbook_, {})->close(false);
     return refusal;
   }
@@ -78,18 +77,18 @@ class RosterPhase {
 };
 
 // The word-processor half: the template prepared as a main document, one document per
-// printed class. The word processor ends with it, whatever happens. Returns the
-// refusal of a template with nothing to print, before any document is written.
-std::optional<QString> produceCertificates(const RunInputs& inputs, office::Engine& engine,
-                                           const PrintedSelection& printed, RunProgress* progress) {
+// printed class. The word processor ends with it, whatever happens. Refuses a template
+// with nothing to print, before any document is written.
+Check produceCertificates(const RunInputs& inputs, office::Engine& engine, const PrintedSelection& printed,
+                          RunProgress* progress) {
   auto word = engine.startWordProcessor();
   word->setScreenUpdating(false);
   word->setVisible(false);
   office::MainDocument& document = word->newDocument(inputs.templatePath);
   // An empty or damaged file loads as an empty document, which would print blank forms.
   if (document.textBoxCount() == 0) {
-    return QStringLiteral("证书模板 %1 中没有文本框,无法生成证书。模板可能已损坏或是空的,请检查模板后重试!")
-        .arg(QDir::toNativeSeparators(inputs.templatePath));
+    return Refusal{QStringLiteral("证书模板 %1 中没有文本框,无法生成证书。模板可能已损坏或是空的,请检查模板后重试!")
+                       .arg(QDir::toNativeSeparators(inputs.templatePath))};
   }
   document.attachDataSource(inputs.rosterPath, roster::kPrintSheet);
   prepareTemplate(document, printed.fieldNames,
@@ -101,7 +100,7 @@ std::optional<QString> produceCertificates(const RunInputs& inputs, office::Engi
   return std::nullopt;
 }
 
-RunOutcome closing(std::optional<RunOutcome::Message> message = std::nullopt) { return {true, std::move(message)}; }
+RunOutcome closing(std::optional<Refusal> message = std::nullopt) { return {true, std::move(message)}; }
 
 }  // namespace
 
@@ -122,11 +121,13 @@ QString failureMessage(const office::OfficeError& error) {
 RunOutcome runGeneration(const RunInputs& inputs, office::Engine* engine, RunProgress* progress) {
   const bool rosterFound = inputFileExists(inputs.rosterPath);
   const bool templateFound = inputFileExists(inputs.templatePath);
-  if (!rosterFound || !templateFound) return {false, RunOutcome::Message{kMissingFilesMessage, true}};
+  if (!rosterFound || !templateFound) {
+    return RunOutcome::of({kMissingFilesMessage, Refusal::Window::StaysOpen, /*informationIcon=*/true});
+  }
   if (inputs.outputFolder.isEmpty()) return {};
   // The teacher can mend what these find and press 确定 again: the window stays open.
-  if (!engine) return {false, RunOutcome::Message{kNoEngineMessage}};
-  if (auto refusal = checkInputs(inputs, engine->spreadsheet())) return {false, RunOutcome::Message{*refusal}};
+  if (!engine) return RunOutcome::of(Refusal::beforeOpening(kNoEngineMessage));
+  if (auto refusal = checkInputs(inputs, engine->spreadsheet())) return RunOutcome::of(*refusal);
 
   // Instances that no word processor took end with the run.
   struct HelpersEnd {
@@ -138,24 +139,23 @@ RunOutcome runGeneration(const RunInputs& inputs, office::Engine* engine, RunPro
     // The further instances start while the roster is prepared: their start-up then
     // costs the run nothing.
     auto result = prepareRoster(inputs, engine->spreadsheet(), [&](int classes) { engine->classesComing(classes); });
-    if (auto* refusal = std::get_if<QString>(&result)) return closing(RunOutcome::Message{*refusal});
+    if (auto* refusal = std::get_if<Refusal>(&result)) return RunOutcome::of(*refusal);
     const auto& printed = std::get<PrintedSelection>(result);
     if (printed.printedRecordCount == 0) return closing();
     if (progress) emit progress->advanced(kTemplateStep, 0, 1);
-    if (auto refusal = produceCertificates(inputs, *engine, printed, progress)) {
-      return closing(RunOutcome::Message{*refusal});
-    }
+    if (auto refusal = produceCertificates(inputs, *engine, printed, progress)) return RunOutcome::of(*refusal);
     return closing();
   } catch (const office::OfficeError& error) {
     std::fprintf(stderr, "vellumkit: %s\n%s\n", qPrintable(error.description()), qPrintable(error.details()));
-    return closing(RunOutcome::Message{failureMessage(error), false, error.details()});
+    return closing(Refusal{failureMessage(error), Refusal::Window::Closes, false, error.details()});
   } catch (const std::exception& error) {
     std::fprintf(stderr, "vellumkit: %s\n", error.what());
-    return closing(RunOutcome::Message{kInternalErrorMessage, false, QString::fromLocal8Bit(error.what())});
+    return closing(
+        Refusal{kInternalErrorMessage, Refusal::Window::Closes, false, QString::fromLocal8Bit(error.what())});
   } catch (...) {
     // Whatever else an engine call lets through ends the run, never the program.
     std::fprintf(stderr, "vellumkit: an unknown exception ended the run\n");
-    return closing(RunOutcome::Message{kInternalErrorMessage});
+    return closing(Refusal{kInternalErrorMessage});
   }
 }
 

@@ -6,6 +6,7 @@
 #include <variant>
 
 #include "generation/PrintSheet.h"
+#include "generation/Refusal.h"
 #include "generation/RunInputs.h"
 #include "generation/RunProgress.h"
 #include "office/Engine.h"
@@ -14,17 +15,15 @@
 namespace generation {
 
 // How a run ended, for the window to act on: whether it closes (which ends the
-// program), and the message to show afterwards, if any.
+// program), and what to tell the teacher afterwards, if anything.
 struct RunOutcome {
-  struct Message {
-    QString text;
-    bool informationIcon = false;
-    // The engine's own words, for the message box's details.
-    QString details = {};
-  };
-
   bool closesWindow = false;
-  std::optional<Message> message;
+  std::optional<Refusal> message;
+
+  static RunOutcome of(Refusal refusal) {
+    const bool closes = refusal.window == Refusal::Window::Closes;
+    return {closes, std::move(refusal)};
+  }
 };
 
 // The steps a run tells of before the documents'.
@@ -41,7 +40,7 @@ inline const QString kInternalErrorMessage = QStringLiteral("运行时错误 '51
 // unsaved.
 // classesComing, if given, hears how many classes are ticked as soon as that is read,
 // before the roster is prepared.
-using RosterResult = std::variant<PrintedSelection, QString>;
+using RosterResult = std::variant<PrintedSelection, Refusal>;
 RosterResult prepareRoster(const RunInputs& inputs, office::Spreadsheet& spreadsheet,
                            const std::function<void(int classes)>& classesComing = {});
 

@@ -30,44 +30,46 @@ bool roomFor(const QString& folder, qint64 bytes) {
   return free < 0 || free >= bytes;
 }
 
-std::optional<QString> checkLock(const QString& rosterPath, const office::Spreadsheet& spreadsheet) {
+Check checkLock(const QString& rosterPath, const office::Spreadsheet& spreadsheet) {
   const auto holder = spreadsheet.holderOf(rosterPath);
   if (!holder) return std::nullopt;
-  return QStringLiteral("名单文件 %1 正在被 %2(%3,%4 起)打开。请先在该程序中关闭名单,然后再试!")
-      .arg(shown(rosterPath), holder->user, holder->host, holder->since);
+  return Refusal::beforeOpening(QStringLiteral("名单文件 %1 正在被 %2(%3,%4 起)打开。请先在该程序中关闭名单,然后再试!")
+                                    .arg(shown(rosterPath), holder->user, holder->host, holder->since));
 }
 
-std::optional<QString> checkRoster(const QString& rosterPath, const office::Spreadsheet& spreadsheet) {
+Check checkRoster(const QString& rosterPath, const office::Spreadsheet& spreadsheet) {
   // A roster reached through a link is saved into the file the link names.
   const QFileInfo roster(QFileInfo(rosterPath).canonicalFilePath());
   const QString folder = roster.absolutePath();
   if (!writable(roster.filePath())) {
-    return QStringLiteral("名单文件 %1 是只读的,程序无法保存整理后的名单。请去掉它的只读属性(或给予写入权限)后重试!")
-        .arg(shown(rosterPath));
+    return Refusal::beforeOpening(
+        QStringLiteral("名单文件 %1 是只读的,程序无法保存整理后的名单。请去掉它的只读属性(或给予写入权限)后重试!")
+            .arg(shown(rosterPath)));
   }
   if (!writable(folder)) {
-    return QStringLiteral(
-               "名单所在的文件夹 %1 没有写入权限,程序无法保存名单。"
-               "请把模板和名单复制到可以写入的文件夹(例如“文档”)后重试!")
-        .arg(shown(folder));
+    return Refusal::beforeOpening(QStringLiteral("名单所在的文件夹 %1 没有写入权限,程序无法保存名单。"
+                                                 "请把模板和名单复制到可以写入的文件夹(例如“文档”)后重试!")
+                                      .arg(shown(folder)));
   }
   if (!roomFor(folder, 2 * roster.size() + kMegabyte)) {
-    return QStringLiteral("名单所在的磁盘空间不足,程序无法保存名单。请腾出空间后重试!");
+    return Refusal::beforeOpening(QStringLiteral("名单所在的磁盘空间不足,程序无法保存名单。请腾出空间后重试!"));
   }
   if (auto locked = checkLock(rosterPath, spreadsheet)) return locked;
   if (roster.filePath() != QFileInfo(rosterPath).absoluteFilePath()) return checkLock(roster.filePath(), spreadsheet);
   return std::nullopt;
 }
 
-std::optional<QString> checkOutputFolder(const QString& folder) {
+Check checkOutputFolder(const QString& folder) {
   if (!QDir().mkpath(folder)) {
-    return QStringLiteral("无法建立保存位置 %1。请选择其他文件夹后重试!").arg(shown(folder));
+    return Refusal::beforeOpening(QStringLiteral("无法建立保存位置 %1。请选择其他文件夹后重试!").arg(shown(folder)));
   }
   if (!writable(folder)) {
-    return QStringLiteral("保存位置 %1 没有写入权限。请选择其他文件夹后重试!").arg(shown(folder));
+    return Refusal::beforeOpening(
+        QStringLiteral("保存位置 %1 没有写入权限。请选择其他文件夹后重试!").arg(shown(folder)));
   }
   if (!roomFor(folder, kOutputRoom)) {
-    return QStringLiteral("保存位置 %1 的磁盘空间不足。请腾出空间或选择其他文件夹后重试!").arg(shown(folder));
+    return Refusal::beforeOpening(
+        QStringLiteral("保存位置 %1 的磁盘空间不足。请腾出空间或选择其他文件夹后重试!").arg(shown(folder)));
   }
   return std::nullopt;
 }
@@ -76,10 +78,11 @@ std::optional<QString> checkOutputFolder(const QString& folder) {
 
 bool writable(const QString& path) { return access(QFile::encodeName(path).constData(), W_OK) == 0; }
 
-std::optional<QString> checkInputs(const RunInputs& inputs, const office::Spreadsheet& spreadsheet) {
+Check checkInputs(const RunInputs& inputs, const office::Spreadsheet& spreadsheet) {
   if (auto refusal = checkRoster(inputs.rosterPath, spreadsheet)) return refusal;
   if (!readable(inputs.templatePath)) {
-    return QStringLiteral("证书模板 %1 无法读取。请检查它的权限后重试!").arg(shown(inputs.templatePath));
+    return Refusal::beforeOpening(
+        QStringLiteral("证书模板 %1 无法读取。请检查它的权限后重试!").arg(shown(inputs.templatePath)));
   }
   return checkOutputFolder(inputs.outputFolder);
 }

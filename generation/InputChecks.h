@@ -1,8 +1,8 @@
 #pragma once
 
 #include <QString>
-#include <optional>
 
+#include "generation/Refusal.h"
 #include "generation/RunInputs.h"
 #include "office/Spreadsheet.h"
 
@@ -13,7 +13,7 @@ namespace generation {
 // held open by no office (a lock an office that is gone left behind is removed), the
 // template readable, and the output folder there (it is made when missing), writable
 // and with room. Returns what to tell the teacher when one of them fails.
-std::optional<QString> checkInputs(const RunInputs& inputs, const office::Spreadsheet& spreadsheet);
+Check checkInputs(const RunInputs& inputs, const office::Spreadsheet& spreadsheet);
 
 // Whether this process may write to path: access() rather than the permission bits, for
 // it knows read-only mounts, and root.

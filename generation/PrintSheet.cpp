@@ -51,10 +51,11 @@ Ticks readTicks(const office::Worksheet& selection) {
 
 int tickedCount(const Ticks& ticks) { return static_cast<int>(std::count(ticks.begin(), ticks.end(), true)); }
 
-std::optional<QString> checkClassCount(const std::vector<int>& starts) {
+Check checkClassCount(const std::vector<int>& starts) {
   const int classes = static_cast<int>(starts.size()) - 1;
   if (classes <= kMaxClasses) return std::nullopt;
-  return QStringLiteral("名单中共有%1个班级,超过%2个,无法为每个班级生成文件,请先检查!").arg(classes).arg(kMaxClasses);
+  return Refusal{
+      QStringLiteral("名单中共有%1个班级,超过%2个,无法为每个班级生成文件,请先检查!").arg(classes).arg(kMaxClasses)};
 }
 
 PrintedSelection preparePrintSheet(RosterSheets& sheets, int lastRow, const std::vector<int>& starts,

@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "generation/Refusal.h"
 #include "generation/Roster.h"
 
 namespace generation {
@@ -32,7 +33,7 @@ Ticks readTicks(const office::Worksheet& selection);
 int tickedCount(const Ticks& ticks);
 
 // Refuses a roster whose classes cannot all be named by two-digit documents.
-std::optional<QString> checkClassCount(const std::vector<int>& starts);
+Check checkClassCount(const std::vector<int>& starts);
 
 // Rebuilds "打印" from the classes ticked on "统计表": the header row, then the ticked
 // classes' rows of "附件", columns A to I, as values, without gaps.

@@ -20,14 +20,14 @@ void removeOldBackups(const QDir& folder) {
 
 }  // namespace
 
-std::optional<QString> backUpRoster(const QString& rosterPath, const QString& backupFolder, const QDateTime& now) {
+Check backUpRoster(const QString& rosterPath, const QString& backupFolder, const QDateTime& now) {
   const QDir folder(backupFolder);
   const QString backup =
       folder.filePath(now.toString(kStampFormat) + QLatin1Char('_') + QFileInfo(rosterPath).fileName());
   if (!QDir().mkpath(backupFolder) || !QFile::copy(rosterPath, backup)) {
     QFile::remove(backup);
-    return QStringLiteral("无法把名单文件备份到 %1,名单没有改动。请检查该文件夹(需要可写入、有剩余空间)后重试!")
-        .arg(QDir::toNativeSeparators(backupFolder));
+    return Refusal{QStringLiteral("无法把名单文件备份到 %1,名单没有改动。请检查该文件夹(需要可写入、有剩余空间)后重试!")
+                       .arg(QDir::toNativeSeparators(backupFolder))};
   }
   removeOldBackups(folder);
   return std::nullopt;

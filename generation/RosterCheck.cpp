@@ -2,6 +2,7 @@
 
 #include <QStringList>
 #include <algorithm>
+#include <array>
 
 #include "generation/CellValues.h"
 #include "generation/Roster.h"
@@ -55,6 +56,8 @@ int fileRowOf(int sortedRow, const office::CellBlock& sorted, const office::Cell
   return sortedRow;
 }
 
+using ClassConflict = std::array<int, 3>;
+
 // "第3行张三(1)、第5行李四(2)、第9行王五(3)班级编号互不相同请先检查!", in file order.
 QString classConflictMessage(const ClassConflict& conflict, const office::CellBlock& sorted,
                              const office::CellBlock& inFile) {
@@ -74,13 +77,12 @@ QString classConflictMessage(const ClassConflict& conflict, const office::CellBl
 
 }  // namespace
 
-std::optional<QString> checkIdKinds(const office::Worksheet& students, int lastRow) {
+Check checkIdKinds(const office::Worksheet& students, int lastRow) {
   const auto rows = idRowsWhere(students, lastRow, [](const office::CellValue& id) { return id.isNumber(); });
   if (rows.empty()) return std::nullopt;
-  return namedRows(students, lastRow, rows) +
-         QStringLiteral(
-             "身份证号码是以数字保存的,最后几位已经丢失,无法使用。请把“附件”表的B列设置为文本格式,"
-             "重新输入这些身份证号码后再试!");
+  return Refusal{namedRows(students, lastRow, rows) +
+                 QStringLiteral("身份证号码是以数字保存的,最后几位已经丢失,无法使用。请把“附件”表的B列设置为文本格式,"
+                                "重新输入这些身份证号码后再试!")};
 }
 
 void normaliseIdNumbers(office::Worksheet& students, int lastRow) {
@@ -95,16 +97,15 @@ bool convertibleId(const office::CellValue& id, const text::DayNumeralTable& num
   return id.isText() && text::birthDataFromId(id.text, numerals).has_value();
 }
 
-QString badIdMessage(const office::Worksheet& students, int lastRow, const std::vector<int>& rows) {
-  return namedRows(students, lastRow, rows) + QStringLiteral("身份证号码有误,无法转换出生日期和性别,请先检查!");
+Refusal badIdRefusal(const office::Worksheet& students, int lastRow, const std::vector<int>& rows) {
+  return {namedRows(students, lastRow, rows) + QStringLiteral("身份证号码有误,无法转换出生日期和性别,请先检查!")};
 }
 
-std::optional<QString> checkIdNumbers(const office::Worksheet& students, int lastRow,
-                                      const text::DayNumeralTable& numerals) {
+Check checkIdNumbers(const office::Worksheet& students, int lastRow, const text::DayNumeralTable& numerals) {
   const auto rows =
       idRowsWhere(students, lastRow, [&](const office::CellValue& id) { return !convertibleId(id, numerals); });
   if (rows.empty()) return std::nullopt;
-  return badIdMessage(students, lastRow, rows);
+  return badIdRefusal(students, lastRow, rows);
 }
 
 void sortStudents(office::Worksheet& students, int lastRow) {
@@ -113,9 +114,11 @@ void sortStudents(office::Worksheet& students, int lastRow) {
                             roster::kSortKeyColumn - roster::kClassColumn);
 }
 
-std::optional<ClassConflict> checkClassNumbers(office::Worksheet& students, int lastRow) {
+Check checkClassNumbers(office::Worksheet& students, int lastRow, const office::CellBlock& inFile) {
   // The walk looks at rows 3 to lastRow - 1, each with its two neighbours.
   if (lastRow < roster::kFirstStudentRow + 2) return std::nullopt;
+  // As sorted, before any repair: the rows named are found in the file by their content.
+  const office::CellBlock sorted = students.values(sortedBlock(lastRow));
   office::CellBlock classes = students.values(studentColumn(roster::kClassColumn, lastRow));
   // a(row) as the walk sees it: corrections made at one row count for the next.
   auto a = [&](int row) -> office::CellValue& { return classes[row - roster::kFirstStudentRow].at(0); };
@@ -124,22 +127,20 @@ std::optional<ClassConflict> checkClassNumbers(office::Worksheet& students, int 
       a(i) = a(i + 1);
       students.setValues(roster::cell(roster::kClassColumn, i), {{a(i)}});
     } else if (!sameValue(a(i), a(i - 1)) && !sameValue(a(i + 1), a(i)) && !sameValue(a(i + 1), a(i - 1))) {
-      return ClassConflict{i - 1, i, i + 1};
+      return Refusal{classConflictMessage({i - 1, i, i + 1}, sorted, inFile)};
     }
   }
   return std::nullopt;
 }
 
-std::optional<QString> checkRoster(office::Worksheet& students, int lastRow, const text::DayNumeralTable& numerals) {
+Check checkRoster(office::Worksheet& students, int lastRow, const text::DayNumeralTable& numerals) {
   if (auto refusal = checkIdKinds(students, lastRow)) return refusal;
   normaliseIdNumbers(students, lastRow);
   if (auto refusal = checkIdNumbers(students, lastRow, numerals)) return refusal;
   if (lastRow < roster::kFirstStudentRow) return std::nullopt;
   const office::CellBlock inFile = students.values(sortedBlock(lastRow));
   sortStudents(students, lastRow);
-  const office::CellBlock sorted = students.values(sortedBlock(lastRow));
-  if (auto conflict = checkClassNumbers(students, lastRow)) return classConflictMessage(*conflict, sorted, inFile);
-  return std::nullopt;
+  return checkClassNumbers(students, lastRow, inFile);
 }
 
 }  // namespace generation

@@ -1,6 +1,7 @@
 #include "generation/StudentColumns.h"
 
 #include "generation/Roster.h"
+#include "generation/RosterCheck.h"
 #include "text/NameSpacing.h"
 
 namespace generation {
@@ -33,8 +34,8 @@ void InsertBrank(office::Worksheet& sheet, int column, int firstRow, int lastRow
   }
 }
 
-std::vector<int> 中文小写数字(office::Worksheet& students, int lastRow, const text::DayNumeralTable& numerals) {
-  if (lastRow < roster::kFirstStudentRow) return {};
+Check 中文小写数字(office::Worksheet& students, int lastRow, const text::DayNumeralTable& numerals) {
+  if (lastRow < roster::kFirstStudentRow) return std::nullopt;
   const office::CellBlock ids = students.values(roster::range(roster::kIdColumn, roster::kFirstStudentRow, lastRow));
   office::CellBlock derived;
   std::vector<int> unconverted;
@@ -49,9 +50,9 @@ std::vector<int> 中文小写数字(office::Worksheet& students, int lastRow, co
     derived.push_back({office::CellValue::ofText(birth->sex), office::CellValue::ofText(birth->year),
                        office::CellValue::ofText(birth->month), office::CellValue::ofText(birth->day)});
   }
-  if (!unconverted.empty()) return unconverted;
+  if (!unconverted.empty()) return badIdRefusal(students, lastRow, unconverted);
   students.setValues(roster::block(roster::kSexColumn, roster::kDayColumn, roster::kFirstStudentRow, lastRow), derived);
-  return {};
+  return std::nullopt;
 }
 
 }  // namespace generation

@@ -1,7 +1,6 @@
 #pragma once
 
-#include <vector>
-
+#include "generation/Refusal.h"
 #include "office/Spreadsheet.h"
 #include "text/ChineseNumerals.h"
 
@@ -13,9 +12,9 @@ namespace generation {
 void InsertBrank(office::Worksheet& sheet, int column, int firstRow, int lastRow);
 
 // Fills columns F to I (sex, birth year, month and day) of rows 2 to lastRow of "附件"
-// from the identity numbers in column B. Writes nothing and returns the rows whose
+// from the identity numbers in column B. Writes nothing and refuses the rows whose
 // number does not convert when there are any, so that the sheet is never left half
 // converted; the roster check refuses such rows before.
-std::vector<int> 中文小写数字(office::Worksheet& students, int lastRow, const text::DayNumeralTable& numerals);
+Check 中文小写数字(office::Worksheet& students, int lastRow, const text::DayNumeralTable& numerals);
 
 }  // namespace generation

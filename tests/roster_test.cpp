@@ -52,14 +52,16 @@ class RosterTest : public testing::Test {
 
   generation::PrintedSelection prepared() {
     auto result = prepare();
-    if (auto* refusal = std::get_if<QString>(&result)) ADD_FAILURE() << "refused: " << refusal->toStdString();
+    if (auto* refusal = std::get_if<generation::Refusal>(&result)) {
+      ADD_FAILURE() << "refused: " << refusal->text.toStdString();
+    }
     return std::get<generation::PrintedSelection>(result);
   }
 
   QString refusal() {
     auto result = prepare();
-    auto* message = std::get_if<QString>(&result);
-    return message ? *message : QStringLiteral("(not refused)");
+    auto* refused = std::get_if<generation::Refusal>(&result);
+    return refused ? refused->text : QStringLiteral("(not refused)");
   }
 
   CellBlock sheetValues(const QString& sheet, const QString& address) {
@@ -220,13 +222,13 @@ TEST_F(RosterTest, ClassNumberCheckRepairsStraysAndRefusesThreeDifferentNeighbou
     auto result = prepare();
     const int lastRow = 1 + static_cast<int>(c.classes.size());
     if (!c.refusal.isEmpty()) {
-      ASSERT_TRUE(std::holds_alternative<QString>(result)) << c.refusal.toStdString();
-      EXPECT_EQ(std::get<QString>(result), c.refusal);
+      ASSERT_TRUE(std::holds_alternative<generation::Refusal>(result)) << c.refusal.toStdString();
+      EXPECT_EQ(std::get<generation::Refusal>(result).text, c.refusal);
       EXPECT_EQ(readFile(rosterPath), before) << "a refused roster must stay as it was";
       continue;
     }
     ASSERT_TRUE(std::holds_alternative<generation::PrintedSelection>(result))
-        << std::get<QString>(result).toStdString();
+        << std::get<generation::Refusal>(result).text.toStdString();
     CellBlock column;
     for (const auto& value : c.after) column.push_back({value});
     EXPECT_EQ(sheetValues(QStringLiteral("附件"), QStringLiteral("A2:A%1").arg(lastRow)), column);

@@ -177,7 +177,7 @@ TEST_F(SpreadsheetTest, ARunChangesNothingOfAnExcelWorkbookButTheRosterSheets) {
     addRosterSheets(roster);
     auto result = generation::prepareRoster(runInputs(folder.root()), spreadsheet());
     ASSERT_TRUE(std::holds_alternative<generation::PrintedSelection>(result))
-        << std::get<QString>(result).toStdString();
+        << std::get<generation::Refusal>(result).text.toStdString();
     QStringList changed = differences(before, workbookLook(roster), 100000);
     changed.removeIf(madeByTheEnginesExport);
     EXPECT_TRUE(changed.isEmpty()) << changed.mid(0, 20).join('\n').toStdString();
@@ -193,7 +193,7 @@ TEST_F(SpreadsheetTest, ARosterWithProtectedSheetsIsPreparedAndStaysProtected) {
     folder.writeWorkbook(QStringLiteral("毕业证数据.xls"), book);
     auto result = generation::prepareRoster(runInputs(folder.root()), spreadsheet());
     ASSERT_TRUE(std::holds_alternative<generation::PrintedSelection>(result))
-        << std::get<QString>(result).toStdString();
+        << std::get<generation::Refusal>(result).text.toStdString();
     const QString xml =
         flatXmlOf(folder.path(QStringLiteral("毕业证数据.xls")), QStringLiteral("OpenDocument Spreadsheet Flat XML"));
     EXPECT_TRUE(xml.contains(

@@ -220,7 +220,7 @@ TEST(RosterBackups, TheNewestThirtyAreKeptAndNothingElseIsTouched) {
   const QString blocked = workspace.writeFile(QStringLiteral("not-a-folder"), "");
   const auto refusal = generation::backUpRoster(roster, blocked, start);
   ASSERT_TRUE(refusal);
-  EXPECT_TRUE(refusal->startsWith(QStringLiteral("无法把名单文件备份到"))) << refusal->toStdString();
+  EXPECT_TRUE(refusal->text.startsWith(QStringLiteral("无法把名单文件备份到"))) << refusal->text.toStdString();
 }
 
 }  // namespace
