@@ -3,6 +3,7 @@
 #include <QString>
 #include <memory>
 
+#include "office/Crossing.h"
 #include "office/Spreadsheet.h"
 #include "office/WordProcessor.h"
 
@@ -10,7 +11,7 @@ namespace office {
 
 // One running office instance, hidden, private to this program. Destroying it ends
 // the instance.
-class Engine {
+class VELLUMKIT_CROSSES_MODULE Engine {
  public:
   virtual ~Engine() = default;
 

@@ -1,6 +1,7 @@
 #pragma once
 
-// The one symbol the LibreOffice module exports; resolved by EngineLoader.
+// The LibreOffice module's entry, resolved by EngineLoader by this name; beside it the
+// module shows only the types that cross to the program (office/Crossing.h).
 #include "office/Engine.h"
 
 // status: 0 started, 1 not installed, 2 failed. On failure *error says why.

@@ -3,12 +3,14 @@
 #include <QString>
 #include <stdexcept>
 
+#include "office/Crossing.h"
+
 namespace office {
 
 // A failed engine operation. The number tells the kind of operation that failed (the
 // values below), the description what failed and why, in words a teacher can act on;
 // the details are the engine's own text, for the curious and for standard error.
-class OfficeError : public std::runtime_error {
+class VELLUMKIT_CROSSES_MODULE OfficeError : public std::runtime_error {
  public:
   enum Number {
     EngineUnavailable = 429,

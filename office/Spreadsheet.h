@@ -5,12 +5,13 @@
 #include <optional>
 
 #include "office/CellValue.h"
+#include "office/Crossing.h"
 
 namespace office {
 
 // One worksheet of an open workbook. Addresses are A1-style texts ("I2", "A1:E144").
 // Every operation throws OfficeError when the engine fails.
-class Worksheet {
+class VELLUMKIT_CROSSES_MODULE Worksheet {
  public:
   virtual ~Worksheet() = default;
 
@@ -33,7 +34,7 @@ class Worksheet {
   CellValue value(const QString& cellAddress) const { return values(cellAddress).at(0).at(0); }
 };
 
-class Workbook {
+class VELLUMKIT_CROSSES_MODULE Workbook {
  public:
   virtual ~Workbook() = default;
 
@@ -52,7 +53,7 @@ struct FileHolder {
 };
 
 // The spreadsheet application: opens workbooks hidden, never running their macros.
-class Spreadsheet {
+class VELLUMKIT_CROSSES_MODULE Spreadsheet {
  public:
   virtual ~Spreadsheet() = default;
 

@@ -6,13 +6,15 @@
 #include <memory>
 #include <vector>
 
+#include "office/Crossing.h"
+
 namespace office {
 
 // The document made from a certificate template, prepared as a mail-merge main
 // document and merged record range by record range. Its text boxes are those of the
 // document's main body, in the order of its shape collection; boxes in page headers
 // and footers are not among them. Every operation throws OfficeError when it fails.
-class MainDocument {
+class VELLUMKIT_CROSSES_MODULE MainDocument {
  public:
   virtual ~MainDocument() = default;
 
@@ -47,7 +49,7 @@ class MainDocument {
 
 // The word processor of a run. Ending it (quit, or destroying it) closes every
 // document it made, unsaved.
-class WordProcessor {
+class VELLUMKIT_CROSSES_MODULE WordProcessor {
  public:
   virtual ~WordProcessor() = default;
 

@@ -17,6 +17,7 @@
 #include <functional>
 
 #include "office/EngineLoader.h"
+#include "office/OfficeError.h"
 #include "office/libreoffice/Instance.h"
 #include "shell/Form1.h"
 #include "shell/MainModule.h"
@@ -104,6 +105,27 @@ TEST(OfficeLocation, TheVariableWinsElseTheFirstUsualPlaceThatHoldsAnOffice) {
   // A folder without an office is said as such at start.
   EXPECT_EQ(office::startEngine(QStringLiteral(VELLUMKIT_ENGINE_MODULE), empty).status,
             office::EngineStart::Status::NotInstalled);
+}
+
+// The module shows nothing but its entry and the types that cross: a failure inside it
+// reaches the program as the OfficeError it threw, with its cause.
+TEST(OfficeModule, ItsFailuresReachTheProgramAsOfficeErrors) {
+  if (!officeInstalled()) GTEST_SKIP() << "LibreOffice is not installed";
+  auto started = office::startEngine(QStringLiteral(VELLUMKIT_ENGINE_MODULE));
+  ASSERT_TRUE(started.engine) << started.error.toStdString();
+  Workspace workspace;
+  const QString garbage = workspace.path(QStringLiteral("毕业证数据.xls"));
+  QFile file(garbage);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("not a workbook\n");
+  file.close();
+  try {
+    started.engine->spreadsheet().open(garbage);
+    ADD_FAILURE() << "a file that is no workbook opened";
+  } catch (const office::OfficeError& error) {
+    EXPECT_EQ(error.number(), office::OfficeError::FileFailed);
+    EXPECT_FALSE(error.cause().isEmpty()) << error.description().toStdString();
+  }
 }
 
 // An office left to itself tests its graphics at every start of a profile that never
