@@ -5,8 +5,8 @@
 
 namespace generation {
 
-// Tells how far a run has come, for a window to show: the roster first, then one step
-// per printed class's document.
+// Tells how far a run has come, for a window to show: the roster, the template, then
+// the records done as the classes' documents are made, with the documents in work.
 class RunProgress : public QObject {
   Q_OBJECT
 

@@ -36,10 +36,11 @@ install_missing() {
   DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
-configure() { cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null; }
+# Warnings stop the tests' build; a teacher's build with a newer compiler only shows them.
+configure() { cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELLUMKIT_WERROR="${werror:-OFF}" >/dev/null; }
 
 build_all() {
-  configure
+  werror=ON configure
   cmake --build "$build" -j "$(nproc)"
 }
 

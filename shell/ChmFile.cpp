@@ -3,7 +3,6 @@
 #include <chm_lib.h>
 
 #include <QFile>
-#include <QtEndian>
 
 namespace shell {
 
@@ -12,6 +11,11 @@ namespace {
 // Records of the file's #SYSTEM object: the contents file, and the page shown first.
 constexpr quint16 kContentsFileRecord = 0;
 constexpr quint16 kDefaultTopicRecord = 2;
+
+// The little-endian 16-bit word at a place in the bytes, which hold it whole.
+quint16 word(const QByteArray& bytes, qsizetype at) {
+  return static_cast<quint16>(static_cast<quint8>(bytes.at(at)) | static_cast<quint8>(bytes.at(at + 1)) << 8);
+}
 
 }  // namespace
 
@@ -46,8 +50,8 @@ QString ChmFile::systemRecord(quint16 code) const {
   // A version word, then records of a 16-bit code, a 16-bit length and the data.
   qsizetype at = 4;
   while (at + 4 <= system.size()) {
-    const auto recordCode = qFromLittleEndian<quint16>(system.constData() + at);
-    const auto length = qFromLittleEndian<quint16>(system.constData() + at + 2);
+    const quint16 recordCode = word(system, at);
+    const quint16 length = word(system, at + 2);
     if (at + 4 + length > system.size()) break;
     if (recordCode == code) return QString::fromUtf8(system.constData() + at + 4, length).section(QChar(0), 0, 0);
     at += 4 + length;

@@ -1,5 +1,6 @@
 #include "shell/Termination.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -25,7 +26,8 @@ void onSignal(int) {
   requested = true;
   if (auto* engine = currentEngine.load()) engine->abandon();
   const char byte = 1;
-  // Nothing is to be done if the pipe is full: the window is being closed already.
+  // The pipe does not block: when it is full the write fails, and nothing is to be done,
+  // for the window is being closed already.
   if (wakeUp[1] >= 0 && write(wakeUp[1], &byte, 1) < 0) return;
 }
 
@@ -38,7 +40,7 @@ std::unique_ptr<QSocketNotifier>& notifier() {
 
 TerminationHandler::TerminationHandler(office::Engine* engine) {
   currentEngine = engine;
-  if (pipe(wakeUp) == 0) {
+  if (pipe2(wakeUp, O_NONBLOCK | O_CLOEXEC) == 0) {
     notifier() = std::make_unique<QSocketNotifier>(wakeUp[0], QSocketNotifier::Read);
     QObject::connect(notifier().get(), &QSocketNotifier::activated, [] {
       char byte = 0;

@@ -30,7 +30,6 @@ class LoadedDocument {
   LoadedDocument& operator=(const LoadedDocument&) = delete;
 
   const Reference<css::lang::XComponent>& get() const { return document_; }
-  bool isOpen() const { return document_.is(); }
   // Closes it now, unsaved. An engine that will not close it, or is gone, leaves
   // nothing more to do.
   void close() noexcept;

@@ -11,15 +11,15 @@ class LoSpreadsheet : public Spreadsheet {
 
   bool visible() const override { return visible_; }
   void setVisible(bool visible) override { visible_ = visible; }
-  void setScreenUpdating(bool on) override { screenUpdating_ = on; }
+  // The instance is headless: it never draws, so there is nothing to switch.
+  void setScreenUpdating(bool) override {}
   std::unique_ptr<Workbook> open(const QString& path) override;
   std::optional<FileHolder> holderOf(const QString& path) const override;
 
  private:
   const Instance& instance_;
-  // The instance is headless: nothing is ever shown, so these only answer truthfully.
+  // Nothing is ever shown: this only answers truthfully.
   bool visible_ = false;
-  bool screenUpdating_ = true;
 };
 
 // Saves a workbook into its own file in the format it was loaded with, keeping the

@@ -39,6 +39,12 @@ Watchdog::Arm::Arm(Watchdog& watchdog, std::chrono::milliseconds limit) : watchd
   watchdog_.changed_.notify_all();
 }
 
+bool Watchdog::Arm::fired() const {
+  // Set by the watching thread: read under the same lock.
+  std::lock_guard lock(watchdog_.mutex_);
+  return watchdog_.fired_;
+}
+
 Watchdog::Arm::~Arm() {
   std::lock_guard lock(watchdog_.mutex_);
   --watchdog_.depth_;

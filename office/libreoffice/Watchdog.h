@@ -28,7 +28,7 @@ class Watchdog {
     Arm(const Arm&) = delete;
     Arm& operator=(const Arm&) = delete;
     // Whether the bound passed and the process was killed.
-    bool fired() const { return watchdog_.fired_; }
+    bool fired() const;
     bool outermost() const { return outermost_; }
 
    private:
