@@ -17,6 +17,22 @@ namespace generation {
 
 namespace {
 
+// The three sheets are looked up by their exact names; one that is missing but stands
+// there with white space around its name is named, so that the teacher sees why.
+Check checkSheetNames(const QStringList& names) {
+  for (const QString& wanted : {roster::kSelectionSheet, roster::kPrintSheet, roster::kStudentSheet}) {
+    if (names.contains(wanted)) continue;
+    for (const QString& name : names) {
+      if (name.trimmed() == wanted) {
+        return Refusal{QStringLiteral("名单文件中没有名为“%1”的工作表,但有一个名为“%2”的工作表(名字里多了空格)。"
+                                      "请把它改名为“%1”后重试!")
+                           .arg(wanted, name)};
+      }
+    }
+  }
+  return std::nullopt;
+}
+
 // The roster phase of a run, from opening the workbook to its saving close. Leaves the
 // refusal message when the roster is refused; the workbook is then closed unsaved.
 class RosterPhase {
@@ -36,6 +52,7 @@ class RosterPhase {
   RosterResult run() {
     spreadsheet_.setScreenUpdating(false);
     workbook_ = spreadsheet_.open(inputs_.rosterPath);
+    if (auto refusal = checkSheetNames(workbook_->sheetNames())) return abort(*refusal);
     RosterSheets sheets{workbook_->sheet(roster::kSelectionSheet), workbook_->sheet(roster::kPrintSheet),
                         workbook_->sheet(roster::kStudentSheet)};
     const Ticks ticks = readTicks(sheets.selection);
@@ -44,11 +61,8 @@ class RosterPhase {
     // A damaged file can load without a word from the engine, its sheets empty: saved,
     // it would replace the teacher's roster.
     if (lastRow < roster::kFirstStudentRow) return abort(emptyRosterMessage());
-    if (sheets.students.value(roster::cell(roster::kMarkerColumn, roster::kMarkerRow)).toText().isEmpty()) {
-      if (auto refusal = checkRoster(sheets.students, lastRow, inputs_.dayNumerals)) return abort(*refusal);
-      InsertBrank(sheets.students, roster::kNameColumn, roster::kFirstStudentRow, lastRow);
-      if (auto refusal = 中文小写数字(sheets.students, lastRow, inputs_.dayNumerals)) return abort(*refusal);
-    }
+    if (auto refusal = checkRosterLayout(sheets.students, lastRow)) return abort(*refusal);
+    if (auto refusal = prepareStudents(sheets.students, lastRow)) return abort(*refusal);
     const auto starts = classStarts(sheets.students, lastRow);
     if (auto refusal = checkClassCount(starts)) return abort(*refusal);
     PrintedSelection printed = preparePrintSheet(sheets, lastRow, starts, ticks);
@@ -60,6 +74,30 @@ class RosterPhase {
   }
 
  private:
+  // A new roster (I2 empty) is checked, sorted and completed whole; a prepared one is
+  // used as found but for students added since, who are checked and completed too.
+  Check prepareStudents(office::Worksheet& students, int lastRow) {
+    const bool prepared =
+        !students.value(roster::cell(roster::kMarkerColumn, roster::kMarkerRow)).toText().trimmed().isEmpty();
+    if (!prepared) {
+      if (auto refusal = checkRoster(students, lastRow)) return refusal;
+      return completeStudents(students, {{roster::kFirstStudentRow, lastRow}});
+    }
+    if (auto refusal = checkHeaderRow(students)) return refusal;
+    const auto added = addedStudents(students, lastRow);
+    if (auto refusal = checkPreparedRoster(students, lastRow, added)) return refusal;
+    return completeStudents(students, added);
+  }
+
+  // Names spaced, then sex and birth date written, row span by row span.
+  Check completeStudents(office::Worksheet& students, const std::vector<RowSpan>& spans) {
+    for (const RowSpan& span : spans) {
+      InsertBrank(students, roster::kNameColumn, span.first, span.last);
+      if (auto refusal = 中文小写数字(students, span, inputs_.dayNumerals)) return refusal;
+    }
+    return std::nullopt;
+  }
+
   Refusal emptyRosterMessage() const {
     return {QStringLiteral("名单文件 %1 的“附件”表中没有学生,文件可能已损坏或是空的。名单没有改动,请检查该文件后重试!")
                 .arg(QDir::toNativeSeparators(inputs_.rosterPath))};

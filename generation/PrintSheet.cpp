@@ -18,7 +18,8 @@ QString records(int firstRow, int lastRow) { return roster::block(1, roster::kMe
 QStringList fieldNamesOf(const office::Worksheet& students) {
   QStringList names;
   const office::CellBlock headers = students.values(headerRow());
-  for (const auto& header : headers.at(0)) names << header.toText();
+  // "姓名 " is the field 姓名: white space around a header is no part of its name.
+  for (const auto& header : headers.at(0)) names << header.toText().trimmed();
   names << QStringLiteral("日期") << QStringLiteral("日期1") << QStringLiteral("日期2") << QStringLiteral("编号");
   return names;
 }
@@ -39,7 +40,9 @@ std::vector<int> classStarts(const office::Worksheet& students, int lastRow) {
   return starts;
 }
 
-bool isTick(const office::CellValue& value) { return value.isText() && value.text == roster::kTick; }
+bool isTick(const office::CellValue& value) {
+  return value.isText() && roster::kTicks.contains(value.text.trimmed());
+}
 
 Ticks readTicks(const office::Worksheet& selection) {
   const office::CellBlock cells = selection.values(roster::range(roster::kSelectionColumn, roster::kFirstSelectionRow,

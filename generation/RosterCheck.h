@@ -5,34 +5,57 @@
 
 #include "generation/Refusal.h"
 #include "office/Spreadsheet.h"
-#include "text/ChineseNumerals.h"
 
 namespace generation {
 
+// Rows firstRow to lastRow of "附件", both included.
+struct RowSpan {
+  int first;
+  int last;
+};
+
+// What every run checks of "附件" before it changes anything, prepared or not: no merged
+// cells in columns A to E (nor in the header row), no error values there, no empty row
+// among the students, and no filled row below the last class number, which no class
+// would take. Rows are named as they stand in the file.
+Check checkRosterLayout(const office::Worksheet& students, int lastRow);
+
 // The first steps of preparing a new roster, on sheet "附件", rows 2 to lastRow: the
-// identity numbers cut to their last 18 characters, the rows sorted by column D
-// (columns A to E), the class numbers checked and single strays repaired. Returns the
-// message that refuses the roster, or nothing when it passes. Every message names rows
-// as they stand in the file, which the sort never reaches when the roster is refused.
-Check checkRoster(office::Worksheet& students, int lastRow, const text::DayNumeralTable& numerals);
+// identity numbers cleaned, cut to their last 18 characters and checked, the sort keys
+// checked, the rows sorted by column D (the table from A to its last column before an
+// empty one), the class numbers checked and single strays repaired, and each class
+// found in one run of rows. Returns the refusal, or nothing when the roster passes.
+// Every message names rows as they stand in the file, which the sort never reaches
+// when the roster is refused.
+Check checkRoster(office::Worksheet& students, int lastRow);
+
+// On a prepared roster (I2 filled): row 2 must be a student, not a header row moved
+// down by a title row above it.
+Check checkHeaderRow(const office::Worksheet& students);
+
+// Students added to a prepared roster: the rows whose columns F to I are all empty.
+std::vector<RowSpan> addedStudents(const office::Worksheet& students, int lastRow);
+// A prepared roster: the added students' identity numbers cleaned, cut and checked,
+// and then the class numbers of the whole roster checked as on a new one, without a
+// sort; with no student added, only that each class stands in one run of rows.
+Check checkPreparedRoster(office::Worksheet& students, int lastRow, const std::vector<RowSpan>& added);
 
 // The steps one by one.
 // Refuses identity numbers stored as numbers: the engine keeps 15 significant digits
 // of them, so their last digits are gone and no text form is the number.
-Check checkIdKinds(const office::Worksheet& students, int lastRow);
-void normaliseIdNumbers(office::Worksheet& students, int lastRow);
-// Refuses identity numbers from which no birth date and sex can be read.
-Check checkIdNumbers(const office::Worksheet& students, int lastRow, const text::DayNumeralTable& numerals);
-// An identity number held as text from which birth date and sex can be read.
-bool convertibleId(const office::CellValue& id, const text::DayNumeralTable& numerals);
+Check checkIdKinds(const office::Worksheet& students, RowSpan rows);
+void normaliseIdNumbers(office::Worksheet& students, RowSpan rows);
+// Refuses identity numbers that are not such numbers, or whose birth date or check
+// character is wrong, a message for each kind of fault.
+Check checkIdNumbers(const office::Worksheet& students, RowSpan rows);
 // The refusal of identity numbers that do not convert: the first rows named with the
 // students' names, and the count.
-Refusal badIdRefusal(const office::Worksheet& students, int lastRow, const std::vector<int>& rows);
+Refusal badIdRefusal(const office::Worksheet& students, const std::vector<int>& rows);
 void sortStudents(office::Worksheet& students, int lastRow);
 // Walks the class numbers in column A of the sorted sheet: a row between two equal
 // neighbours takes their value; three neighbouring rows with three different values
-// refuse the roster, named as they stand in the file (inFile: columns A to E before the
-// sort).
+// refuse the roster. Then every class must stand in one run of rows. Rows are named as
+// they stand in the file (inFile: columns A to E before the sort).
 Check checkClassNumbers(office::Worksheet& students, int lastRow, const office::CellBlock& inFile);
 
 }  // namespace generation

@@ -1,7 +1,6 @@
 #include "generation/StudentColumns.h"
 
 #include "generation/Roster.h"
-#include "generation/RosterCheck.h"
 #include "text/NameSpacing.h"
 
 namespace generation {
@@ -12,8 +11,13 @@ void InsertBrank(office::Worksheet& sheet, int column, int firstRow, int lastRow
   office::CellBlock names = sheet.values(address);
   std::vector<bool> changed(names.size(), false);
   for (size_t i = 0; i < names.size(); ++i) {
-    if (auto spaced = text::spacedName(names[i].at(0).toText())) {
+    const QString typed = names[i].at(0).toText();
+    const QString name = typed.trimmed();
+    if (auto spaced = text::spacedName(name)) {
       names[i].at(0) = office::CellValue::ofText(*spaced);
+      changed[i] = true;
+    } else if (name != typed && names[i].at(0).isText()) {
+      names[i].at(0) = office::CellValue::ofText(name);
       changed[i] = true;
     }
   }
@@ -34,9 +38,9 @@ void InsertBrank(office::Worksheet& sheet, int column, int firstRow, int lastRow
   }
 }
 
-Check 中文小写数字(office::Worksheet& students, int lastRow, const text::DayNumeralTable& numerals) {
-  if (lastRow < roster::kFirstStudentRow) return std::nullopt;
-  const office::CellBlock ids = students.values(roster::range(roster::kIdColumn, roster::kFirstStudentRow, lastRow));
+Check 中文小写数字(office::Worksheet& students, RowSpan rows, const text::DayNumeralTable& numerals) {
+  if (rows.last < rows.first) return std::nullopt;
+  const office::CellBlock ids = students.values(roster::range(roster::kIdColumn, rows.first, rows.last));
   office::CellBlock derived;
   std::vector<int> unconverted;
   derived.reserve(ids.size());
@@ -44,14 +48,14 @@ Check 中文小写数字(office::Worksheet& students, int lastRow, const text::D
     const auto& id = ids[i].at(0);
     const auto birth = id.isText() ? text::birthDataFromId(id.text, numerals) : std::nullopt;
     if (!birth) {
-      unconverted.push_back(roster::kFirstStudentRow + static_cast<int>(i));
+      unconverted.push_back(rows.first + static_cast<int>(i));
       continue;
     }
     derived.push_back({office::CellValue::ofText(birth->sex), office::CellValue::ofText(birth->year),
                        office::CellValue::ofText(birth->month), office::CellValue::ofText(birth->day)});
   }
-  if (!unconverted.empty()) return badIdRefusal(students, lastRow, unconverted);
-  students.setValues(roster::block(roster::kSexColumn, roster::kDayColumn, roster::kFirstStudentRow, lastRow), derived);
+  if (!unconverted.empty()) return badIdRefusal(students, unconverted);
+  students.setValues(roster::block(roster::kSexColumn, roster::kDayColumn, rows.first, rows.last), derived);
   return std::nullopt;
 }
 

@@ -12,7 +12,14 @@ namespace {
 constexpr int kFixedTextCount = 4;
 }  // namespace
 
-QString placeholder(const QString& name) { return QStringLiteral("《") + name + QStringLiteral("》"); }
+
+std::optional<QString> placeholderName(const QString& boxText) {
+  const QString text = boxText.trimmed();
+  if (text.size() < 2 || !text.startsWith(QStringLiteral("《")) || !text.endsWith(QStringLiteral("》"))) {
+    return std::nullopt;
+  }
+  return text.mid(1, text.size() - 2).trimmed();
+}
 
 QStringList replaceTexts(int year, const QString& schoolNumber, const text::DayNumeralTable& numerals) {
   const QString current = text::digitNumerals(QString::number(year), numerals);
@@ -28,7 +35,7 @@ void prepareTemplate(office::MainDocument& document, const QStringList& fieldNam
 
   auto convertMatching = [&](const QString& name, auto&& convert) {
     for (size_t i = 0; i < texts.size(); ++i) {
-      if (texts[i] && *texts[i] == placeholder(name)) {
+      if (texts[i] && placeholderName(*texts[i]) == name) {
         convert(static_cast<int>(i));
         texts[i].reset();
       }

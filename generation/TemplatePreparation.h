@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 #include "office/WordProcessor.h"
 #include "text/ChineseNumerals.h"
@@ -20,6 +21,8 @@ QStringList replaceTexts(int year, const QString& schoolNumber, const text::DayN
 // in order; a converted box matches no later name.
 void prepareTemplate(office::MainDocument& document, const QStringList& fieldNames, const QStringList& replaceTexts);
 
-QString placeholder(const QString& name);
+// The name a box's text holds between 《 and 》, white space around it and the box's
+// text trimmed: " 《 姓名 》" holds 姓名. Nothing when the text is no placeholder.
+std::optional<QString> placeholderName(const QString& boxText);
 
 }  // namespace generation

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "office/CellValue.h"
 #include "office/Crossing.h"
@@ -20,8 +22,15 @@ class VELLUMKIT_CROSSES_MODULE Worksheet {
   // The row of the last non-empty cell of a column (1-based), as reached upwards from
   // the sheet's last row; 1 when the column is empty.
   virtual int lastFilledRow(int column) const = 0;
+  // The last column (1-based) of the sheet's used area; 1 when the sheet is empty.
+  virtual int lastFilledColumn() const = 0;
   // The values of a block; a formula gives its result.
   virtual CellBlock values(const QString& address) const = 0;
+  // Whether any cell of the block belongs to a merged area.
+  virtual bool hasMergedCells(const QString& address) const = 0;
+  // The rows (1-based, ascending) of the block's cells whose formula gives an error
+  // (#N/A, #REF!, ...).
+  virtual std::vector<int> rowsWithErrors(const QString& address) const = 0;
   // Writes values into a block of the same size; an empty value empties the cell.
   virtual void setValues(const QString& address, const CellBlock& values) = 0;
   // Empties every cell of the sheet; formats stay.
@@ -38,6 +47,7 @@ class VELLUMKIT_CROSSES_MODULE Workbook {
  public:
   virtual ~Workbook() = default;
 
+  virtual QStringList sheetNames() const = 0;
   virtual Worksheet& sheet(const QString& name) = 0;
   // Saves into the workbook's own file in its own format when asked, then closes. A
   // failed save leaves the file as it was and the workbook closed.

@@ -234,7 +234,7 @@ TEST_F(FaultTest, AnOfficeThatDiesOrHangsEndsTheRunWithAMessageAndLeavesNothing)
   };
   const std::vector<Case> cases{
       {"killed in the roster half", 3, killAt(6),
-       QStringLiteral("运行时错误 '1004':\n\n毕业证数据.xls 的工作表“附件” I2：") + lo::cause::kOfficeGone, false},
+       QStringLiteral("运行时错误 '1004':\n\n毕业证数据.xls 的工作表“附件” 最后一行：") + lo::cause::kOfficeGone, false},
       {"killed while a class is stored", 300, duringTheStore(SIGKILL),
        QStringLiteral("运行时错误 '75':\n\n无法保存 %1：") + lo::cause::kOfficeGone, true},
       {"stopped while a class is stored", 300, duringTheStore(SIGSTOP),

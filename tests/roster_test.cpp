@@ -107,18 +107,18 @@ TEST_F(RosterTest, TheTypicalRunPrintsClassesOneAndThree) {
 
 TEST_F(RosterTest, FirstTimePreparationNormalisesSortsSpacesAndConverts) {
   std::vector<Student> students{
-      {num(1), txt("AB11010119900215123X"), num(3), QStringLiteral("王小明")},
-      {num(1), txt("110101200001010020"), num(1), QStringLiteral("张三")},
-      {num(1), txt("110101200812310091"), num(2), QStringLiteral("李")},
+      {num(1), txt("AB110101199002151231"), num(3), QStringLiteral("王小明")},
+      {num(1), txt("110101200001010029"), num(1), QStringLiteral("张三")},
+      {num(1), txt("110101200812310092"), num(2), QStringLiteral("李")},
   };
   writeRoster(students, {tick});
   prepared();
   const CellBlock expected{
-      {num(1), txt("110101200001010020"), txt("c"), num(1), txt("张　三"), txt("女"), txt("二○○○"), txt("一"),
+      {num(1), txt("110101200001010029"), txt("c"), num(1), txt("张　三"), txt("女"), txt("二○○○"), txt("一"),
        txt("一")},
-      {num(1), txt("110101200812310091"), txt("c"), num(2), txt("李　李"), txt("男"), txt("二○○八"), txt("十二"),
+      {num(1), txt("110101200812310092"), txt("c"), num(2), txt("李　李"), txt("男"), txt("二○○八"), txt("十二"),
        txt("卅一")},
-      {num(1), txt("11010119900215123X"), txt("c"), num(3), txt("王小明"), txt("男"), txt("一九九○"), txt("二"),
+      {num(1), txt("110101199002151231"), txt("c"), num(3), txt("王小明"), txt("男"), txt("一九九○"), txt("二"),
        txt("十五")},
   };
   EXPECT_EQ(sheetValues(QStringLiteral("附件"), QStringLiteral("A2:I4")), expected);
@@ -146,12 +146,12 @@ TEST_F(RosterTest, ASecondRunChangesThePreparedRosterNotAndRebuildsThePrintSheet
   {
     auto book = sharedEngine()->spreadsheet().open(rosterPath);
     book->sheet(QStringLiteral("统计表")).setValues(QStringLiteral("A3:A4"), {{empty}, {tick}});
-    book->sheet(QStringLiteral("附件")).setValues(QStringLiteral("B2"), {{txt("110101199901010011")}});
+    book->sheet(QStringLiteral("附件")).setValues(QStringLiteral("B2"), {{txt("110101199901010010")}});
     book->close(true);
   }
   const auto printed = prepared();
   CellBlock expected = afterFirst;
-  expected[1][1] = txt("110101199901010011");
+  expected[1][1] = txt("110101199901010010");
   EXPECT_EQ(sheetValues(QStringLiteral("附件"), QStringLiteral("A1:J6")), expected);
   EXPECT_EQ(printed.printedClasses, QStringList({"000", "022"}));
   CellBlock secondClass;
@@ -160,11 +160,14 @@ TEST_F(RosterTest, ASecondRunChangesThePreparedRosterNotAndRebuildsThePrintSheet
   EXPECT_EQ(sheetValues(QStringLiteral("打印"), QStringLiteral("A4")), CellBlock({{empty}}));
 }
 
-TEST_F(RosterTest, OnlyAnExactTickSelectsAClass) {
-  writeRoster(classesOfSizes({2, 2, 2, 2}), {txt("√ "), txt("v"), empty, txt("✓")});
+TEST_F(RosterTest, TicksSelectAsTheTeacherTypesThemAndNothingElseDoes) {
+  writeRoster(classesOfSizes({2, 2, 2, 2, 2, 2, 2}),
+              {txt("√ "), txt("v"), empty, txt("✓"), txt("\u3000✔"), txt("☑"), txt("√√")});
+  EXPECT_EQ(prepared().printedClasses, QStringList({"000", "012", "044", "056", "068"}));
+
+  writeRoster(classesOfSizes({2, 2}), {txt("v"), txt("x")});
   const auto printed = prepared();
   EXPECT_EQ(printed.printedRecordCount, 0);
-  EXPECT_EQ(printed.printedClasses, QStringList({"000"}));
   EXPECT_EQ(sheetValues(QStringLiteral("打印"), QStringLiteral("A1:B2")),
             CellBlock({{txt("班级"), txt("身份证号")}, {empty, empty}}))
       << "the old contents must be gone";
@@ -241,13 +244,13 @@ TEST_F(RosterTest, UnconvertibleIdNumbersRefuseTheRosterNamingTheRowsOfTheFile) 
   students[1].id = txt("110101900215123");         // row 3: 15 digits
   students[2].id = empty;                          // row 4
   students[3].id = txt("1101011990021");           // row 5: too short
-  students[5].id = txt("110101199013011234");      // row 7: month 13 is fine
-  students[4].id = txt("110101199002001234");      // row 6: day 0
+  students[5].id = txt("110101199013011234");      // row 7: month 13, refused once the form is right
+  students[4].id = txt("110101199002001234");      // row 6: day 0, likewise
   writeRoster(students, {tick});
   const QByteArray before = readFile(rosterPath);
   const QString message = refusal();
   EXPECT_EQ(message,
-            QStringLiteral("第3行(%1)、第4行(%2)、第5行(%3)等共4行身份证号码有误,无法转换出生日期和性别,请先检查!")
+            QStringLiteral("第3行(%1)、第4行(%2)、第5行(%3)共3行身份证号码有误,无法转换出生日期和性别,请先检查!")
                 .arg(students[1].name, students[2].name, students[3].name));
   EXPECT_EQ(readFile(rosterPath), before);
 }

@@ -23,7 +23,7 @@ namespace {
 std::vector<SheetSource> sampleBook() {
   return {{QStringLiteral("数据"),
            {{txt("班级"), txt("身份证"), num(7)},
-            {num(1), txt("110101199002151234"), txt("=[.C1]*6")},
+            {num(1), txt("110101199002151231"), txt("=[.C1]*6")},
             {empty, empty, num(2.5)},
             {num(3)}},
            {{3, 1}}},
@@ -61,7 +61,7 @@ TEST_F(SpreadsheetTest, ReadsEachKindOfValueAndTheLastFilledRow) {
   auto book = spreadsheet().open(path);
   auto& sheet = book->sheet(QStringLiteral("数据"));
   const CellBlock expected{{txt("班级"), txt("身份证"), num(7)},
-                           {num(1), txt("110101199002151234"), num(42)},
+                           {num(1), txt("110101199002151231"), num(42)},
                            {empty, empty, num(2.5)},
                            {num(3), empty, empty}};
   EXPECT_EQ(sheet.values(QStringLiteral("A1:C4")), expected);
@@ -91,7 +91,7 @@ TEST_F(SpreadsheetTest, ClearContentsKeepsFormats) {
   book->close(true);
   const QString xml = flatXmlOf(path, QStringLiteral("OpenDocument Spreadsheet Flat XML"));
   EXPECT_TRUE(xml.contains(QStringLiteral("#ffff00"), Qt::CaseInsensitive)) << "the shaded cell lost its colour";
-  EXPECT_FALSE(xml.contains(QStringLiteral("110101199002151234")));
+  EXPECT_FALSE(xml.contains(QStringLiteral("110101199002151231")));
   EXPECT_TRUE(xml.contains(QStringLiteral("keep"))) << "another sheet was cleared";
 }
 

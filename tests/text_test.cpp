@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "generation/CellValues.h"
-#include "generation/RosterCheck.h"
+#include "generation/IdNumbers.h"
 #include "tests/glue/Glue.h"
 #include "tests/support/FlatDocuments.h"
 #include "text/ChineseNumerals.h"
@@ -53,22 +53,50 @@ TEST(BirthData, ConvertsTheDateAndSexOfAnIdentityNumber) {
 
 TEST(BirthData, RefusesWhatHoldsNoBirthDate) {
   const auto numerals = text::buildDayNumerals();
-  const std::vector<CellValue> cases{
-      empty,
-      txt(""),
-      txt("110101900215123"),     // an old 15-digit number
-      txt("1101011990021"),       // too short
-      txt("1101011990O2151234"),  // a letter in the date
-      txt("110101199000151234"),  // month 0
-      txt("110101199002001234"),  // day 0
-      txt("110101199002321234"),  // day 32
-      txt("11010119900215123A"),  // fine: character 18 is not read
-      txt("1101011990021512A4"),  // a letter as the sex digit
-      num(110101199002151234.0),  // a number instead of text
+  const std::vector<std::pair<const char*, bool>> cases{
+      {"", false},
+      {"110101900215123", false},     // an old 15-digit number
+      {"1101011990021", false},       // too short
+      {"1101011990O2151234", false},  // a letter in the date
+      {"110101199000151234", false},  // month 0
+      {"110101199002001234", false},  // day 0
+      {"110101199002321234", false},  // day 32
+      {"11010119900215123A", true},   // character 18 is not read
+      {"1101011990021512A4", false},  // a letter as the sex digit
   };
-  for (size_t i = 0; i < cases.size(); ++i) {
-    const bool convertible = generation::convertibleId(cases[i], numerals);
-    EXPECT_EQ(convertible, i == 8) << "case " << i;
+  for (const auto& [id, convertible] : cases) {
+    EXPECT_EQ(text::birthDataFromId(QString::fromUtf8(id), numerals).has_value(), convertible) << id;
+  }
+}
+
+// Real-looking numbers, valid and one digit off: what the roster check says of each.
+TEST(IdNumbers, AreCheckedForTheirFormBirthDateAndCheckCharacter) {
+  using generation::IdProblem;
+  const std::vector<std::pair<QString, IdProblem>> cases{
+      {QStringLiteral("11010519491231002X"), IdProblem::None},
+      {QStringLiteral("11010519491231002x"), IdProblem::None},
+      {QStringLiteral("440524188001010014"), IdProblem::None},
+      {QStringLiteral("360827200806151230"), IdProblem::None},
+      {QStringLiteral("360827200806151260"), IdProblem::CheckCharacter},  // 3 typed as 6
+      {QStringLiteral("360827200806152130"), IdProblem::CheckCharacter},  // 1 and 2 swapped
+      {QStringLiteral("440524188001010041"), IdProblem::CheckCharacter},  // the last two swapped
+      {QStringLiteral("320106200702300049"), IdProblem::BirthDate},       // 30 February
+      {QStringLiteral("320106200713010049"), IdProblem::BirthDate},       // month 13
+      {QStringLiteral("36082720080615123"), IdProblem::Form},             // check character forgotten
+      {QStringLiteral("3608272008061512300"), IdProblem::Form},           // 19 digits
+      {QStringLiteral("36082720080615123Y"), IdProblem::Form},
+      {QStringLiteral("3608272008O6151230"), IdProblem::Form},
+  };
+  for (const auto& [id, problem] : cases) EXPECT_EQ(generation::idProblem(id), problem) << id.toStdString();
+  EXPECT_EQ(generation::idCheckCharacter(u"11010519491231002"), QLatin1Char('X'));
+}
+
+TEST(IdNumbers, AreCleanedOfWhiteSpaceAndTheTextApostrophe) {
+  for (const QString& typed :
+       {QStringLiteral("218636200012202984 "), QStringLiteral("\u3000218636200012202984"),
+        QStringLiteral("\u00A0218636200012202984\t"), QStringLiteral("'218636200012202984"),
+        QStringLiteral(" '218636200012202984\u3000")}) {
+    EXPECT_EQ(generation::cleanedId(typed), QStringLiteral("218636200012202984")) << typed.toStdString();
   }
 }
 

@@ -10,6 +10,7 @@
 #include <com/sun/star/lang/Locale.hpp>
 #include <com/sun/star/lang/XMultiServiceFactory.hpp>
 #include <com/sun/star/sheet/CellFlags.hpp>
+#include <com/sun/star/sheet/FormulaResult.hpp>
 #include <com/sun/star/sheet/XCellRangeAddressable.hpp>
 #include <com/sun/star/sheet/XCellRangeData.hpp>
 #include <com/sun/star/sheet/XCellRangesQuery.hpp>
@@ -18,9 +19,12 @@
 #include <com/sun/star/sheet/XSpreadsheetDocument.hpp>
 #include <com/sun/star/sheet/XUsedAreaCursor.hpp>
 #include <com/sun/star/table/TableSortField.hpp>
+#include <com/sun/star/table/CellRangeAddress.hpp>
 #include <com/sun/star/table/XCellRange.hpp>
 #include <com/sun/star/table/XColumnRowRange.hpp>
+#include <com/sun/star/util/XMergeable.hpp>
 #include <com/sun/star/util/XSortable.hpp>
+#include <set>
 #include <map>
 
 #include "office/libreoffice/DocumentLock.h"
@@ -92,6 +96,29 @@ class LoWorksheet : public Worksheet {
     });
   }
 
+  int lastFilledColumn() const override {
+    return calc(instance_, what("使用区域"), [&] { return static_cast<int>(usedAreaAddress().EndColumn) + 1; });
+  }
+
+  bool hasMergedCells(const QString& address) const override {
+    // Asked of a whole block, the engine answers whether any merged area lies in it.
+    return calc(instance_, what(address + QStringLiteral(" 合并单元格")), [&] {
+      return Reference<css::util::XMergeable>(sheet_->getCellRangeByName(toUno(address)), UNO_QUERY_THROW)
+          ->getIsMerged();
+    });
+  }
+
+  std::vector<int> rowsWithErrors(const QString& address) const override {
+    return calc(instance_, what(address + QStringLiteral(" 错误值")), [&] {
+      Reference<css::sheet::XCellRangesQuery> query(sheet_->getCellRangeByName(toUno(address)), UNO_QUERY_THROW);
+      std::set<int> rows;
+      for (const auto& range : query->queryFormulaCells(css::sheet::FormulaResult::ERROR)->getRangeAddresses()) {
+        for (sal_Int32 row = range.StartRow; row <= range.EndRow; ++row) rows.insert(static_cast<int>(row) + 1);
+      }
+      return std::vector<int>(rows.begin(), rows.end());
+    });
+  }
+
   CellBlock values(const QString& address) const override {
     return calc(instance_, what(address), [&] {
       auto range = sheet_->getCellRangeByName(toUno(address));
@@ -124,10 +151,7 @@ class LoWorksheet : public Worksheet {
 
   CellBlock usedArea() const {
     const QString address = calc(instance_, what("使用区域"), [&] {
-      Reference<css::sheet::XUsedAreaCursor> cursor(sheet_->createCursor(), UNO_QUERY_THROW);
-      cursor->gotoStartOfUsedArea(false);
-      cursor->gotoEndOfUsedArea(true);
-      const auto area = Reference<css::sheet::XCellRangeAddressable>(cursor, UNO_QUERY_THROW)->getRangeAddress();
+      const auto area = usedAreaAddress();
       return QStringLiteral("A1:%1%2").arg(columnName(area.EndColumn)).arg(area.EndRow + 1);
     });
     return values(address);
@@ -158,6 +182,13 @@ class LoWorksheet : public Worksheet {
   }
 
  private:
+  css::table::CellRangeAddress usedAreaAddress() const {
+    Reference<css::sheet::XUsedAreaCursor> cursor(sheet_->createCursor(), UNO_QUERY_THROW);
+    cursor->gotoStartOfUsedArea(false);
+    cursor->gotoEndOfUsedArea(true);
+    return Reference<css::sheet::XCellRangeAddressable>(cursor, UNO_QUERY_THROW)->getRangeAddress();
+  }
+
   QString what(const QString& detail) const { return QStringLiteral("%1 的工作表“%2” %3").arg(file_, name_, detail); }
   QString what(const char* detail) const { return what(QString::fromUtf8(detail)); }
 
@@ -186,6 +217,15 @@ class LoWorkbook : public Workbook {
  public:
   LoWorkbook(const Instance& instance, LoadedDocument document, QString path)
       : instance_(instance), document_(std::move(document)), path_(std::move(path)) {}
+
+  QStringList sheetNames() const override {
+    return calc(instance_, QStringLiteral("读取工作表名称"), [&] {
+      QStringList names;
+      const auto sheets = Reference<css::sheet::XSpreadsheetDocument>(document_.get(), UNO_QUERY_THROW)->getSheets();
+      for (const OUString& name : sheets->getElementNames()) names << fromUno(name);
+      return names;
+    });
+  }
 
   Worksheet& sheet(const QString& name) override {
     auto found = sheets_.find(name);

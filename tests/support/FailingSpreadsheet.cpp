@@ -18,7 +18,14 @@ class FailingWorksheet : public office::Worksheet {
 
   int rowCount() const override { return spend(budget_), inner_.rowCount(); }
   int lastFilledRow(int column) const override { return spend(budget_), inner_.lastFilledRow(column); }
+  int lastFilledColumn() const override { return spend(budget_), inner_.lastFilledColumn(); }
   office::CellBlock values(const QString& address) const override { return spend(budget_), inner_.values(address); }
+  bool hasMergedCells(const QString& address) const override {
+    return spend(budget_), inner_.hasMergedCells(address);
+  }
+  std::vector<int> rowsWithErrors(const QString& address) const override {
+    return spend(budget_), inner_.rowsWithErrors(address);
+  }
   void setValues(const QString& address, const office::CellBlock& values) override {
     spend(budget_);
     inner_.setValues(address, values);
@@ -42,6 +49,7 @@ class FailingWorkbook : public office::Workbook {
   FailingWorkbook(std::unique_ptr<office::Workbook> inner, Budget budget)
       : inner_(std::move(inner)), budget_(std::move(budget)) {}
 
+  QStringList sheetNames() const override { return spend(budget_), inner_->sheetNames(); }
   office::Worksheet& sheet(const QString& name) override {
     spend(budget_);
     auto& slot = sheets_[name];

@@ -1,5 +1,7 @@
 #include "tests/support/Rosters.h"
 
+#include "generation/IdNumbers.h"
+
 #include <QStringList>
 #include <algorithm>
 #include <random>
@@ -14,12 +16,13 @@ const QStringList& rosterHeaders() {
 }
 
 QString idNumber(int year, int month, int day, int sexDigit, int serial) {
-  return QStringLiteral("110101%1%2%3%4%5X")
-      .arg(year, 4, 10, QLatin1Char('0'))
-      .arg(month, 2, 10, QLatin1Char('0'))
-      .arg(day, 2, 10, QLatin1Char('0'))
-      .arg(serial % 100, 2, 10, QLatin1Char('0'))
-      .arg(sexDigit);
+  const QString first17 = QStringLiteral("110101%1%2%3%4%5")
+                              .arg(year, 4, 10, QLatin1Char('0'))
+                              .arg(month, 2, 10, QLatin1Char('0'))
+                              .arg(day, 2, 10, QLatin1Char('0'))
+                              .arg(serial % 100, 2, 10, QLatin1Char('0'))
+                              .arg(sexDigit);
+  return first17 + generation::idCheckCharacter(first17);
 }
 
 std::vector<Student> classesOfSizes(const std::vector<int>& sizes, bool shuffled) {
