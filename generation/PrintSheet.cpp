@@ -40,9 +40,7 @@ std::vector<int> classStarts(const office::Worksheet& students, int lastRow) {
   return starts;
 }
 
-bool isTick(const office::CellValue& value) {
-  return value.isText() && roster::kTicks.contains(value.text.trimmed());
-}
+bool isTick(const office::CellValue& value) { return value.isText() && roster::kTicks.contains(value.text.trimmed()); }
 
 Ticks readTicks(const office::Worksheet& selection) {
   const office::CellBlock cells = selection.values(roster::range(roster::kSelectionColumn, roster::kFirstSelectionRow,

@@ -68,7 +68,8 @@ int fileRowOf(int sortedRow, const office::CellBlock& sorted, const office::Cell
 QString classRows(const std::vector<int>& sortedRows, const office::CellBlock& sorted,
                   const office::CellBlock& inFile) {
   std::vector<std::pair<int, const office::CellRow*>> rows;
-  for (int sortedRow : sortedRows) rows.emplace_back(fileRowOf(sortedRow, sorted, inFile), &sorted.at(index(sortedRow)));
+  for (int sortedRow : sortedRows)
+    rows.emplace_back(fileRowOf(sortedRow, sorted, inFile), &sorted.at(index(sortedRow)));
   std::sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   QStringList named;
   for (const auto& [row, cells] : rows) {
@@ -110,9 +111,9 @@ bool emptyRow(const office::CellRow& cells) {
 
 Check checkMergedCells(const office::Worksheet& students, int lastUsed) {
   if (students.hasMergedCells(roster::block(1, roster::kMergeColumns, roster::kHeaderRow, roster::kHeaderRow))) {
-    return Refusal{QStringLiteral(
-        "“附件”表的表头(第1行)有合并的单元格,证书上将填不进数据。"
-        "请取消合并,让A1至I1每格各有一个表头后重试!")};
+    return Refusal{
+        QStringLiteral("“附件”表的表头(第1行)有合并的单元格,证书上将填不进数据。"
+                       "请取消合并,让A1至I1每格各有一个表头后重试!")};
   }
   std::vector<int> rows;
   collectMergedRows(students, roster::kClassColumn, roster::kLastSortedColumn, {roster::kFirstStudentRow, lastUsed},
@@ -120,9 +121,10 @@ Check checkMergedCells(const office::Worksheet& students, int lastUsed) {
   if (rows.empty()) return std::nullopt;
   QStringList named;
   for (size_t i = 0; i < rows.size() && i < kRowsNamedInMessage; ++i) named << QStringLiteral("第%1行").arg(rows[i]);
-  return Refusal{QStringLiteral("“附件”表%1%2有合并的单元格(A至E列)。合并后只有第一格有内容,其余学生会缺少班级或其他数据。"
-                                "请取消合并,在每一行填上完整内容后重试!")
-                     .arg(named.join(QStringLiteral("、")), rows.size() > kRowsNamedInMessage ? "等" : "")};
+  return Refusal{
+      QStringLiteral("“附件”表%1%2有合并的单元格(A至E列)。合并后只有第一格有内容,其余学生会缺少班级或其他数据。"
+                     "请取消合并,在每一行填上完整内容后重试!")
+          .arg(named.join(QStringLiteral("、")), rows.size() > kRowsNamedInMessage ? "等" : "")};
 }
 
 }  // namespace
@@ -158,9 +160,8 @@ Check checkIdKinds(const office::Worksheet& students, RowSpan span) {
   const auto rows = idRowsWhere(students, span, [](const office::CellValue& id) { return id.isNumber(); });
   if (rows.empty()) return std::nullopt;
   return Refusal{namedRows(students, rows) +
-                 QStringLiteral(
-                     "身份证号码是以数字保存的,最后几位已经丢失,无法使用。请把“附件”表的B列设置为文本格式,"
-                     "重新输入这些身份证号码后再试!")};
+                 QStringLiteral("身份证号码是以数字保存的,最后几位已经丢失,无法使用。请把“附件”表的B列设置为文本格式,"
+                                "重新输入这些身份证号码后再试!")};
 }
 
 void normaliseIdNumbers(office::Worksheet& students, RowSpan span) {
@@ -204,9 +205,9 @@ namespace {
 // Sort keys are numbers, or none of them is: a row whose key is empty or text among
 // numbers sorts to the bottom, where it forms a class of its own that no tick reaches.
 Check checkSortKeys(const office::Worksheet& students, int lastRow) {
-  const office::CellBlock keys =
-      students.values(roster::range(roster::kSortKeyColumn, roster::kHeaderRow, lastRow));
-  const bool anyNumber = std::any_of(keys.begin() + 1, keys.end(), [](const auto& row) { return row.at(0).isNumber(); });
+  const office::CellBlock keys = students.values(roster::range(roster::kSortKeyColumn, roster::kHeaderRow, lastRow));
+  const bool anyNumber =
+      std::any_of(keys.begin() + 1, keys.end(), [](const auto& row) { return row.at(0).isNumber(); });
   if (!anyNumber) return std::nullopt;
   std::vector<int> rows;
   for (size_t i = 1; i < keys.size(); ++i) {
@@ -225,7 +226,8 @@ int sortedWidth(const office::Worksheet& students, int lastRow) {
   const int lastColumn = std::max(students.lastFilledColumn(), roster::kLastSortedColumn);
   const office::CellBlock table = students.values(roster::block(1, lastColumn, roster::kHeaderRow, lastRow));
   for (int column = roster::kLastSortedColumn + 1; column <= lastColumn; ++column) {
-    const bool empty = std::all_of(table.begin(), table.end(), [&](const auto& row) { return row.at(column - 1).isEmpty(); });
+    const bool empty =
+        std::all_of(table.begin(), table.end(), [&](const auto& row) { return row.at(column - 1).isEmpty(); });
     if (empty) return column - 1;
   }
   return lastColumn;
@@ -257,8 +259,9 @@ Check checkClassRuns(const office::CellBlock& classes, const office::CellBlock& 
 
 void sortStudents(office::Worksheet& students, int lastRow) {
   if (lastRow < roster::kFirstStudentRow + 1) return;
-  students.sortRowsByColumn(roster::block(roster::kClassColumn, sortedWidth(students, lastRow), roster::kHeaderRow, lastRow),
-                            roster::kSortKeyColumn - roster::kClassColumn);
+  students.sortRowsByColumn(
+      roster::block(roster::kClassColumn, sortedWidth(students, lastRow), roster::kHeaderRow, lastRow),
+      roster::kSortKeyColumn - roster::kClassColumn);
 }
 
 Check checkClassNumbers(office::Worksheet& students, int lastRow, const office::CellBlock& inFile) {

@@ -12,7 +12,6 @@ namespace {
 constexpr int kFixedTextCount = 4;
 }  // namespace
 
-
 std::optional<QString> placeholderName(const QString& boxText) {
   const QString text = boxText.trimmed();
   if (text.size() < 2 || !text.startsWith(QStringLiteral("《")) || !text.endsWith(QStringLiteral("》"))) {

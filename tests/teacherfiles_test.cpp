@@ -8,6 +8,7 @@
 #include "generation/GenerationRun.h"
 #include "generation/RosterBackup.h"
 #include "tests/glue/Glue.h"
+#include "tests/support/Pdf.h"
 #include "tests/support/Rosters.h"
 #include "tests/support/Templates.h"
 #include "tests/support/TestEngine.h"
@@ -115,6 +116,148 @@ TEST_F(TeacherFilesTest, RostersThatWouldPrintWrongAreRefusedAndStayAsTheyWere) 
        [](const generation::RunInputs&) {
          return QStringLiteral("第4行丙丙(2)、第5行乙乙(1)、第6行丁丁(3)班级编号互不相同请先检查!");
        }},
+      {"identity numbers with a digit typed twice and without their check character",
+       [] {
+         auto students = fourStudents();
+         students[1].id = txt(students[1].id.text.insert(8, students[1].id.text.at(8)));
+         students[2].id = txt(students[2].id.text.left(17));
+         return rosterBook(students, {tick});
+       },
+       {},
+       [](const generation::RunInputs&) {
+         return QStringLiteral("第3行(李)、第4行(王小明)共2行身份证号码有误,无法转换出生日期和性别,请先检查!");
+       }},
+      {"an identity number whose check character does not match",
+       [] {
+         auto students = fourStudents();
+         QString id = students[0].id.text;
+         id[17] = id[17] == QLatin1Char('1') ? QLatin1Char('2') : QLatin1Char('1');
+         students[0].id = txt(id);
+         return rosterBook(students, {tick});
+       },
+       {},
+       [](const generation::RunInputs&) {
+         return QStringLiteral(
+             "第2行(张三)共1行身份证号码的校验码(第18位)与前17位对不上,可能输错或颠倒了数字。请核对后重试!");
+       }},
+      {"a birth date of 30 February",
+       [] {
+         auto students = fourStudents();
+         students[3].id = txt(idNumber(2007, 2, 30, 1));
+         return rosterBook(students, {tick});
+       },
+       {},
+       [](const generation::RunInputs&) {
+         return QStringLiteral(
+             "第5行(欧阳小明)共1行身份证号码中的出生日期(第7至14位)不是真实的日期,可能输错了数字。请核对后重试!");
+       }},
+      {"a student at the bottom without a class number",
+       [] {
+         auto students = fourStudents();
+         students[3].classNumber = empty;
+         return rosterBook(students, {tick});
+       },
+       {},
+       [](const generation::RunInputs&) {
+         return QStringLiteral(
+             "第5行(欧阳小明)共1行没有班级编号(A列是空的),这些学生不会被打印。请填写班级编号,或删除这些行后重试!");
+       }},
+      {"sort keys empty or pasted as text among numbers",
+       [] {
+         auto students = fourStudents();
+         students[1].sortKey = empty;
+         students[2].sortKey = txt("1002");
+         return rosterBook(students, {tick});
+       },
+       {},
+       [](const generation::RunInputs&) {
+         return QStringLiteral(
+             "第3行(李)、第4行(王小明)共2行的“学号”(D列,排序用)是空的或不是数字,而其他学生的是数字:"
+             "排序会把他们排到最后,不属于任何班级。请填上数字后重试!");
+       }},
+      {"one class typed as the number 101 and as the text \"101\"",
+       [] {
+         auto students = fourStudents();
+         students[0].classNumber = students[1].classNumber = num(101);
+         students[2].classNumber = students[3].classNumber = txt("101");
+         return rosterBook(students, {tick, tick});
+       },
+       {},
+       [](const generation::RunInputs&) {
+         return QStringLiteral(
+             "第2行张三(101)、第4行王小明(101)是同一个班级,但没有排在一起(中间隔着其他班级,或班级编号一处是数字、"
+             "一处是文本),这个班级会打印不全。请让同班学生排在一起、班级编号写法一致后重试!");
+       }},
+      {"a class column merged class by class",
+       [] {
+         auto students = classesOfSizes({2, 2}, false);
+         students[1].classNumber = students[3].classNumber = empty;
+         auto book = rosterBook(students, {tick, tick});
+         book[2].merges = {{2, 1, 2, 1}, {4, 1, 2, 1}};
+         return book;
+       },
+       {},
+       [](const generation::RunInputs&) {
+         return QStringLiteral(
+             "“附件”表第2行、第4行有合并的单元格(A至E列)。合并后只有第一格有内容,其余学生会缺少班级或其他数据。"
+             "请取消合并,在每一行填上完整内容后重试!");
+       }},
+      {"a merged header cell",
+       [] {
+         auto book = rosterBook(fourStudents(), {tick});
+         book[2].merges = {{1, 6, 1, 2}};
+         return book;
+       },
+       {},
+       [](const generation::RunInputs&) {
+         return QStringLiteral(
+             "“附件”表的表头(第1行)有合并的单元格,证书上将填不进数据。请取消合并,让A1至I1每格各有一个表头后重试!");
+       }},
+      {"an error value among the names",
+       [] {
+         auto students = fourStudents();
+         students[2].name = QStringLiteral("=NA()");
+         return rosterBook(students, {tick});
+       },
+       {},
+       [](const generation::RunInputs&) {
+         return QStringLiteral(
+             "第4行共1行的A至E列有错误值(如 #N/A、#REF!),无法打印。请改正这些单元格的公式或内容后重试!");
+       }},
+      {"an empty row among the students",
+       [] {
+         auto book = rosterBook(fourStudents(), {tick});
+         book[2].rows.insert(book[2].rows.begin() + 3, office::CellRow{});
+         return book;
+       },
+       {},
+       [](const generation::RunInputs&) {
+         return QStringLiteral(
+             "“附件”表的第4行共1行是空行(A至E列都没有内容),空行下面的学生会被当作另一个班级。请删除空行后重试!");
+       }},
+      {"a title row inserted above the headers",
+       [] {
+         auto book = rosterBook(fourStudents(), {tick});
+         book[2].rows.insert(book[2].rows.begin(), office::CellRow{txt("2026届毕业生名单")});
+         return book;
+       },
+       {},
+       [](const generation::RunInputs&) {
+         return QStringLiteral(
+             "“附件”表的第2行(班级、身份证号、学籍号、学号、姓名、性别、出生年、出生月、出生日)不是学生,看起来是表头:"
+             "表头上方可能插入了标题行。第1行必须是表头,学生从第2行开始,请删除表头上方的行后重试!");
+       }},
+      {"the roster sheet named with a space after it",
+       [] {
+         auto book = rosterBook(fourStudents(), {tick});
+         book[2].name = QStringLiteral("附件 ");
+         return book;
+       },
+       {},
+       [](const generation::RunInputs&) {
+         return QStringLiteral(
+             "名单文件中没有名为“附件”的工作表,但有一个名为“附件 ”的工作表(名字里多了空格)。请把它改名为“附件”后重试!");
+       }},
       {"a damaged file",
        [] {
          return rosterBook(classesOfSizes({45, 50, 48}), {tick, tick, tick});
@@ -138,6 +281,98 @@ TEST_F(TeacherFilesTest, RostersThatWouldPrintWrongAreRefusedAndStayAsTheyWere) 
     EXPECT_TRUE(entries(inputs.outputFolder).isEmpty());
     EXPECT_TRUE(entries(inputs.backupFolder).isEmpty()) << "nothing was saved, so nothing was backed up";
   }
+}
+
+// What a teacher's typing leaves around the values (spaces of every kind, the
+// apostrophe that keeps digits as text, a space after a header, a placeholder typed
+// with spaces) is no part of them: every certificate prints the student.
+TEST_F(TeacherFilesTest, WhiteSpaceAroundValuesHeadersAndPlaceholdersPrintsAsIfTrimmed) {
+  auto students = fourStudents();
+  const QString id = students[0].id.text;
+  students[0].id = txt(id + QStringLiteral(" "));
+  students[1].id = txt(QStringLiteral("\u3000") + students[1].id.text + QStringLiteral("\u00A0"));
+  students[2].id = txt(QStringLiteral("'") + students[2].id.text);
+  students[0].name = QStringLiteral("张三 ");
+  students[1].name = QStringLiteral(" 王五");
+  students[2].name = QStringLiteral("李四\u3000");
+  auto book = rosterBook(students, {tick});
+  book[2].rows[0][4] = txt(QStringLiteral("姓名 "));
+  writeRoster(book);
+  auto boxes = standardBoxes();
+  boxes[1].text = QStringLiteral("《 姓名 》");
+  writeTemplate(boxes);
+  const auto outcome = run();
+  ASSERT_FALSE(outcome.message) << message(outcome).toStdString();
+  EXPECT_EQ(roster(QStringLiteral("B2:B2")), CellBlock({{txt(id)}}));
+  EXPECT_EQ(roster(QStringLiteral("E2:E4")), CellBlock({{txt("张　三")}, {txt("王　五")}, {txt("李　四")}}));
+  if (!pdfToolsAvailable()) GTEST_SKIP() << "pdftotext is missing";
+  const auto pages = pdfPagesOf(QDir(inputs.outputFolder).filePath(QStringLiteral("01.doc")));
+  ASSERT_EQ(pages.size(), 4u);
+  // pdftotext splits the spaced name at its ideographic space.
+  for (const auto& [page, name] : {std::pair{0, "张 三"}, {1, "王 五"}, {2, "李 四"}}) {
+    const QString text = pageText(pages[static_cast<size_t>(page)]);
+    EXPECT_TRUE(text.contains(QString::fromUtf8(name)) && !text.contains(QStringLiteral("《 姓名")))
+        << text.toStdString();
+  }
+}
+
+// A teacher's own columns after I (a phone number, a note) move with their students in
+// the sort; a side table beyond an empty column stays where it is.
+TEST_F(TeacherFilesTest, TheTeachersOwnColumnsKeepTheirStudentsThroughTheSort) {
+  const auto students = classesOfSizes({5, 6});
+  auto book = rosterBook(students, {tick, tick});
+  auto& sheet = book[2].rows;
+  sheet[0].resize(13);
+  sheet[0][9] = txt(QStringLiteral("电话"));
+  sheet[0][10] = txt(QStringLiteral("备注"));
+  sheet[0][12] = txt(QStringLiteral("统计"));
+  for (size_t r = 1; r < sheet.size(); ++r) {
+    sheet[r].resize(13);
+    sheet[r][9] = txt(QStringLiteral("电话") + sheet[r][1].text);  // the student's own
+    sheet[r][10] = txt(QStringLiteral("备注") + sheet[r][1].text);
+    sheet[r][12] = num(static_cast<double>(r));  // beyond the empty column L
+  }
+  writeRoster(book);
+  writeTemplate();
+  const auto outcome = run();
+  ASSERT_FALSE(outcome.message) << message(outcome).toStdString();
+  const int lastRow = static_cast<int>(sheet.size());
+  const CellBlock after = roster(QStringLiteral("A2:M%1").arg(lastRow));
+  for (size_t r = 0; r < after.size(); ++r) {
+    const QString id = after[r][1].text;
+    EXPECT_EQ(after[r][9], txt(QStringLiteral("电话") + id)) << "row " << r + 2;
+    EXPECT_EQ(after[r][10], txt(QStringLiteral("备注") + id)) << "row " << r + 2;
+    EXPECT_EQ(after[r][12], num(static_cast<double>(r + 1))) << "the side table moved, row " << r + 2;
+    if (r > 0) {
+      EXPECT_LT(after[r - 1][3].number, after[r][3].number) << "not sorted";
+    }
+  }
+}
+
+// A student added below a prepared roster is prepared too: identity number checked,
+// name spaced, sex and birth date written, and printed with the class.
+TEST_F(TeacherFilesTest, AStudentAddedToAPreparedRosterIsPreparedToo) {
+  writeRoster(rosterBook(fourStudents(), {tick}));
+  writeTemplate();
+  ASSERT_FALSE(run().message);
+  const CellBlock prepared = roster(QStringLiteral("A2:I5"));
+  {
+    auto book = sharedEngine()->spreadsheet().open(inputs.rosterPath);
+    book->sheet(QStringLiteral("附件"))
+        .setValues(QStringLiteral("A6:E6"),
+                   {{num(1), txt(idNumber(2006, 9, 21, 4) + QStringLiteral(" ")), txt("c"), num(1004), txt("李四 ")}});
+    book->close(true);
+  }
+  QDir(inputs.outputFolder).removeRecursively();
+  QDir().mkpath(inputs.outputFolder);
+  const auto outcome = run();
+  ASSERT_FALSE(outcome.message) << message(outcome).toStdString();
+  EXPECT_EQ(roster(QStringLiteral("A2:I5")), prepared) << "the prepared students stay as they were";
+  EXPECT_EQ(roster(QStringLiteral("A6:I6")),
+            CellBlock({{num(1), txt(idNumber(2006, 9, 21, 4)), txt("c"), num(1004), txt("李　四"), txt("女"),
+                        txt("二○○六"), txt("九"), txt("廿一")}}));
+  if (!pdfToolsAvailable()) GTEST_SKIP() << "pdftotext is missing";
+  EXPECT_EQ(pdfPagesOf(QDir(inputs.outputFolder).filePath(QStringLiteral("01.doc"))).size(), 5u);
 }
 
 TEST_F(TeacherFilesTest, NamesOutsideTheBasicPlaneAreSpacedAsOthersAre) {

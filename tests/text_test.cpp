@@ -92,10 +92,9 @@ TEST(IdNumbers, AreCheckedForTheirFormBirthDateAndCheckCharacter) {
 }
 
 TEST(IdNumbers, AreCleanedOfWhiteSpaceAndTheTextApostrophe) {
-  for (const QString& typed :
-       {QStringLiteral("218636200012202984 "), QStringLiteral("\u3000218636200012202984"),
-        QStringLiteral("\u00A0218636200012202984\t"), QStringLiteral("'218636200012202984"),
-        QStringLiteral(" '218636200012202984\u3000")}) {
+  for (const QString& typed : {QStringLiteral("218636200012202984 "), QStringLiteral("\u3000218636200012202984"),
+                               QStringLiteral("\u00A0218636200012202984\t"), QStringLiteral("'218636200012202984"),
+                               QStringLiteral(" '218636200012202984\u3000")}) {
     EXPECT_EQ(generation::cleanedId(typed), QStringLiteral("218636200012202984")) << typed.toStdString();
   }
 }

@@ -20,9 +20,7 @@ class FailingWorksheet : public office::Worksheet {
   int lastFilledRow(int column) const override { return spend(budget_), inner_.lastFilledRow(column); }
   int lastFilledColumn() const override { return spend(budget_), inner_.lastFilledColumn(); }
   office::CellBlock values(const QString& address) const override { return spend(budget_), inner_.values(address); }
-  bool hasMergedCells(const QString& address) const override {
-    return spend(budget_), inner_.hasMergedCells(address);
-  }
+  bool hasMergedCells(const QString& address) const override { return spend(budget_), inner_.hasMergedCells(address); }
   std::vector<int> rowsWithErrors(const QString& address) const override {
     return spend(budget_), inner_.rowsWithErrors(address);
   }

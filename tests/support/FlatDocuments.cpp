@@ -44,8 +44,20 @@ QString fontStyles(const std::vector<SheetSource>& sheets) {
   return xml;
 }
 
-QString cellXml(const office::CellValue& cell, const QString& styleName, bool redFirst) {
-  const QString style = styleName.isEmpty() ? QString() : QStringLiteral(" table:style-name=\"%1\"").arg(styleName);
+QString spanOf(const std::vector<SheetSource::Merge>& merges, size_t r, size_t c) {
+  for (const auto& merge : merges) {
+    if (merge.row == static_cast<int>(r) + 1 && merge.column == static_cast<int>(c) + 1) {
+      return QStringLiteral(" table:number-rows-spanned=\"%1\" table:number-columns-spanned=\"%2\"")
+          .arg(merge.rows)
+          .arg(merge.columns);
+    }
+  }
+  return {};
+}
+
+QString cellXml(const office::CellValue& cell, const QString& styleName, bool redFirst, const QString& span) {
+  const QString style =
+      (styleName.isEmpty() ? QString() : QStringLiteral(" table:style-name=\"%1\"").arg(styleName)) + span;
   switch (cell.kind) {
     case office::CellValue::Kind::Empty:
       return QStringLiteral("<table:table-cell%1/>").arg(style);
@@ -94,7 +106,7 @@ QByteArray flatSpreadsheet(const std::vector<SheetSource>& sheets) {
       xml += QStringLiteral("<table:table-row>");
       for (size_t c = 0; c < sheet.rows[r].size(); ++c) {
         const QString style = cellStyleName(s, !sheet.font.isEmpty(), listed(sheet.shadedCells, r, c));
-        xml += cellXml(sheet.rows[r][c], style, listed(sheet.redFirstCharacterCells, r, c));
+        xml += cellXml(sheet.rows[r][c], style, listed(sheet.redFirstCharacterCells, r, c), spanOf(sheet.merges, r, c));
       }
       xml += QStringLiteral("</table:table-row>\n");
     }

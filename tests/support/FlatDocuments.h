@@ -22,6 +22,12 @@ struct SheetSource {
   // A font every cell is set in, Western and Chinese alike, as schools set 宋体 on a
   // whole roster; empty for the engine's default.
   QString font = {};
+  // Merged areas: the top left cell ("row,column", 1-based) and how many rows and
+  // columns the merge spans; the other cells of the area keep what rows gives them.
+  struct Merge {
+    int row, column, rows, columns;
+  };
+  std::vector<Merge> merges = {};
 };
 
 // A flat OpenDocument spreadsheet (.fods) holding the sheets.

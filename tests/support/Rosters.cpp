@@ -1,10 +1,10 @@
 #include "tests/support/Rosters.h"
 
-#include "generation/IdNumbers.h"
-
 #include <QStringList>
 #include <algorithm>
 #include <random>
+
+#include "generation/IdNumbers.h"
 
 namespace testsupport {
 
