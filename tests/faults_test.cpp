@@ -234,7 +234,8 @@ TEST_F(FaultTest, AnOfficeThatDiesOrHangsEndsTheRunWithAMessageAndLeavesNothing)
   };
   const std::vector<Case> cases{
       {"killed in the roster half", 3, killAt(6),
-       QStringLiteral("运行时错误 '1004':\n\n毕业证数据.xls 的工作表“附件” 最后一行：") + lo::cause::kOfficeGone, false},
+       QStringLiteral("运行时错误 '1004':\n\n毕业证数据.xls 的工作表“附件” 最后一行：") + lo::cause::kOfficeGone,
+       false},
       {"killed while a class is stored", 300, duringTheStore(SIGKILL),
        QStringLiteral("运行时错误 '75':\n\n无法保存 %1：") + lo::cause::kOfficeGone, true},
       {"stopped while a class is stored", 300, duringTheStore(SIGSTOP),
@@ -343,6 +344,30 @@ TEST_F(FaultTest, SigtermInTheMiddleOfAMergeEndsTheProgramCleanly) {
   EXPECT_TRUE(ownTemporaryFiles(pid).isEmpty()) << ownTemporaryFiles(pid).join(' ').toStdString();
   EXPECT_FALSE(cellI2(inputs.rosterPath).isEmpty()) << "the roster half had ended with the roster saved";
   EXPECT_TRUE(entries(inputs.outputFolder).isEmpty()) << entries(inputs.outputFolder).join(' ').toStdString();
+}
+
+// The office is given a UTF-8 character type whatever the program's locale: under
+// LANG=C, LC_ALL=C or a locale the machine never generated, the Chinese file names open
+// and the certificates are written.
+TEST_F(FaultTest, ARunGoesThroughUnderAnyLocale) {
+  const std::vector<std::pair<QString, QString>> locales{
+      {"LANG", "C"}, {"LANG", "zh_CN.UTF-8"}, {"LC_ALL", "C"}, {"LC_CTYPE", "POSIX"}};
+  for (const auto& [variable, value] : locales) {
+    SCOPED_TRACE((variable + "=" + value).toStdString());
+    writeFiles({3});
+    QDir(inputs.outputFolder).removeRecursively();
+    QProcess program;
+    auto environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG", "LANGUAGE"}) environment.remove(name);
+    environment.insert(variable, value);
+    program.setProcessEnvironment(environment);
+    program.setProcessChannelMode(QProcess::MergedChannels);
+    program.start(QCoreApplication::applicationDirPath() + QStringLiteral("/faults_helper"), {workspace.root()});
+    ASSERT_TRUE(program.waitForFinished(120000)) << "the run did not end";
+    const QString output = QString::fromUtf8(program.readAll());
+    EXPECT_TRUE(output.contains(QStringLiteral("ended: done"))) << output.toStdString();
+    EXPECT_EQ(entries(inputs.outputFolder), QStringList{QStringLiteral("01.doc")});
+  }
 }
 
 TEST_F(FaultTest, AFileThatIsNoWorkbookIsCalledSo) {

@@ -1,6 +1,8 @@
 #include "office/libreoffice/Instance.h"
 
 #include <fcntl.h>
+#include <langinfo.h>
+#include <locale.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -20,7 +22,10 @@
 #include <com/sun/star/util/XCloseable.hpp>
 #include <cppuhelper/bootstrap.hxx>
 #include <csignal>
+#include <cstdlib>
+#include <cstring>
 #include <rtl/bootstrap.hxx>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -221,8 +226,52 @@ Instance::Instance(const QString& programDir, const QString& profileToCopy)
 
 Instance::~Instance() { terminate(); }
 
+namespace {
+
+// Whether a locale name stands for one this machine has, with UTF-8 characters.
+bool isInstalledUtf8(const char* name) {
+  const locale_t locale = newlocale(LC_CTYPE_MASK, name, static_cast<locale_t>(nullptr));
+  if (!locale) return false;
+  const bool utf8 = std::strcmp(nl_langinfo_l(CODESET, locale), "UTF-8") == 0;
+  freelocale(locale);
+  return utf8;
+}
+
+// The office's environment: the program's, but with a UTF-8 character type. An office
+// whose character type is not UTF-8 (LANG=C, or a locale the machine never generated)
+// cannot turn a Chinese file name into a path. The rest of the locale stays as it is.
+std::vector<std::string> officeEnvironment() {
+  std::vector<std::string> environment;
+  for (char** variable = environ; *variable; ++variable) environment.emplace_back(*variable);
+  const char* all = std::getenv("LC_ALL");
+  const char* ctype = std::getenv("LC_CTYPE");
+  const char* lang = std::getenv("LANG");
+  const char* effective = all && *all ? all : ctype && *ctype ? ctype : lang && *lang ? lang : "C";
+  if (isInstalledUtf8(effective)) return environment;
+  auto drop = [&](const char* name) {
+    const std::string prefix = std::string(name) + '=';
+    std::erase_if(environment, [&](const std::string& entry) { return entry.rfind(prefix, 0) == 0; });
+  };
+  if (all && *all) {
+    // LC_ALL outranks LC_CTYPE: what it said for the rest goes on as LANG.
+    const std::string rest = all;
+    drop("LC_ALL");
+    drop("LANG");
+    environment.push_back("LANG=" + rest);
+  }
+  drop("LC_CTYPE");
+  environment.emplace_back("LC_CTYPE=C.UTF-8");
+  return environment;
+}
+
+}  // namespace
+
 void Instance::spawn() {
   ignoreBrokenPipes();
+  const std::vector<std::string> environment = officeEnvironment();
+  std::vector<const char*> envp;
+  for (const auto& entry : environment) envp.push_back(entry.c_str());
+  envp.push_back(nullptr);
   const QByteArray program = sofficePath(programDir_).toLocal8Bit();
   const QByteArray profileArg =
       "-env:UserInstallation=" + fromUno(fileUrl(work_.filePath(QStringLiteral("profile")))).toUtf8();
@@ -248,7 +297,7 @@ void Instance::spawn() {
       dup2(fd, STDERR_FILENO);
     }
     if (devNull >= 0) dup2(devNull, STDIN_FILENO);
-    execv(argv[0], const_cast<char* const*>(argv.data()));
+    execve(argv[0], const_cast<char* const*>(argv.data()), const_cast<char* const*>(envp.data()));
     _exit(127);
   }
   pid_ = child;
