@@ -3,11 +3,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QLibraryInfo>
-#include <QLocale>
 #include <QLockFile>
 #include <QStandardPaths>
-#include <QTranslator>
 #include <cstdio>
 
 #include "shell/Form1.h"
@@ -45,16 +42,6 @@ void Main(const StartupOptions& options) {
   const TerminationHandler termination(started.engine.get());
   Form1 form(started.engine.get());
   form.exec();
-}
-
-bool installQtTranslations() {
-  static QTranslator translator;
-  const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
-  // A desktop in a language Qt has no words for (English and "C" among them) gets
-  // Chinese, so that no English button stands among the program's Chinese.
-  const bool loaded = translator.load(QLocale::system(), QStringLiteral("qtbase"), QStringLiteral("_"), folder) ||
-                      translator.load(QStringLiteral("qtbase_zh_CN"), folder);
-  return loaded && QCoreApplication::installTranslator(&translator);
 }
 
 }  // namespace shell

@@ -23,9 +23,4 @@ struct StartupOptions {
 // the main window, modally; the engine ends when the window has closed.
 void Main(const StartupOptions& options = {});
 
-// Qt's own words (OK, Cancel, the folder picker's labels, the text boxes' menus) in the
-// system's language where Qt has them in it, else in Chinese, the language of every
-// other word of the program. Returns whether a translation was installed.
-bool installQtTranslations();
-
 }  // namespace shell

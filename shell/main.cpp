@@ -1,8 +1,10 @@
 #include <QApplication>
 
 #include "shell/MainModule.h"
+#include "shell/QtLanguage.h"
 
 int main(int argc, char* argv[]) {
+  shell::useChineseDatesUnlessTheDesktopIsChinese();
   QApplication application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Vellumkit"));
   QApplication::setApplicationVersion(QStringLiteral(VELLUMKIT_VERSION));

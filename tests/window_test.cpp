@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -16,6 +17,7 @@
 #include <QRegularExpression>
 #include <QTest>
 #include <QTextBlock>
+#include <QThread>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -25,6 +27,7 @@
 #include "shell/HelpWindow.h"
 #include "shell/FolderPicker.h"
 #include "shell/MainModule.h"
+#include "shell/QtLanguage.h"
 #include "shell/Messages.h"
 #include "shell/ProgramFiles.h"
 #include "tests/glue/Glue.h"
@@ -252,6 +255,18 @@ TEST(MainWindow, QtsOwnWordsAreChinese) {
   for (const QLabel* label : picker->findChildren<QLabel*>()) {
     if (label->isVisible() && !label->text().isEmpty()) words << label->text();
   }
+  // The picker's type and date columns, once it has read the home folder.
+  auto* model = picker->findChild<QFileSystemModel*>();
+  ASSERT_NE(model, nullptr);
+  const QModelIndex home = model->index(QDir::homePath());
+  QDir(QDir::homePath()).mkpath(QStringLiteral("Vellumkit-picker-test"));
+  for (int i = 0; i < 100 && model->rowCount(home) == 0; ++i) {
+    QCoreApplication::processEvents();
+    QThread::msleep(10);
+  }
+  ASSERT_GT(model->rowCount(home), 0);
+  words << model->index(0, 2, home).data().toString() << model->index(0, 3, home).data().toString();
+  QDir(QDir::homePath()).rmdir(QStringLiteral("Vellumkit-picker-test"));
   QLineEdit box;
   std::unique_ptr<QMenu> menu(box.createStandardContextMenu());
   for (const QAction* action : menu->actions()) {
@@ -261,6 +276,18 @@ TEST(MainWindow, QtsOwnWordsAreChinese) {
   for (const QString& word : words) {
     const QString withoutShortcut = QString(word).remove(QRegularExpression(QStringLiteral(R"(\(&.\)|&|\t.*$)")));
     EXPECT_FALSE(withoutShortcut.contains(QRegularExpression(QStringLiteral("[A-Za-z]")))) << word.toStdString();
+  }
+}
+
+// Qt's words are the desktop's only where it speaks Chinese; on any other desktop they
+// are Simplified Chinese, as the program's are.
+TEST(MainWindow, QtSpeaksTheDesktopsChineseElseSimplifiedChinese) {
+  const std::vector<std::pair<QString, QString>> cases{
+      {"zh_TW.UTF-8", "zh_TW"}, {"zh_CN.UTF-8", "zh_CN"}, {"zh_HK", "zh_HK"},
+      {"en_US.UTF-8", "zh_CN"}, {"de_DE.UTF-8", "zh_CN"}, {"C", "zh_CN"},
+      {"C.UTF-8", "zh_CN"},     {"", "zh_CN"}};
+  for (const auto& [desktop, translation] : cases) {
+    EXPECT_EQ(shell::qtTranslationLocale(desktop), translation) << desktop.toStdString();
   }
 }
 
