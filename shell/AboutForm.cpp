@@ -28,8 +28,8 @@ QLabel* label(QWidget* parent, const char* name, const QString& caption, const Q
 }  // namespace
 
 AboutForm::AboutForm(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                          Qt::CustomizeWindowHint) {
+    : FixedWindow(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                              Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint) {
   setWindowTitle(QStringLiteral("关于 ") + kAppTitle);
   setWindowIcon(appIcon());
   setFixedSize(twips(7905), twips(4305));

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "shell/FixedWindow.h"
 
 class QLabel;
 class QPushButton;
@@ -8,7 +8,7 @@ class QPushButton;
 namespace shell {
 
 // The About window: what the tool does, a notice, the version, and 帮助.
-class AboutForm : public QDialog {
+class AboutForm : public FixedWindow {
   Q_OBJECT
 
  public:

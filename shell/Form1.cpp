@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressDialog>
@@ -26,6 +25,8 @@ namespace {
 const QString kNoFolder = QStringLiteral("1");
 // A run that ends sooner shows no progress window at all.
 constexpr int kProgressDelayMs = 800;
+// Wide enough for a step that names a document and counts a thousand students.
+constexpr int kProgressLabelWidth = 360;
 
 template <typename Control>
 Control* make(QWidget* parent, const char* name, const QString& caption, const QFont& font, int left, int top,
@@ -44,8 +45,8 @@ QString rosterBackupFolder() {
 }
 
 Form1::Form1(office::Engine* engine, FolderPicker picker, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                          Qt::CustomizeWindowHint),
+    : FixedWindow(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                              Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint),
       engine_(engine),
       picker_(picker ? std::move(picker) : FolderPicker(SelectFolder)) {
   buildControls();
@@ -140,6 +141,12 @@ void Form1::cmdCreate_Click() {
   QProgressDialog dialog(this);
   dialog.setWindowTitle(kAppTitle);
   dialog.setCancelButton(nullptr);
+  // The steps name the documents in work: the label wraps within the window's width
+  // rather than run out of it.
+  auto* label = new QLabel(&dialog);
+  label->setWordWrap(true);
+  label->setMinimumWidth(kProgressLabelWidth);
+  dialog.setLabel(label);
   dialog.setWindowModality(Qt::WindowModal);
   dialog.setMinimumDuration(kProgressDelayMs);
   connect(&progress, &generation::RunProgress::advanced, &dialog, [&](const QString& step, int done, int total) {
@@ -161,15 +168,6 @@ void Form1::cmdCreate_Click() {
 void Form1::cmdAbout_Click() {
   AboutForm about(this);
   about.exec();
-}
-
-void Form1::keyPressEvent(QKeyEvent* event) {
-  // No button cancels: Escape does nothing.
-  if (event->key() == Qt::Key_Escape) {
-    event->accept();
-    return;
-  }
-  QDialog::keyPressEvent(event);
 }
 
 }  // namespace shell

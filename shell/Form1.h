@@ -1,11 +1,11 @@
 #pragma once
 
-#include <QDialog>
 #include <array>
 #include <functional>
 
 #include "generation/GenerationRun.h"
 #include "office/Engine.h"
+#include "shell/FixedWindow.h"
 #include "text/ChineseNumerals.h"
 
 class QLabel;
@@ -19,7 +19,7 @@ QString rosterBackupFolder();
 
 // The main window: the template-and-roster folder, the output folder, the school
 // number, and 确定 that starts a generation.
-class Form1 : public QDialog {
+class Form1 : public FixedWindow {
   Q_OBJECT
 
  public:
@@ -33,9 +33,6 @@ class Form1 : public QDialog {
   const std::array<QString, 2>& folderPaths() const { return FolderPaths; }
   const std::array<QString, 2>& filePaths() const { return FilePaths; }
   const text::DayNumeralTable& dayNumerals() const { return DayNumerals; }
-
- protected:
-  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   void buildControls();

@@ -18,8 +18,7 @@ class PickerWords : public QTranslator {
  public:
   bool isEmpty() const override { return false; }
 
-  QString translate(const char* context, const char* sourceText, const char* disambiguation,
-                    int n) const override {
+  QString translate(const char* context, const char* sourceText, const char* disambiguation, int n) const override {
     Q_UNUSED(disambiguation);
     Q_UNUSED(n);
     static const std::map<std::string_view, const char*> words{

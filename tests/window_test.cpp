@@ -23,13 +23,13 @@
 
 #include "shell/AboutForm.h"
 #include "shell/DefaultFolder.h"
+#include "shell/FolderPicker.h"
 #include "shell/Form1.h"
 #include "shell/HelpWindow.h"
-#include "shell/FolderPicker.h"
 #include "shell/MainModule.h"
-#include "shell/QtLanguage.h"
 #include "shell/Messages.h"
 #include "shell/ProgramFiles.h"
+#include "shell/QtLanguage.h"
 #include "tests/glue/Glue.h"
 #include "tests/support/TestEngine.h"
 #include "tests/support/Workspace.h"
@@ -283,9 +283,8 @@ TEST(MainWindow, QtsOwnWordsAreChinese) {
 // are Simplified Chinese, as the program's are.
 TEST(MainWindow, QtSpeaksTheDesktopsChineseElseSimplifiedChinese) {
   const std::vector<std::pair<QString, QString>> cases{
-      {"zh_TW.UTF-8", "zh_TW"}, {"zh_CN.UTF-8", "zh_CN"}, {"zh_HK", "zh_HK"},
-      {"en_US.UTF-8", "zh_CN"}, {"de_DE.UTF-8", "zh_CN"}, {"C", "zh_CN"},
-      {"C.UTF-8", "zh_CN"},     {"", "zh_CN"}};
+      {"zh_TW.UTF-8", "zh_TW"}, {"zh_CN.UTF-8", "zh_CN"}, {"zh_HK", "zh_HK"},   {"en_US.UTF-8", "zh_CN"},
+      {"de_DE.UTF-8", "zh_CN"}, {"C", "zh_CN"},           {"C.UTF-8", "zh_CN"}, {"", "zh_CN"}};
   for (const auto& [desktop, translation] : cases) {
     EXPECT_EQ(shell::qtTranslationLocale(desktop), translation) << desktop.toStdString();
   }
@@ -408,6 +407,15 @@ class HelpBlockWatch : public QObject {
 
 // The help as a teacher uses it: opened from the About window, its contents beside
 // the page, a link followed and back again, and still there once About has closed.
+TEST(AboutWindow, OnlyItsCloseBoxClosesIt) {
+  shell::AboutForm about;
+  about.show();
+  QTest::keyClick(&about, Qt::Key_Escape);
+  EXPECT_TRUE(about.isVisible());
+  about.close();
+  EXPECT_FALSE(about.isVisible());
+}
+
 TEST(AboutWindow, HelpShowsItsContentsFollowsLinksAndGoesBack) {
   ASSERT_TRUE(QFileInfo::exists(shell::AboutForm::helpFilePath())) << "the build puts the help file next to us";
   HelpBlockWatch watch;
