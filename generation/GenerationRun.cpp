@@ -2,13 +2,13 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <cstdio>
 
 #include "generation/ClassMerge.h"
 #include "generation/InputChecks.h"
 #include "generation/Roster.h"
 #include "generation/RosterBackup.h"
 #include "generation/RosterCheck.h"
+#include "generation/RunLog.h"
 #include "generation/StudentColumns.h"
 #include "generation/TemplatePreparation.h"
 #include "office/OfficeError.h"
@@ -156,7 +156,9 @@ QString failureMessage(const office::OfficeError& error) {
   return QStringLiteral("运行时错误 '%1':\n\n%2").arg(error.number()).arg(error.description());
 }
 
-RunOutcome runGeneration(const RunInputs& inputs, office::Engine* engine, RunProgress* progress) {
+namespace {
+
+RunOutcome generate(const RunInputs& inputs, office::Engine* engine, RunProgress* progress) {
   const bool rosterFound = inputFileExists(inputs.rosterPath);
   const bool templateFound = inputFileExists(inputs.templatePath);
   if (!rosterFound || !templateFound) {
@@ -179,22 +181,36 @@ RunOutcome runGeneration(const RunInputs& inputs, office::Engine* engine, RunPro
     auto result = prepareRoster(inputs, engine->spreadsheet(), [&](int classes) { engine->classesComing(classes); });
     if (auto* refusal = std::get_if<Refusal>(&result)) return RunOutcome::of(*refusal);
     const auto& printed = std::get<PrintedSelection>(result);
+    qCInfo(runLog).noquote() << QStringLiteral("the roster is prepared: %1 ticked classes, %2 students to print")
+                                    .arg(printed.printedClassCount)
+                                    .arg(printed.printedRecordCount);
     if (printed.printedRecordCount == 0) return closing();
     if (progress) emit progress->advanced(kTemplateStep, 0, 1);
     if (auto refusal = produceCertificates(inputs, *engine, printed, progress)) return RunOutcome::of(*refusal);
+    qCInfo(runLog).noquote() << QStringLiteral("the certificates are written into %1").arg(inputs.outputFolder);
     return closing();
   } catch (const office::OfficeError& error) {
-    std::fprintf(stderr, "vellumkit: %s\n%s\n", qPrintable(error.description()), qPrintable(error.details()));
+    qCWarning(runLog).noquote() << "the run failed:" << error.description() << "\n" << error.details();
     return closing(Refusal{failureMessage(error), Refusal::Window::Closes, false, error.details()});
   } catch (const std::exception& error) {
-    std::fprintf(stderr, "vellumkit: %s\n", error.what());
+    qCCritical(runLog) << "the run ended on an internal error:" << error.what();
     return closing(
         Refusal{kInternalErrorMessage, Refusal::Window::Closes, false, QString::fromLocal8Bit(error.what())});
   } catch (...) {
     // Whatever else an engine call lets through ends the run, never the program.
-    std::fprintf(stderr, "vellumkit: an unknown exception ended the run\n");
+    qCCritical(runLog) << "an unknown exception ended the run";
     return closing(Refusal{kInternalErrorMessage});
   }
+}
+
+}  // namespace
+
+RunOutcome runGeneration(const RunInputs& inputs, office::Engine* engine, RunProgress* progress) {
+  qCInfo(runLog).noquote() << QStringLiteral("a run: template %1, roster %2, output %3")
+                                  .arg(inputs.templatePath, inputs.rosterPath, inputs.outputFolder);
+  RunOutcome outcome = generate(inputs, engine, progress);
+  if (outcome.message) qCInfo(runLog).noquote() << "the teacher was told:" << outcome.message->text;
+  return outcome;
 }
 
 }  // namespace generation

@@ -3,20 +3,22 @@
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME vellumkit)
 set(CPACK_PACKAGE_VENDOR "Vellumkit")
-set(CPACK_PACKAGE_CONTACT "Vellumkit 开发组 <vellumkit@example.org>")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "graduation certificates for high-school classes, printed on certificate forms")
+set(CPACK_PACKAGE_CONTACT "Vellumkit developers <vellumkit@users.noreply.github.com>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "graduation certificates for high-school classes")
+# The long description alone, one string: CPack puts the summary above it and indents
+# each line.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-    "graduation certificates for high-school classes, printed on certificate forms\n"
-    " Vellumkit is a tool for class teachers. From a roster workbook (毕业证数据.xls)\n"
-    " and a certificate template (毕业证.dot, text boxes holding placeholders such as\n"
-    " 《姓名》) it prepares the roster and mail-merges one certificate document per\n"
-    " ticked class (01.doc, 02.doc, ...), to be printed onto pre-printed certificate\n"
-    " forms. It works with LibreOffice Calc and Writer, which it runs hidden.")
+    "Vellumkit is a tool for class teachers. From a roster workbook\n\
+(毕业证数据.xls) and a certificate template (毕业证.dot, text boxes holding\n\
+placeholders such as 《姓名》) it prepares the roster and mail-merges one\n\
+certificate document per ticked class (01.doc, 02.doc, ...), to be printed\n\
+onto pre-printed certificate forms. It works with LibreOffice Calc and\n\
+Writer, which it runs hidden.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION education)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://example.org/vellumkit")
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://github.com/vellumkit/vellumkit")
 # The full office, not the -nogui variants: those cannot load some Word files hidden.
 # The office's own libraries come with it and are found where it is installed.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS

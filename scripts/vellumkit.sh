@@ -17,7 +17,8 @@ packages=(
 )
 # The tests read documents back as PDF text, and compare with the engine's own mail
 # merge, which needs Base to store its data source.
-test_packages=(poppler-utils libreoffice-base desktop-file-utils)
+# The package is checked as Debian checks its own: lintian, appstreamcli, man.
+test_packages=(poppler-utils libreoffice-base desktop-file-utils lintian appstream man-db)
 # The benchmark times the straightforward implementation too, a python-uno script.
 bench_packages=(libreoffice-base python3-uno)
 # The menu entry is checked as it is packaged, and by the tests.

@@ -7,8 +7,8 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QStandardPaths>
-#include <cstdio>
 
+#include "generation/RunLog.h"
 #include "shell/AboutForm.h"
 #include "shell/Artwork.h"
 #include "shell/DefaultFolder.h"
@@ -99,7 +99,7 @@ void Form1::buildControls() {
 void Form1::Form_Load() {
   const QString folder =
       defaultRosterFolder(QCoreApplication::applicationDirPath(), ProgramFiles::ofThisProgram().samplesFolder);
-  std::fprintf(stderr, "vellumkit: the template and the roster are looked for in %s\n", qPrintable(folder));
+  qCInfo(runLog).noquote() << "the template and the roster are looked for in" << folder;
   setFolder(folder);
   DayNumerals = text::buildDayNumerals();
 }

@@ -5,8 +5,8 @@
 #include <QFileInfo>
 #include <QLockFile>
 #include <QStandardPaths>
-#include <cstdio>
 
+#include "generation/RunLog.h"
 #include "shell/Form1.h"
 #include "shell/Messages.h"
 #include "shell/Termination.h"
@@ -22,10 +22,11 @@ QString StartupOptions::defaultLockPath() {
 void Main(const StartupOptions& options) {
   office::EngineStart started = office::startEngine(options.engineModulePath, options.officeProgramDir);
   if (started.status != office::EngineStart::Status::Started) {
-    std::fprintf(stderr, "vellumkit: the office engine did not start: %s\n", qPrintable(started.error));
+    qCWarning(runLog).noquote() << "the office engine did not start:" << started.error;
   } else {
-    std::fprintf(stderr, "vellumkit: office %s, engine module %s, help %s\n", qPrintable(options.officeProgramDir),
-                 qPrintable(options.engineModulePath), qPrintable(ProgramFiles::ofThisProgram().helpFile));
+    qCInfo(runLog).noquote() << QStringLiteral("office %1, engine module %2, help %3")
+                                    .arg(options.officeProgramDir, options.engineModulePath,
+                                         ProgramFiles::ofThisProgram().helpFile);
   }
   if (started.status == office::EngineStart::Status::NotInstalled) {
     showMessage(nullptr, kNotInstalledMessage);

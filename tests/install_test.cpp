@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QThread>
 #include <csignal>
 #include <memory>
@@ -89,7 +90,9 @@ TEST_F(Installed, EachFileLandsInItsPlaceAndNamesNoFolderOfThisMachine) {
        {"bin/vellumkit", "lib/vellumkit/libvellumkit_libreoffice.so", "share/vellumkit/Quillmark.chm",
         "share/vellumkit/毕业证.dot", "share/vellumkit/毕业证数据.xls", "share/applications/vellumkit.desktop",
         "share/icons/hicolor/scalable/apps/vellumkit.svg", "share/icons/hicolor/48x48/apps/vellumkit.png",
-        "share/icons/hicolor/256x256/apps/vellumkit.png"}) {
+        "share/icons/hicolor/256x256/apps/vellumkit.png", "share/man/man1/vellumkit.1.gz",
+        "share/doc/vellumkit/copyright", "share/doc/vellumkit/changelog.gz",
+        "share/metainfo/io.github.vellumkit.metainfo.xml"}) {
     EXPECT_TRUE(QFileInfo(staged(QString::fromUtf8(path))).isFile()) << path;
   }
   // The office is found where it is installed when the program starts.
@@ -114,6 +117,44 @@ TEST_F(Installed, TheMenuEntryIsValidAndStartsTheInstalledProgram) {
   EXPECT_EQ(desktopValue(path, QStringLiteral("Categories")), QStringLiteral("Office;Education;"));
   EXPECT_FALSE(desktopValue(path, QStringLiteral("Name[zh_CN]")).isEmpty());
   EXPECT_FALSE(desktopValue(path, QStringLiteral("Comment[zh_CN]")).isEmpty());
+}
+
+// What an IT person tries first works without a display: the version, the usage, the
+// man page; started without one, the program says so in one line and fails.
+TEST_F(Installed, ItsVersionHelpAndManPageNeedNoDisplay) {
+  QProcessEnvironment bare;
+  bare.insert(QStringLiteral("PATH"), QStringLiteral("/usr/bin:/bin"));
+  bare.insert(QStringLiteral("HOME"), workspace().root());
+  const QString program = staged(QStringLiteral("bin/vellumkit"));
+  const Ran version = run(program, {QStringLiteral("--version")}, bare);
+  EXPECT_EQ(version.exitCode, 0);
+  EXPECT_EQ(version.output.trimmed(), QByteArray("vellumkit " VELLUMKIT_VERSION));
+  const Ran help = run(program, {QStringLiteral("--help")}, bare);
+  EXPECT_EQ(help.exitCode, 0);
+  EXPECT_TRUE(help.output.startsWith("用法: vellumkit")) << help.output.toStdString();
+  const Ran windowless = run(program, {}, bare);
+  EXPECT_EQ(windowless.exitCode, 1);
+  EXPECT_EQ(windowless.output.count('\n'), 1) << windowless.output.toStdString();
+  EXPECT_TRUE(windowless.output.contains("没有找到图形桌面")) << windowless.output.toStdString();
+
+  const Ran manual =
+      run(QStringLiteral("man"), {QStringLiteral("--warnings"), QStringLiteral("-E"), QStringLiteral("UTF-8"),
+                                  QStringLiteral("-l"), staged(QStringLiteral("share/man/man1/vellumkit.1.gz"))});
+  EXPECT_EQ(manual.exitCode, 0) << manual.output.toStdString();
+  for (const char* said : {"VELLUMKIT_LIBREOFFICE_PROGRAM", "backups", "vellumkit.log", "EXIT STATUS"}) {
+    EXPECT_TRUE(manual.output.contains(said)) << said;
+  }
+}
+
+TEST_F(Installed, ItsSoftwareCentreEntryIsValid) {
+  if (QStandardPaths::findExecutable(QStringLiteral("appstreamcli")).isEmpty()) {
+    GTEST_SKIP() << "appstreamcli is missing (Debian's appstream package)";
+  }
+  const Ran validated = run(QStringLiteral("appstreamcli"),
+                            {QStringLiteral("validate"), QStringLiteral("--no-net"), QStringLiteral("--pedantic"),
+                             staged(QStringLiteral("share/metainfo/io.github.vellumkit.metainfo.xml"))});
+  EXPECT_EQ(validated.exitCode, 0) << validated.output.toStdString();
+  EXPECT_FALSE(validated.output.contains("W:")) << validated.output.toStdString();
 }
 
 // Started by its menu entry's Exec from another folder, as a teacher: it finds its
@@ -206,6 +247,17 @@ TEST_F(Installed, ThePackageNamesWhatATeacherNeeds) {
                            "./usr/share/vellumkit/Quillmark.chm", "./usr/share/applications/vellumkit.desktop"}) {
     EXPECT_TRUE(listing.output.contains(path)) << path;
   }
+
+  // As Debian's own desktop packages are: no error or warning of lintian's.
+  if (QStandardPaths::findExecutable(QStringLiteral("lintian")).isEmpty()) {
+    GTEST_SKIP() << "lintian is missing (Debian's lintian package)";
+  }
+  const Ran lintian = run(QStringLiteral("lintian"), {QStringLiteral("-EI"), QStringLiteral("--pedantic"), deb});
+  QStringList complaints;
+  for (const QString& line : QString::fromUtf8(lintian.output).split(QLatin1Char('\n'))) {
+    if (line.startsWith(QStringLiteral("E: ")) || line.startsWith(QStringLiteral("W: "))) complaints << line;
+  }
+  EXPECT_TRUE(complaints.isEmpty()) << complaints.join('\n').toStdString();
 }
 
 }  // namespace

@@ -1,13 +1,15 @@
 #include "office/libreoffice/InstancePool.h"
 
 #include <QFile>
+#include <QLoggingCategory>
 #include <QThread>
 #include <algorithm>
-#include <cstdio>
 
 namespace office::lo {
 
 namespace {
+
+Q_LOGGING_CATEGORY(officeLog, "vellumkit.office")
 
 // What a further instance takes at its peak while it stores a class (measured: 141-148
 // MB for classes of 50 to 100).
@@ -54,7 +56,7 @@ void InstancePool::keep(const QString& programDir, const QString& profileToCopy,
   try {
     instance = std::make_unique<Instance>(programDir, profileToCopy);
   } catch (const OfficeError& error) {
-    std::fprintf(stderr, "vellumkit: a further office instance did not start: %s\n", qPrintable(error.description()));
+    qCWarning(officeLog).noquote() << "a further office instance did not start:" << error.description();
   }
   std::unique_lock lock(mutex_);
   instances_[slot] = std::move(instance);

@@ -1,0 +1,3 @@
+#include "generation/RunLog.h"
+
+Q_LOGGING_CATEGORY(runLog, "vellumkit")
