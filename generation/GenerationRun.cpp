@@ -62,11 +62,14 @@ class RosterPhase {
     // it would replace the teacher's roster.
     if (lastRow < roster::kFirstStudentRow) return abort(emptyRosterMessage());
     if (auto refusal = checkRosterLayout(sheets.students, lastRow)) return abort(*refusal);
-    if (auto refusal = prepareStudents(sheets.students, lastRow)) return abort(*refusal);
+    const bool prepared =
+        !sheets.students.value(roster::cell(roster::kMarkerColumn, roster::kMarkerRow)).toText().trimmed().isEmpty();
+    if (auto refusal = prepareStudents(sheets.students, lastRow, prepared)) return abort(*refusal);
     const auto starts = classStarts(sheets.students, lastRow);
     if (auto refusal = checkClassCount(starts)) return abort(*refusal);
     PrintedSelection printed = preparePrintSheet(sheets, lastRow, starts, ticks);
-    if (auto refusal = backUpRoster(inputs_.rosterPath, inputs_.backupFolder, QDateTime::currentDateTime())) {
+    if (auto refusal =
+            backUpRoster(inputs_.rosterPath, inputs_.backupFolder, QDateTime::currentDateTime(), !prepared)) {
       return abort(*refusal);
     }
     std::exchange(workbook_, {})->close(true);
@@ -76,9 +79,7 @@ class RosterPhase {
  private:
   // A new roster (I2 empty) is checked, sorted and completed whole; a prepared one is
   // used as found but for students added since, who are checked and completed too.
-  Check prepareStudents(office::Worksheet& students, int lastRow) {
-    const bool prepared =
-        !students.value(roster::cell(roster::kMarkerColumn, roster::kMarkerRow)).toText().trimmed().isEmpty();
+  Check prepareStudents(office::Worksheet& students, int lastRow, bool prepared) {
     if (!prepared) {
       if (auto refusal = checkRoster(students, lastRow)) return refusal;
       return completeStudents(students, {{roster::kFirstStudentRow, lastRow}});

@@ -436,21 +436,34 @@ TEST_F(TeacherFilesTest, EachSaveIsPrecededByABackupOfTheRosterAsItWas) {
   EXPECT_NE(readFile(inputs.rosterPath), before) << "the roster itself was prepared";
 }
 
-TEST(RosterBackups, TheNewestThirtyAreKeptAndNothingElseIsTouched) {
+// The backups hold identity numbers: the owner's alone. The copy of the teacher's own
+// typing, before the first preparation, outlives any number of later runs.
+TEST(RosterBackups, TheNewestThirtyAndTheFirstAreKeptTheOwnersAloneAndNothingElseIsTouched) {
   Workspace workspace;
   const QString roster = workspace.writeFile(QStringLiteral("毕业证数据.xls"), "roster");
   const QString folder = workspace.path(QStringLiteral("backups"));
   QDir().mkpath(folder);
+  QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                                    QFileDevice::ReadOther | QFileDevice::ExeOther);
   workspace.writeFile(QStringLiteral("backups/notes.txt"), "the teacher's own");
   const QDateTime start(QDate(2026, 6, 20), QTime(8, 0));
-  for (int i = 0; i < 33; ++i) {
-    ASSERT_FALSE(generation::backUpRoster(roster, folder, start.addSecs(i * 60)));
+  for (int i = 0; i < 34; ++i) {
+    ASSERT_FALSE(generation::backUpRoster(roster, folder, start.addSecs(i * 60), i == 0));
   }
   QStringList names = QDir(folder).entryList(QDir::Files, QDir::Name);
-  EXPECT_EQ(names.size(), 31);
+  EXPECT_EQ(names.size(), 32);
   EXPECT_TRUE(names.removeOne(QStringLiteral("notes.txt")));
-  EXPECT_EQ(names.front(), QStringLiteral("2026-06-20_08-03-00-000_毕业证数据.xls")) << "the oldest three are gone";
-  EXPECT_EQ(names.back(), QStringLiteral("2026-06-20_08-32-00-000_毕业证数据.xls"));
+  EXPECT_TRUE(names.removeOne(QStringLiteral("2026-06-20_08-00-00-000_整理前_毕业证数据.xls"))) << "the first is gone";
+  // Owner, group and others; Qt's "user" bits mirror one of them.
+  const auto modeOf = [](const QString& path) { return QFileInfo(path).permissions() & 0x7077; };
+  EXPECT_EQ(modeOf(folder), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  for (const QString& name : names) {
+    if (!name.endsWith(QStringLiteral(".xls"))) continue;
+    EXPECT_EQ(modeOf(QDir(folder).filePath(name)), QFileDevice::ReadOwner | QFileDevice::WriteOwner)
+        << name.toStdString();
+  }
+  EXPECT_EQ(names.front(), QStringLiteral("2026-06-20_08-04-00-000_毕业证数据.xls")) << "the oldest three are gone";
+  EXPECT_EQ(names.back(), QStringLiteral("2026-06-20_08-33-00-000_毕业证数据.xls"));
 
   const QString blocked = workspace.writeFile(QStringLiteral("not-a-folder"), "");
   const auto refusal = generation::backUpRoster(roster, blocked, start);
