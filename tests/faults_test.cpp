@@ -4,6 +4,7 @@
 // what the roster and the output folder hold, and what is left in the temporary folder.
 
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
@@ -344,6 +345,59 @@ TEST_F(FaultTest, SigtermInTheMiddleOfAMergeEndsTheProgramCleanly) {
   EXPECT_TRUE(ownTemporaryFiles(pid).isEmpty()) << ownTemporaryFiles(pid).join(' ').toStdString();
   EXPECT_FALSE(cellI2(inputs.rosterPath).isEmpty()) << "the roster half had ended with the roster saved";
   EXPECT_TRUE(entries(inputs.outputFolder).isEmpty()) << entries(inputs.outputFolder).join(' ').toStdString();
+}
+
+// A roster in a folder a group of teachers shares (group-writable, no setgid) stays the
+// owner's, in the group, with its mode, whoever runs: root, and another teacher of the
+// group, who may not give a new file its owner, so that the roster is rewritten in place.
+TEST_F(FaultTest, ARosterInAGroupsSharedFolderKeepsItsOwnerGroupAndMode) {
+  if (getuid() != 0) GTEST_SKIP() << "needs root to play two teachers";
+  constexpr uid_t kOwner = 1234;
+  constexpr uid_t kOtherTeacher = 65534;
+  constexpr gid_t kTeachers = 100;
+  const QByteArray folder = QFile::encodeName(workspace.root());
+  const QByteArray roster = QFile::encodeName(inputs.rosterPath);
+  auto ownerOf = [&] {
+    struct stat info {};
+    stat(roster.constData(), &info);
+    return std::tuple{info.st_uid, info.st_gid, info.st_mode & 07777};
+  };
+  const auto shared = std::tuple{kOwner, kTeachers, 0664u};
+  for (const bool asOtherTeacher : {false, true}) {
+    SCOPED_TRACE(asOtherTeacher ? "another teacher of the group" : "root");
+    writeFiles({3});
+    QDir(inputs.outputFolder).removeRecursively();
+    QDir(inputs.backupFolder).removeRecursively();
+    ASSERT_EQ(chown(folder.constData(), 0, kTeachers), 0);
+    ASSERT_EQ(chmod(folder.constData(), 0775), 0);
+    ASSERT_EQ(chown(roster.constData(), kOwner, kTeachers), 0);
+    ASSERT_EQ(chmod(roster.constData(), 0664), 0);
+    chmod(QFile::encodeName(inputs.templatePath).constData(), 0644);
+    if (asOtherTeacher) {
+      const QString home = workspace.path(QStringLiteral("home"));
+      QDir().mkpath(home);
+      ASSERT_EQ(chown(QFile::encodeName(home).constData(), kOtherTeacher, kTeachers), 0);
+      QProcess program;
+      auto environment = QProcessEnvironment::systemEnvironment();
+      environment.insert(QStringLiteral("HOME"), home);
+      program.setProcessEnvironment(environment);
+      program.setProcessChannelMode(QProcess::MergedChannels);
+      program.start(QStringLiteral("setpriv"),
+                    {QStringLiteral("--reuid=%1").arg(kOtherTeacher), QStringLiteral("--regid=%1").arg(kTeachers),
+                     QStringLiteral("--clear-groups"),
+                     QCoreApplication::applicationDirPath() + QStringLiteral("/faults_helper"), workspace.root()});
+      ASSERT_TRUE(program.waitForFinished(120000));
+      const QString output = QString::fromUtf8(program.readAll());
+      EXPECT_TRUE(output.contains(QStringLiteral("ended: done"))) << output.toStdString();
+    } else {
+      const auto outcome = generation::runGeneration(inputs, sharedEngine());
+      EXPECT_FALSE(outcome.message) << message(outcome).toStdString();
+    }
+    EXPECT_EQ(ownerOf(), shared);
+    EXPECT_FALSE(cellI2(inputs.rosterPath).isEmpty()) << "the roster was not prepared";
+    EXPECT_EQ(entries(inputs.outputFolder), QStringList{QStringLiteral("01.doc")});
+  }
+  EXPECT_EQ(chown(folder.constData(), 0, 0), 0);
 }
 
 // The office is given a UTF-8 character type whatever the program's locale: under

@@ -9,10 +9,13 @@
 namespace office::lo {
 
 // Stores a document under a path with one of the engine's filters, within the bound.
-// It is written beside the file under a hidden name and then renamed over it, so that
-// the file holds either what it held before or the whole new document, never part of
-// one. A path that is a symbolic link keeps its link; the file it names is replaced. A
-// file that was there keeps its permissions. A failed store leaves nothing behind.
+// The office stores into a folder of its own; the document is then written beside the
+// file under a hidden name, read back and renamed over it, so that the file holds
+// either what it held before or the whole new document, never part of one. A path that
+// is a symbolic link keeps its link; the file it names is replaced. A file that was
+// there keeps its owner, group and mode (rewritten in place, and written back as it was
+// on a failure, where this user cannot give a new file its owner). A failed store
+// leaves nothing behind, and touches no other store's files.
 void storeReplacing(const Instance& instance, const Reference<css::lang::XComponent>& document, const QString& path,
                     const QString& filterName, std::chrono::milliseconds limit);
 
