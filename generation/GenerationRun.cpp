@@ -8,6 +8,7 @@
 #include "generation/Roster.h"
 #include "generation/RosterBackup.h"
 #include "generation/RosterCheck.h"
+#include "generation/RosterFingerprint.h"
 #include "generation/RunLog.h"
 #include "generation/StudentColumns.h"
 #include "generation/TemplatePreparation.h"
@@ -51,6 +52,7 @@ class RosterPhase {
 
   RosterResult run() {
     spreadsheet_.setScreenUpdating(false);
+    const RosterFingerprint read = fingerprintOf(inputs_.rosterPath);
     workbook_ = spreadsheet_.open(inputs_.rosterPath);
     if (auto refusal = checkSheetNames(workbook_->sheetNames())) return abort(*refusal);
     RosterSheets sheets{workbook_->sheet(roster::kSelectionSheet), workbook_->sheet(roster::kPrintSheet),
@@ -68,6 +70,7 @@ class RosterPhase {
     const auto starts = classStarts(sheets.students, lastRow);
     if (auto refusal = checkClassCount(starts)) return abort(*refusal);
     PrintedSelection printed = preparePrintSheet(sheets, lastRow, starts, ticks);
+    if (fingerprintOf(inputs_.rosterPath) != read) return abort(changedMeanwhileRefusal());
     if (auto refusal =
             backUpRoster(inputs_.rosterPath, inputs_.backupFolder, QDateTime::currentDateTime(), !prepared)) {
       return abort(*refusal);
@@ -97,6 +100,13 @@ class RosterPhase {
       if (auto refusal = 中文小写数字(students, span, inputs_.dayNumerals)) return refusal;
     }
     return std::nullopt;
+  }
+
+  Refusal changedMeanwhileRefusal() const {
+    return {QStringLiteral(
+                "名单文件 %1 在生成期间被其他程序修改并保存过。为了保留那些修改,程序没有保存名单,也没有生成证书。"
+                "请关闭其他程序中的名单后重新生成!")
+                .arg(QDir::toNativeSeparators(inputs_.rosterPath))};
   }
 
   Refusal emptyRosterMessage() const {

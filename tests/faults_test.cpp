@@ -347,6 +347,32 @@ TEST_F(FaultTest, SigtermInTheMiddleOfAMergeEndsTheProgramCleanly) {
   EXPECT_TRUE(entries(inputs.outputFolder).isEmpty()) << entries(inputs.outputFolder).join(' ').toStdString();
 }
 
+// While a run has the roster open, a teacher's own office sees it locked; an edit it
+// saves all the same is kept: the run refuses to save over it.
+TEST_F(FaultTest, ARosterEditedDuringTheRunIsNotSavedOver) {
+  writeFiles({3});
+  auto& spreadsheet = sharedEngine()->spreadsheet();
+  std::optional<office::FileHolder> holder;
+  QByteArray edited;
+  const auto result = generation::prepareRoster(inputs, spreadsheet, [&](int) {
+    holder = spreadsheet.holderOf(inputs.rosterPath);
+    // The teacher's office opens the roster anyway, changes a name and saves.
+    auto book = spreadsheet.open(inputs.rosterPath);
+    book->sheet(QStringLiteral("附件")).setValues(QStringLiteral("E2"), {{office::CellValue::ofText("改过的名字")}});
+    book->close(true);
+    edited = readFile(inputs.rosterPath);
+  });
+  ASSERT_TRUE(holder) << "the roster was not locked while the run had it open";
+  EXPECT_EQ(holder->user, QStringLiteral("Vellumkit"));
+  EXPECT_EQ(holder->host, QSysInfo::machineHostName());
+  ASSERT_TRUE(std::holds_alternative<generation::Refusal>(result));
+  EXPECT_TRUE(std::get<generation::Refusal>(result).text.contains(QStringLiteral("在生成期间被其他程序修改并保存过")))
+      << std::get<generation::Refusal>(result).text.toStdString();
+  EXPECT_EQ(readFile(inputs.rosterPath), edited) << "the teacher's edit was saved over";
+  EXPECT_FALSE(QFile::exists(lockPath())) << "the run left its lock";
+  EXPECT_FALSE(spreadsheet.holderOf(inputs.rosterPath));
+}
+
 // A roster in a folder a group of teachers shares (group-writable, no setgid) stays the
 // owner's, in the group, with its mode, whoever runs: root, and another teacher of the
 // group, who may not give a new file its owner, so that the roster is rewritten in place.

@@ -1,5 +1,6 @@
 #include "office/libreoffice/DocumentLock.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -55,6 +56,24 @@ bool isStale(const DocumentLock& lock) {
   if (lock.host != QSysInfo::machineHostName() || lock.profileUrl.isEmpty()) return false;
   const QString profile = localPathOf(lock.profileUrl);
   return !QFileInfo(profile).isDir() || !profilesInUse().contains(profile);
+}
+
+HeldLock::HeldLock(const QString& documentPath, const QString& profileFolder) : path_(lockPathOf(documentPath)) {
+  QFile lock(path_);
+  // NewOnly: a lock that stands, another office's, is left as it is.
+  if (!lock.open(QIODevice::WriteOnly | QIODevice::NewOnly)) return;
+  const QString user = qEnvironmentVariable("USER", QStringLiteral("user"));
+  const QString line = QStringLiteral("Vellumkit,%1,%2,%3,%4;")
+                           .arg(user, QSysInfo::machineHostName(),
+                                QDateTime::currentDateTime().toString(QStringLiteral("dd.MM.yyyy HH:mm")),
+                                QUrl::fromLocalFile(profileFolder).toString(QUrl::FullyEncoded));
+  written_ = lock.write(line.toUtf8()) > 0;
+  lock.close();
+  if (!written_) QFile::remove(path_);
+}
+
+HeldLock::~HeldLock() {
+  if (written_) QFile::remove(path_);
 }
 
 }  // namespace office::lo

@@ -18,6 +18,23 @@ struct DocumentLock {
 
 std::optional<DocumentLock> documentLockOf(const QString& documentPath);
 
+// Holds the lock an office reads beside a document while the program has it open, so
+// that a teacher's own office warns before it opens the same file. Written only where no
+// lock stands; removed when this ends, if it was written. Names the program as the
+// holder, this machine, the time, and the profile of the office that has the file, so
+// that the lock a program that died leaves is seen to be stale.
+class HeldLock {
+ public:
+  HeldLock(const QString& documentPath, const QString& profileFolder);
+  ~HeldLock();
+  HeldLock(const HeldLock&) = delete;
+  HeldLock& operator=(const HeldLock&) = delete;
+
+ private:
+  QString path_;
+  bool written_ = false;
+};
+
 // A lock left by an office that is gone: written on this machine by a profile that no
 // longer exists or that no running office uses. A lock from another machine may be
 // live; it is never taken for stale.

@@ -216,7 +216,10 @@ class LoWorksheet : public Worksheet {
 class LoWorkbook : public Workbook {
  public:
   LoWorkbook(const Instance& instance, LoadedDocument document, QString path)
-      : instance_(instance), document_(std::move(document)), path_(std::move(path)) {}
+      : instance_(instance),
+        lock_(path, instance.profileFolder()),
+        document_(std::move(document)),
+        path_(std::move(path)) {}
 
   QStringList sheetNames() const override {
     return calc(instance_, QStringLiteral("读取工作表名称"), [&] {
@@ -252,6 +255,9 @@ class LoWorkbook : public Workbook {
 
  private:
   const Instance& instance_;
+  // Held from the workbook's opening to its closing, saved or not: a teacher's office
+  // that opens the file meanwhile warns.
+  HeldLock lock_;
   LoadedDocument document_;
   QString path_;
   std::map<QString, std::unique_ptr<LoWorksheet>> sheets_;
