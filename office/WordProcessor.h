@@ -37,7 +37,8 @@ class VELLUMKIT_CROSSES_MODULE MainDocument {
   // leaving no empty line, saved under exactly the job's name as a Word 97 document. The
   // jobs may be done in parallel, in any order; progress hears, on the calling thread,
   // of the records done and the documents in work. A failed save leaves no file of that
-  // name behind, and a failing job ends the others.
+  // name behind and costs that job alone: the others are done, and then the earliest
+  // failure is thrown.
   struct MergeJob {
     int firstRecord;
     int lastRecord;

@@ -266,11 +266,11 @@ TEST_F(FaultTest, AnOfficeThatDiesOrHangsEndsTheRunWithAMessageAndLeavesNothing)
   }
 }
 
-// One of several instances dies while the classes are stored: the run says so as of
-// any office that died, the others end with it, and of the classes every one written is
-// whole, every one before the failed class among them.
-TEST_F(FaultTest, AFurtherOfficeThatDiesEndsTheRunAndTheClassesBeforeItAreWritten) {
-  const std::vector<int> sizes(4, 100);
+// One of several instances dies while the classes are stored into one folder: it costs
+// its own class alone. The run names that class and the real cause; every other class
+// is written, whole.
+TEST_F(FaultTest, AnOfficeThatDiesWhileSeveralStoreCostsItsOwnClassAlone) {
+  const std::vector<int> sizes(8, 60);
   const int instances = office::lo::instancesFor(static_cast<int>(sizes.size()));
   if (instances < 2) GTEST_SKIP() << "one core: the run starts no further office";
   writeFiles(sizes);
@@ -301,11 +301,11 @@ TEST_F(FaultTest, AFurtherOfficeThatDiesEndsTheRunAndTheClassesBeforeItAreWritte
     const int failed = QRegularExpression(QStringLiteral("/0(\\d)\\.doc")).match(said).captured(1).toInt();
     ASSERT_GT(failed, 0) << said.toStdString();
     const QStringList written = entries(inputs.outputFolder);
-    for (int c = 1; c < failed; ++c) {
-      EXPECT_TRUE(written.contains(QStringLiteral("0%1.doc").arg(c))) << "class " << c << " before the failed one";
+    for (int c = 1; c <= static_cast<int>(sizes.size()); ++c) {
+      EXPECT_EQ(written.contains(QStringLiteral("0%1.doc").arg(c)), c != failed) << "class " << c;
     }
     for (const QString& name : written) {
-      EXPECT_EQ(pdfPagesOf(inputs.outputFolder + QLatin1Char('/') + name).size(), 100u) << name.toStdString();
+      EXPECT_EQ(pdfPagesOf(inputs.outputFolder + QLatin1Char('/') + name).size(), 60u) << name.toStdString();
     }
     expectNothingHalfWritten();
   }

@@ -6,11 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <QString>
-#include <atomic>
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <functional>
+#include <map>
 #include <mutex>
+#include <set>
 #include <stdexcept>
 #include <thread>
 
@@ -20,8 +22,6 @@ using namespace std::chrono_literals;
 
 struct FakeInstance {
   int id = 0;
-  mutable std::atomic<bool> abandoned = false;
-  void abandon() const { abandoned = true; }
 };
 
 // Further instances that come up when told to, or never.
@@ -90,39 +90,39 @@ TEST(MergeQueue, ALateInstanceJoinsAndOneThatNeverComesUpHoldsNothingUp) {
   EXPECT_EQ(lastDone, 60);
 }
 
-// The earliest failure is the one told; the instance at work on a later job is ended,
-// and the jobs before the failure are done.
-TEST(MergeQueue, AFailureEndsTheInstancesOnLaterJobsAndTheEarlierOnesFinish) {
-  const auto work = jobs(3);
+// A failed job costs that job alone: its instance takes no more, the others do the
+// rest, and the earliest failure is the one told once all are done.
+TEST(MergeQueue, AFailedJobCostsItselfAloneAndTheEarliestFailureIsTold) {
+  const auto work = jobs(6);
   FakeInstance own;
   FakePool pool(2);
   pool.bringUp(0);
   pool.bringUp(1);
-  std::atomic<int> started = 0;
   std::mutex mutex;
   std::vector<QString> done;
+  std::map<int, int> jobsAfterFailureBy;
+  std::set<int> failedInstances;
   try {
     Queue(work, own, &pool)
         .run(
             [&](const FakeInstance& instance, const office::MainDocument::MergeJob& job) {
-              ++started;
-              while (started < 3) std::this_thread::sleep_for(1ms);
-              if (job.path.endsWith("1.doc")) throw std::runtime_error("job 1 failed");
-              if (job.path.endsWith("2.doc")) {
-                while (!instance.abandoned) std::this_thread::sleep_for(1ms);
-                throw std::runtime_error("job 2 ended with its instance");
-              }
-              std::this_thread::sleep_for(50ms);
+              std::this_thread::sleep_for(10ms);
               std::lock_guard lock(mutex);
+              if (failedInstances.count(instance.id)) ++jobsAfterFailureBy[instance.id];
+              if (job.path.endsWith("3.doc") || job.path.endsWith("1.doc")) {
+                failedInstances.insert(instance.id);
+                throw std::runtime_error(job.path.toStdString());
+              }
               done.push_back(job.path);
             },
             {});
-    FAIL() << "the failure was not told";
+    FAIL() << "the failures were not told";
   } catch (const std::runtime_error& error) {
-    EXPECT_STREQ(error.what(), "job 1 failed");
+    EXPECT_STREQ(error.what(), "/out/1.doc");
   }
-  EXPECT_EQ(done, std::vector<QString>{QStringLiteral("/out/0.doc")});
-  EXPECT_FALSE(own.abandoned) << "the run's own instance holds the workbook";
+  std::sort(done.begin(), done.end());
+  EXPECT_EQ(done, (std::vector<QString>{"/out/0.doc", "/out/2.doc", "/out/4.doc", "/out/5.doc"}));
+  EXPECT_TRUE(jobsAfterFailureBy.empty()) << "an instance took a job after its own failed";
 }
 
 }  // namespace

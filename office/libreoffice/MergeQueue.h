@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <condition_variable>
 #include <exception>
-#include <map>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -16,14 +15,13 @@
 namespace office::lo {
 
 // The documents of a merge, shared out among instances: the run's own begins at once
-// with the first job, each further one joins as soon as it is up, each takes the next
-// job when it is free, and a failure stops the rest. The calling thread hears of each
-// step. A failure ends the instances at work on later jobs; those at work on earlier
-// ones finish them, so that the classes before a failure are written, as one instance
-// would have written them. The run's own instance also holds the workbook: a failure
-// never ends it.
+// with the first job, each further one joins as soon as it is up, and each takes the
+// next job when it is free. The calling thread hears of each step. A failed job costs
+// that job alone: the instance it failed on takes no more (it may be gone), the others
+// go on with the rest, and once all are done the failure of the earliest failed job is
+// rethrown, as one instance would have met it first.
 //
-// Worker is an instance (abandon() ends it); Pool holds the further ones: size(),
+// Worker is an instance, handed to the store; Pool holds the further ones: size(),
 // waitUntilUp(i, givenUp), which returns instance i once it has tried to start (null
 // when it did not come up) or null as soon as givenUp() holds, and wake(), which has
 // such waits look at givenUp() again.
@@ -59,7 +57,7 @@ class MergeQueue {
   }
 
  private:
-  bool over() const { return failure_ || next_ >= jobs_.size(); }
+  bool over() const { return next_ >= jobs_.size(); }
 
   // A further instance once it is up; null when it did not come up, or when no job is
   // left for it by then.
@@ -69,9 +67,7 @@ class MergeQueue {
       return over();
     });
     std::lock_guard lock(mutex_);
-    if (!helper || over()) return nullptr;
-    working_.push_back(helper);
-    return helper;
+    return helper && !over() ? helper : nullptr;
   }
 
   // Changes what the waits for further instances look at: they are woken to see it.
@@ -82,15 +78,13 @@ class MergeQueue {
 
   template <typename Store>
   void work(const Worker* instance, Store& store) {
-    for (;;) {
-      if (!instance) break;
+    while (instance) {
       size_t job = 0;
       {
         std::lock_guard lock(mutex_);
         if (over()) break;
         job = next_++;
         inWork_.insert(static_cast<int>(job), QFileInfo(jobs_[job].path).fileName());
-        jobOf_[instance] = job;
         ++steps_;
       }
       stepped();
@@ -101,10 +95,10 @@ class MergeQueue {
         stored = false;
         fail(job, std::current_exception());
       }
+      if (!stored) instance = nullptr;
       {
         std::lock_guard lock(mutex_);
         inWork_.remove(static_cast<int>(job));
-        jobOf_.erase(instance);
         if (stored) recordsDone_ += jobs_[job].lastRecord - jobs_[job].firstRecord + 1;
         ++steps_;
       }
@@ -118,25 +112,17 @@ class MergeQueue {
     stepped();
   }
 
-  // The failure of the earliest job is the one told, as one instance would have met it
-  // first; the instances at work on later jobs are ended, so that what they are doing
-  // fails at once too.
+  // The failure of the earliest job is the one told.
   void fail(size_t failedJob, std::exception_ptr failure) {
     std::lock_guard lock(mutex_);
     if (failure_ && failedJob >= failedJob_) return;
     failure_ = failure;
     failedJob_ = failedJob;
-    for (const Worker* helper : working_) {
-      const auto current = jobOf_.find(helper);
-      if (current != jobOf_.end() && current->second > failedJob) helper->abandon();
-    }
   }
 
   const std::vector<MainDocument::MergeJob>& jobs_;
   const Worker& own_;
   Pool* helpers_;
-  std::vector<const Worker*> working_;
-  std::map<const Worker*, size_t> jobOf_;  // the job each instance is at work on
   mutable std::mutex mutex_;
   std::condition_variable changed_;
   size_t next_ = 0;
