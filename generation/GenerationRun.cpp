@@ -38,8 +38,9 @@ Check checkSheetNames(const QStringList& names) {
 // refusal message when the roster is refused; the workbook is then closed unsaved.
 class RosterPhase {
  public:
-  RosterPhase(const RunInputs& inputs, office::Spreadsheet& spreadsheet, const std::function<void(int)>& classesComing)
-      : inputs_(inputs), spreadsheet_(spreadsheet), classesComing_(classesComing) {}
+  RosterPhase(const RunInputs& inputs, office::Spreadsheet& spreadsheet, const std::function<void(int)>& classesComing,
+              const QStringList* placeholders)
+      : inputs_(inputs), spreadsheet_(spreadsheet), classesComing_(classesComing), placeholders_(placeholders) {}
 
   ~RosterPhase() {
     // Whatever happened, the workbook does not stay open and the engine draws again.
@@ -64,6 +65,11 @@ class RosterPhase {
     // it would replace the teacher's roster.
     if (lastRow < roster::kFirstStudentRow) return abort(emptyRosterMessage());
     if (auto refusal = checkRosterLayout(sheets.students, lastRow)) return abort(*refusal);
+    if (placeholders_) {
+      if (auto refusal = checkPlaceholdersMatch(*placeholders_, fieldNamesOf(sheets.students), inputs_.templatePath)) {
+        return abort(*refusal);
+      }
+    }
     const bool prepared =
         !sheets.students.value(roster::cell(roster::kMarkerColumn, roster::kMarkerRow)).toText().trimmed().isEmpty();
     if (auto refusal = prepareStudents(sheets.students, lastRow, prepared)) return abort(*refusal);
@@ -122,31 +128,18 @@ class RosterPhase {
   const RunInputs& inputs_;
   office::Spreadsheet& spreadsheet_;
   const std::function<void(int)>& classesComing_;
+  const QStringList* placeholders_;
   std::unique_ptr<office::Workbook> workbook_;
 };
 
-// The word-processor half: the template prepared as a main document, one document per
-// printed class. The word processor ends with it, whatever happens. Refuses a template
-// with nothing to print, before any document is written.
-Check produceCertificates(const RunInputs& inputs, office::Engine& engine, const PrintedSelection& printed,
-                          RunProgress* progress) {
-  auto word = engine.startWordProcessor();
-  word->setScreenUpdating(false);
-  word->setVisible(false);
-  office::MainDocument& document = word->newDocument(inputs.templatePath);
-  // An empty or damaged file loads as an empty document, which would print blank forms.
-  if (document.textBoxCount() == 0) {
-    return Refusal{QStringLiteral("证书模板 %1 中没有文本框,无法生成证书。模板可能已损坏或是空的,请检查模板后重试!")
-                       .arg(QDir::toNativeSeparators(inputs.templatePath))};
-  }
+// The word-processor half, once the roster is saved: the template prepared as a main
+// document, one document per printed class.
+void produceCertificates(const RunInputs& inputs, office::MainDocument& document, const PrintedSelection& printed,
+                         RunProgress* progress) {
   document.attachDataSource(inputs.rosterPath, roster::kPrintSheet);
   prepareTemplate(document, printed.fieldNames,
                   replaceTexts(inputs.today.year(), inputs.schoolNumber, inputs.dayNumerals));
   mergeClasses(document, printed, inputs.outputFolder, progress);
-  word->setVisible(true);
-  word->setScreenUpdating(true);
-  word->quit();
-  return std::nullopt;
 }
 
 RunOutcome closing(std::optional<Refusal> message = std::nullopt) { return {true, std::move(message)}; }
@@ -154,8 +147,8 @@ RunOutcome closing(std::optional<Refusal> message = std::nullopt) { return {true
 }  // namespace
 
 RosterResult prepareRoster(const RunInputs& inputs, office::Spreadsheet& spreadsheet,
-                           const std::function<void(int)>& classesComing) {
-  return RosterPhase(inputs, spreadsheet, classesComing).run();
+                           const std::function<void(int)>& classesComing, const QStringList* placeholders) {
+  return RosterPhase(inputs, spreadsheet, classesComing, placeholders).run();
 }
 
 bool inputFileExists(const QString& path) {
@@ -189,7 +182,17 @@ RunOutcome generate(const RunInputs& inputs, office::Engine* engine, RunProgress
     if (progress) emit progress->advanced(kRosterStep, 0, 1);
     // The further instances start while the roster is prepared: their start-up then
     // costs the run nothing.
-    auto result = prepareRoster(inputs, engine->spreadsheet(), [&](int classes) { engine->classesComing(classes); });
+    // The template is read before the roster is opened: one with nothing to merge is
+    // refused while the roster is untouched. The word processor ends with the run.
+    auto word = engine->startWordProcessor();
+    word->setScreenUpdating(false);
+    word->setVisible(false);
+    office::MainDocument& document = word->newDocument(inputs.templatePath);
+    const auto placeholders = templatePlaceholders(document, inputs.templatePath);
+    if (auto* refusal = std::get_if<Refusal>(&placeholders)) return RunOutcome::of(*refusal);
+    auto result = prepareRoster(
+        inputs, engine->spreadsheet(), [&](int classes) { engine->classesComing(classes); },
+        &std::get<QStringList>(placeholders));
     if (auto* refusal = std::get_if<Refusal>(&result)) return RunOutcome::of(*refusal);
     const auto& printed = std::get<PrintedSelection>(result);
     qCInfo(runLog).noquote() << QStringLiteral("the roster is prepared: %1 ticked classes, %2 students to print")
@@ -197,7 +200,10 @@ RunOutcome generate(const RunInputs& inputs, office::Engine* engine, RunProgress
                                     .arg(printed.printedRecordCount);
     if (printed.printedRecordCount == 0) return closing();
     if (progress) emit progress->advanced(kTemplateStep, 0, 1);
-    if (auto refusal = produceCertificates(inputs, *engine, printed, progress)) return RunOutcome::of(*refusal);
+    produceCertificates(inputs, document, printed, progress);
+    word->setVisible(true);
+    word->setScreenUpdating(true);
+    word->quit();
     qCInfo(runLog).noquote() << QStringLiteral("the certificates are written into %1").arg(inputs.outputFolder);
     return closing();
   } catch (const office::OfficeError& error) {

@@ -39,10 +39,12 @@ inline const QString kInternalErrorMessage = QStringLiteral("运行时错误 '51
 // returned instead. Engine failures come out as OfficeError, the workbook closed
 // unsaved.
 // classesComing, if given, hears how many classes are ticked as soon as that is read,
-// before the roster is prepared.
+// before the roster is prepared. placeholders, if given, are the template's: a roster
+// none of whose headers they name is refused before it is changed.
 using RosterResult = std::variant<PrintedSelection, Refusal>;
 RosterResult prepareRoster(const RunInputs& inputs, office::Spreadsheet& spreadsheet,
-                           const std::function<void(int classes)>& classesComing = {});
+                           const std::function<void(int classes)>& classesComing = {},
+                           const QStringList* placeholders = nullptr);
 
 // One press of 确定: input checks, the roster prepared and saved in place, then the
 // certificates. engine may be null when the office could not be started; progress,

@@ -15,6 +15,10 @@ QString headerRow() { return roster::block(1, roster::kMergeColumns, roster::kHe
 // Rows firstRow to lastRow of the merge columns A to I.
 QString records(int firstRow, int lastRow) { return roster::block(1, roster::kMergeColumns, firstRow, lastRow); }
 
+int countOf(const QString& printedClass) { return printedClass.mid(2).toInt(); }
+
+}  // namespace
+
 QStringList fieldNamesOf(const office::Worksheet& students) {
   QStringList names;
   const office::CellBlock headers = students.values(headerRow());
@@ -23,10 +27,6 @@ QStringList fieldNamesOf(const office::Worksheet& students) {
   names << QStringLiteral("日期") << QStringLiteral("日期1") << QStringLiteral("日期2") << QStringLiteral("编号");
   return names;
 }
-
-int countOf(const QString& printedClass) { return printedClass.mid(2).toInt(); }
-
-}  // namespace
 
 std::vector<int> classStarts(const office::Worksheet& students, int lastRow) {
   std::vector<int> starts{roster::kFirstStudentRow};

@@ -21,6 +21,10 @@ struct PrintedSelection {
   int printedRecordCount = 0;
 };
 
+// The nine headers of "附件" (A1 to I1) as text, white space around them trimmed, then
+// the fixed texts 日期, 日期1, 日期2, 编号: the names the template's placeholders may use.
+QStringList fieldNamesOf(const office::Worksheet& students);
+
 // Rows where the classes of "附件" start, in the sheet's order: 2, then every row from 3
 // to lastRow + 1 whose class number differs from the row above. The last entry closes
 // the last class.

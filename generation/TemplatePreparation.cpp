@@ -1,5 +1,6 @@
 #include "generation/TemplatePreparation.h"
 
+#include <QDir>
 #include <optional>
 #include <vector>
 
@@ -50,6 +51,36 @@ void prepareTemplate(office::MainDocument& document, const QStringList& fieldNam
   // The boxes are not joined into one group: frames cannot be grouped, and a group of
   // drawing shapes comes out of the Word 97 export up to 0.4 pt away from where the
   // shapes stood. Each box keeps its own page position, which is what grouping is for.
+}
+
+TemplateResult templatePlaceholders(const office::MainDocument& document, const QString& templatePath) {
+  const QString shown = QDir::toNativeSeparators(templatePath);
+  const int boxes = document.textBoxCount();
+  if (boxes == 0) {
+    return Refusal::beforeOpening(
+        QStringLiteral("证书模板 %1 中没有文本框,无法生成证书。模板可能已损坏或是空的,请检查模板后重试!").arg(shown));
+  }
+  QStringList names;
+  for (int i = 0; i < boxes; ++i) {
+    if (auto name = placeholderName(document.textBoxText(i))) names << *name;
+  }
+  if (names.isEmpty()) {
+    return Refusal::beforeOpening(QStringLiteral("证书模板 %1 的文本框中没有占位符(如《姓名》),证书上将没有学生的数据。"
+                                                 "请在模板的文本框中写上占位符后重试!")
+                                      .arg(shown));
+  }
+  return names;
+}
+
+Check checkPlaceholdersMatch(const QStringList& placeholders, const QStringList& fieldNames,
+                             const QString& templatePath) {
+  for (const QString& name : placeholders) {
+    if (fieldNames.contains(name)) return std::nullopt;
+  }
+  return Refusal{QStringLiteral("证书模板 %1 中的占位符(%2)没有一个与名单“附件”表第1行的表头或固定文字"
+                                "(日期、日期1、日期2、编号)相同,证书上将没有学生的数据。名单没有改动。"
+                                "请让占位符与表头一致后重试!")
+                     .arg(QDir::toNativeSeparators(templatePath), placeholders.join(QStringLiteral("、")))};
 }
 
 }  // namespace generation

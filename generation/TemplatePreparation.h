@@ -3,7 +3,9 @@
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <variant>
 
+#include "generation/Refusal.h"
 #include "office/WordProcessor.h"
 #include "text/ChineseNumerals.h"
 
@@ -20,6 +22,18 @@ QStringList replaceTexts(int year, const QString& schoolNumber, const text::DayN
 // it is 日期, 日期1, 日期2 or 编号 (fieldNames 9-12). Fields go first, names in order, boxes
 // in order; a converted box matches no later name.
 void prepareTemplate(office::MainDocument& document, const QStringList& fieldNames, const QStringList& replaceTexts);
+
+// The names of the placeholders the template's boxes hold, read before the roster is
+// opened; refused when there is nothing to merge: no text box (an empty or damaged file
+// loads as an empty document, which would print blank forms), or no box that holds a
+// placeholder.
+using TemplateResult = std::variant<QStringList, Refusal>;
+TemplateResult templatePlaceholders(const office::MainDocument& document, const QString& templatePath);
+
+// Refuses a template none of whose placeholders names a roster header or a fixed text:
+// every certificate would print without a student's data.
+Check checkPlaceholdersMatch(const QStringList& placeholders, const QStringList& fieldNames,
+                             const QString& templatePath);
 
 // The name a box's text holds between 《 and 》, white space around it and the box's
 // text trimmed: " 《 姓名 》" holds 姓名. Nothing when the text is no placeholder.

@@ -95,7 +95,8 @@ TEST(Fidelity, OurMergePrintsWhatTheEnginesOwnJobPrints) {
       std::get<generation::PrintedSelection>(generation::prepareRoster(inputs, sharedEngine()->spreadsheet()));
 
   auto& engine = linkedEngine();
-  LoWordProcessor word(engine.instance());
+  std::unique_ptr<office::lo::InstancePool> noHelpers;
+  LoWordProcessor word(engine.instance(), noHelpers);
   auto& document = dynamic_cast<LoMainDocument&>(word.newDocument(templateFile));
   document.attachDataSource(rosterPath, QStringLiteral("打印"));
   generation::prepareTemplate(document, printed.fieldNames,

@@ -406,19 +406,39 @@ TEST_F(TeacherFilesTest, SpacingNamesKeepsTheFormattingOfNamesItLeaves) {
       << "王 of 王小明 lost its colour";
 }
 
-TEST_F(TeacherFilesTest, ATemplateWithNothingToPrintIsRefusedBeforeAnyDocument) {
-  const std::vector<std::pair<const char*, std::function<void()>>> templates{
-      {"an empty file", [&] { workspace.writeFile(QFileInfo(inputs.templatePath).fileName(), {}); }},
-      {"a template without text boxes", [&] { writeTemplate({}); }},
+// A template with nothing to merge is refused before the roster is touched: the
+// teacher mends it and presses 确定 again.
+TEST_F(TeacherFilesTest, ATemplateWithNothingToMergeIsRefusedBeforeTheRosterIsTouched) {
+  const QString shown = inputs.templatePath;
+  const std::vector<std::tuple<const char*, std::function<void()>, QString>> templates{
+      {"an empty file", [&] { workspace.writeFile(QFileInfo(inputs.templatePath).fileName(), {}); },
+       QStringLiteral("证书模板 %1 中没有文本框,无法生成证书。模板可能已损坏或是空的,请检查模板后重试!").arg(shown)},
+      {"a template without text boxes", [&] { writeTemplate({}); },
+       QStringLiteral("证书模板 %1 中没有文本框,无法生成证书。模板可能已损坏或是空的,请检查模板后重试!").arg(shown)},
+      {"boxes without placeholders",
+       [&] {
+         writeTemplate({{QStringLiteral("毕业证书"), 7.0, 1.0, 6.0}, {QStringLiteral("姓名"), 2.0, 3.0}});
+       },
+       QStringLiteral("证书模板 %1 的文本框中没有占位符(如《姓名》),证书上将没有学生的数据。"
+                      "请在模板的文本框中写上占位符后重试!")
+           .arg(shown)},
+      {"placeholders that name no header",
+       [&] {
+         writeTemplate({{QStringLiteral("《名字》"), 2.0, 3.0}, {QStringLiteral("《生日》"), 7.0, 3.0}});
+       },
+       QStringLiteral("证书模板 %1 中的占位符(名字、生日)没有一个与名单“附件”表第1行的表头或固定文字"
+                      "(日期、日期1、日期2、编号)相同,证书上将没有学生的数据。名单没有改动。"
+                      "请让占位符与表头一致后重试!")
+           .arg(shown)},
   };
-  for (const auto& [what, write] : templates) {
+  for (const auto& [what, write, said] : templates) {
     SCOPED_TRACE(what);
     writeRoster(rosterBook(fourStudents(), {tick}));
+    const QByteArray before = readFile(inputs.rosterPath);
     write();
     const auto outcome = run();
-    EXPECT_EQ(message(outcome),
-              QStringLiteral("证书模板 %1 中没有文本框,无法生成证书。模板可能已损坏或是空的,请检查模板后重试!")
-                  .arg(inputs.templatePath));
+    EXPECT_EQ(message(outcome), said);
+    EXPECT_EQ(readFile(inputs.rosterPath), before) << "the roster was touched";
     EXPECT_TRUE(entries(inputs.outputFolder).isEmpty());
   }
 }

@@ -12,7 +12,7 @@ void LoEngine::classesComing(int classes) {
 
 // The word phase shares the spreadsheet's instance, and stores on the helpers too.
 std::unique_ptr<WordProcessor> LoEngine::startWordProcessor() {
-  return std::make_unique<LoWordProcessor>(instance_, std::exchange(helpers_, {}));
+  return std::make_unique<LoWordProcessor>(instance_, helpers_);
 }
 
 }  // namespace office::lo

@@ -67,7 +67,8 @@ Reference<css::text::XTextCursor> wholeText(const Reference<css::text::XText>& t
 
 }  // namespace
 
-LoMainDocument::LoMainDocument(const Instance& instance, LoadedDocument document, InstancePool* helpers)
+LoMainDocument::LoMainDocument(const Instance& instance, LoadedDocument document,
+                               const std::unique_ptr<InstancePool>* helpers)
     : instance_(instance),
       helpers_(helpers),
       document_(std::move(document)),
@@ -219,7 +220,7 @@ void storeClass(const Instance& instance, const QByteArray& package, const MainD
 
 void LoMainDocument::mergeToFiles(const std::vector<MergeJob>& jobs, const MergeProgress& progress) {
   const FlatTextMerge& merge = flatMerge();
-  MergeQueue<Instance, InstancePool>(jobs, instance_, helpers_)
+  MergeQueue<Instance, InstancePool>(jobs, instance_, helpers_ ? helpers_->get() : nullptr)
       .run(
           [&](const Instance& instance, const MergeJob& job) {
             storeClass(instance, merge.mergeAsPackage(data_, job.firstRecord, job.lastRecord), job);
@@ -235,7 +236,7 @@ MainDocument& LoWordProcessor::newDocument(const QString& templatePath) {
     throw OfficeError::withCause(OfficeError::WordProcessorFailed, QStringLiteral("无法打开 %1").arg(templatePath),
                                  cause::kNotADocument, {});
   }
-  documents_.push_back(std::make_unique<LoMainDocument>(instance_, std::move(document), helpers_.get()));
+  documents_.push_back(std::make_unique<LoMainDocument>(instance_, std::move(document), &helpers_));
   return *documents_.back();
 }
 

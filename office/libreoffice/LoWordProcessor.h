@@ -15,7 +15,10 @@ namespace office::lo {
 
 class LoMainDocument : public MainDocument {
  public:
-  LoMainDocument(const Instance& instance, LoadedDocument document, InstancePool* helpers = nullptr);
+  // helpers: where the further instances stand once they are started, which may be
+  // after the document is made.
+  LoMainDocument(const Instance& instance, LoadedDocument document,
+                 const std::unique_ptr<InstancePool>* helpers = nullptr);
 
   void attachDataSource(const QString& rosterPath, const QString& sheetName) override;
   int textBoxCount() const override;
@@ -42,7 +45,7 @@ class LoMainDocument : public MainDocument {
   const FlatTextMerge& flatMerge();
 
   const Instance& instance_;
-  InstancePool* helpers_;
+  const std::unique_ptr<InstancePool>* helpers_;
   LoadedDocument document_;
   mutable std::optional<std::vector<TextBox>> boxes_;
   QTemporaryDir workDir_;
@@ -55,9 +58,11 @@ class LoMainDocument : public MainDocument {
 
 class LoWordProcessor : public WordProcessor {
  public:
-  // helpers, if any, are further instances the documents are stored on as well.
-  LoWordProcessor(const Instance& instance, std::unique_ptr<InstancePool> helpers = {})
-      : instance_(instance), helpers_(std::move(helpers)) {}
+  // helpers: the engine's further instances, which the documents are stored on as well,
+  // started before or after the word processor (while the roster is prepared); they
+  // end when it does.
+  LoWordProcessor(const Instance& instance, std::unique_ptr<InstancePool>& helpers)
+      : instance_(instance), helpers_(helpers) {}
   ~LoWordProcessor() override { quit(); }
 
   // The instance is headless: it never shows a window nor draws one.
@@ -68,7 +73,7 @@ class LoWordProcessor : public WordProcessor {
 
  private:
   const Instance& instance_;
-  std::unique_ptr<InstancePool> helpers_;
+  std::unique_ptr<InstancePool>& helpers_;
   std::vector<std::unique_ptr<LoMainDocument>> documents_;
 };
 
