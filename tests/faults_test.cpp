@@ -450,6 +450,31 @@ TEST_F(FaultTest, ARunGoesThroughUnderAnyLocale) {
   }
 }
 
+// A program killed in the middle of a merge leaves its work folder, its office's
+// temporary files inside it (a class's certificates among them), and nothing in the
+// machine's /tmp of the office's own; the next start removes what it left.
+TEST_F(FaultTest, WhatAKilledProgramLeavesIsRemovedByTheNextStart) {
+  writeFiles({300});
+  const QStringList officeTemporaryBefore = QDir::temp().entryList({QStringLiteral("lu*")}, QDir::AllEntries);
+  QProcess program;
+  program.setProcessChannelMode(QProcess::MergedChannels);
+  program.start(QCoreApplication::applicationDirPath() + QStringLiteral("/faults_helper"), {workspace.root()});
+  ASSERT_TRUE(program.waitForStarted());
+  QByteArray output;
+  while (!output.contains("merging") && program.waitForReadyRead(60000)) output += program.readAll();
+  ASSERT_TRUE(output.contains("merging")) << output.toStdString();
+  QThread::msleep(500);
+  const qint64 pid = program.processId();
+  kill(static_cast<pid_t>(pid), SIGKILL);
+  ASSERT_TRUE(program.waitForFinished(30000));
+  for (int i = 0; i < 50 && officeProcessesOf(pid) > 0; ++i) QThread::msleep(100);
+  ASSERT_FALSE(ownTemporaryFiles(pid).isEmpty()) << "the killed program left nothing to remove";
+  EXPECT_EQ(QDir::temp().entryList({QStringLiteral("lu*")}, QDir::AllEntries), officeTemporaryBefore)
+      << "the office wrote its temporary files into the machine's /tmp";
+  lo::Instance::removeLeftoversOfDeadCopies();
+  EXPECT_TRUE(ownTemporaryFiles(pid).isEmpty()) << ownTemporaryFiles(pid).join(' ').toStdString();
+}
+
 TEST_F(FaultTest, AFileThatIsNoWorkbookIsCalledSo) {
   const std::vector<std::pair<const char*, QByteArray>> files{
       {"a text file", "班级,身份证号\n1,110101200501011234\n"},

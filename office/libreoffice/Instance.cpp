@@ -237,12 +237,18 @@ bool isInstalledUtf8(const char* name) {
   return utf8;
 }
 
-// The office's environment: the program's, but with a UTF-8 character type. An office
-// whose character type is not UTF-8 (LANG=C, or a locale the machine never generated)
-// cannot turn a Chinese file name into a path. The rest of the locale stays as it is.
-std::vector<std::string> officeEnvironment() {
+// The office's environment: the program's, but with a UTF-8 character type and its
+// temporary files in a folder of its own. An office whose character type is not UTF-8
+// (LANG=C, or a locale the machine never generated) cannot turn a Chinese file name
+// into a path; the rest of the locale stays as it is. The office's temporary files (a
+// class's certificates among them, names and identity numbers in them) go with its work
+// folder, whenever and however it ends, and not into the machine's /tmp.
+std::vector<std::string> officeEnvironment(const QString& temporaryFolder) {
   std::vector<std::string> environment;
-  for (char** variable = environ; *variable; ++variable) environment.emplace_back(*variable);
+  for (char** variable = environ; *variable; ++variable) {
+    if (std::strncmp(*variable, "TMPDIR=", 7) != 0) environment.emplace_back(*variable);
+  }
+  environment.push_back("TMPDIR=" + QFile::encodeName(temporaryFolder).toStdString());
   const char* all = std::getenv("LC_ALL");
   const char* ctype = std::getenv("LC_CTYPE");
   const char* lang = std::getenv("LANG");
@@ -268,7 +274,9 @@ std::vector<std::string> officeEnvironment() {
 
 void Instance::spawn() {
   ignoreBrokenPipes();
-  const std::vector<std::string> environment = officeEnvironment();
+  const QString temporary = work_.filePath(QStringLiteral("tmp"));
+  QDir().mkpath(temporary);
+  const std::vector<std::string> environment = officeEnvironment(temporary);
   std::vector<const char*> envp;
   for (const auto& entry : environment) envp.push_back(entry.c_str());
   envp.push_back(nullptr);
