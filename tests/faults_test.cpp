@@ -450,6 +450,29 @@ TEST_F(FaultTest, ARunGoesThroughUnderAnyLocale) {
   }
 }
 
+// An output folder that fills up while a class is stored: the teacher is told the disk
+// is full, and no part of the document is left.
+TEST_F(FaultTest, AnOutputFolderThatFillsUpDuringTheStoreIsToldAsAFullDisk) {
+  const QString place = workspace.path(QStringLiteral("small"));
+  Mount mount(place, QStringLiteral("size=20m"));
+  if (!mount.mounted()) GTEST_SKIP() << "cannot mount a tmpfs here (needs root): " << std::strerror(errno);
+  writeFiles({40});
+  inputs.outputFolder = place;
+  generation::RunProgress progress;
+  QObject::connect(&progress, &generation::RunProgress::advanced, [&](const QString& step, int, int) {
+    if (step != generation::kTemplateStep) return;
+    QFile filler(place + QStringLiteral("/filler"));
+    ASSERT_TRUE(filler.open(QIODevice::WriteOnly));
+    const QByteArray block(64 * 1024, 'x');
+    while (filler.write(block) == block.size() && filler.flush()) {
+    }
+  });
+  const auto outcome = generation::runGeneration(inputs, sharedEngine(), &progress);
+  EXPECT_EQ(message(outcome),
+            QStringLiteral("运行时错误 '75':\n\n无法保存 %1/01.doc：").arg(place) + lo::cause::kDiskFull);
+  EXPECT_EQ(entries(place), QStringList{QStringLiteral("filler")});
+}
+
 // A program killed in the middle of a merge leaves its work folder, its office's
 // temporary files inside it (a class's certificates among them), and nothing in the
 // machine's /tmp of the office's own; the next start removes what it left.
