@@ -105,6 +105,20 @@ class FaultTest : public testing::Test {
     before = readFile(inputs.rosterPath);
   }
 
+  // Starts a run in a program of its own and sends it the signal half a second into the
+  // merge; its process id, or 0 when it never reached the merge (output says why).
+  qint64 signalInTheMiddleOfAMerge(QProcess& program, int signal, QByteArray& output) {
+    program.setProcessChannelMode(QProcess::MergedChannels);
+    program.start(QCoreApplication::applicationDirPath() + QStringLiteral("/faults_helper"), {workspace.root()});
+    if (!program.waitForStarted()) return 0;
+    while (!output.contains("merging") && program.waitForReadyRead(60000)) output += program.readAll();
+    if (!output.contains("merging")) return 0;
+    QThread::msleep(500);
+    const qint64 pid = program.processId();
+    kill(static_cast<pid_t>(pid), signal);
+    return pid;
+  }
+
   QString lockPath() const {
     return QFileInfo(inputs.rosterPath).absoluteDir().filePath(QStringLiteral(".~lock.毕业证数据.xls#"));
   }
@@ -328,15 +342,9 @@ TEST_F(FaultTest, ARosterBehindALinkIsPreparedWhereItLivesAndTheLinkStays) {
 TEST_F(FaultTest, SigtermInTheMiddleOfAMergeEndsTheProgramCleanly) {
   writeFiles({300});
   QProcess program;
-  program.setProcessChannelMode(QProcess::MergedChannels);
-  program.start(QCoreApplication::applicationDirPath() + QStringLiteral("/faults_helper"), {workspace.root()});
-  ASSERT_TRUE(program.waitForStarted());
   QByteArray output;
-  while (!output.contains("merging") && program.waitForReadyRead(60000)) output += program.readAll();
-  ASSERT_TRUE(output.contains("merging")) << output.toStdString();
-  QThread::msleep(500);
-  const qint64 pid = program.processId();
-  kill(static_cast<pid_t>(pid), SIGTERM);
+  const qint64 pid = signalInTheMiddleOfAMerge(program, SIGTERM, output);
+  ASSERT_GT(pid, 0) << output.toStdString();
   ASSERT_TRUE(program.waitForFinished(30000)) << "the program did not end";
   output += program.readAll();
   EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << output.toStdString();
@@ -480,15 +488,9 @@ TEST_F(FaultTest, WhatAKilledProgramLeavesIsRemovedByTheNextStart) {
   writeFiles({300});
   const QStringList officeTemporaryBefore = QDir::temp().entryList({QStringLiteral("lu*")}, QDir::AllEntries);
   QProcess program;
-  program.setProcessChannelMode(QProcess::MergedChannels);
-  program.start(QCoreApplication::applicationDirPath() + QStringLiteral("/faults_helper"), {workspace.root()});
-  ASSERT_TRUE(program.waitForStarted());
   QByteArray output;
-  while (!output.contains("merging") && program.waitForReadyRead(60000)) output += program.readAll();
-  ASSERT_TRUE(output.contains("merging")) << output.toStdString();
-  QThread::msleep(500);
-  const qint64 pid = program.processId();
-  kill(static_cast<pid_t>(pid), SIGKILL);
+  const qint64 pid = signalInTheMiddleOfAMerge(program, SIGKILL, output);
+  ASSERT_GT(pid, 0) << output.toStdString();
   ASSERT_TRUE(program.waitForFinished(30000));
   for (int i = 0; i < 50 && officeProcessesOf(pid) > 0; ++i) QThread::msleep(100);
   ASSERT_FALSE(ownTemporaryFiles(pid).isEmpty()) << "the killed program left nothing to remove";
