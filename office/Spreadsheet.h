@@ -22,7 +22,8 @@ class VELLUMKIT_CROSSES_MODULE Worksheet {
   // The row of the last non-empty cell of a column (1-based), as reached upwards from
   // the sheet's last row; 1 when the column is empty.
   virtual int lastFilledRow(int column) const = 0;
-  // The last column (1-based) of the sheet's used area; 1 when the sheet is empty.
+  // The last column (1-based) that holds a value or formula in any row; 1 when the
+  // sheet is empty.
   virtual int lastFilledColumn() const = 0;
   // The values of a block; a formula gives its result.
   virtual CellBlock values(const QString& address) const = 0;

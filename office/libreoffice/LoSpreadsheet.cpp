@@ -97,7 +97,16 @@ class LoWorksheet : public Worksheet {
   }
 
   int lastFilledColumn() const override {
-    return calc(instance_, what("使用区域"), [&] { return static_cast<int>(usedAreaAddress().EndColumn) + 1; });
+    // Cells that hold something, not those only formatted: a teacher's borders may run
+    // to the sheet's last column.
+    return calc(instance_, what("最后一列"), [&] {
+      Reference<css::sheet::XCellRangesQuery> query(sheet_, UNO_QUERY_THROW);
+      int last = 1;
+      for (const auto& address : query->queryContentCells(kContentFlags)->getRangeAddresses()) {
+        last = std::max(last, static_cast<int>(address.EndColumn) + 1);
+      }
+      return last;
+    });
   }
 
   bool hasMergedCells(const QString& address) const override {
