@@ -240,6 +240,25 @@ TEST_F(CertificateTest, WordMadeBoxesKeepTheirPlacesOnEveryCertificate) {
   }
 }
 
+// A placeholder formatted in pieces (the name 22 pt red between plain 12 pt brackets)
+// prints its value in the name's format, in text frames and drawing shapes alike.
+TEST_F(CertificateTest, AValueTakesTheFormatOfThePlaceholdersName) {
+  for (BoxKind kind : {BoxKind::Frame, BoxKind::Shape}) {
+    SCOPED_TRACE(kind == BoxKind::Frame ? "text frames" : "drawing shapes");
+    std::vector<Box> boxes{{QStringLiteral("《姓名》"), 2.0, 3.0, 8.0, 2.0}, {QStringLiteral("《性别》"), 12.0, 3.0}};
+    boxes[0].nameInItsOwnFormat = true;
+    writeTemplate(boxes, {}, kind);
+    writeRoster(rosterBook({{num(1), txt(idNumber(2007, 12, 25, 3)), num(1), QStringLiteral("王小明")}}, {tick}));
+    ASSERT_FALSE(run().message);
+    const auto page = pdfPagesOf(workspace.path("out/01.doc")).at(0);
+    const PdfWord* name = findWord(page, QStringLiteral("王小明"));
+    const PdfWord* sex = findWord(page, QStringLiteral("男"));
+    ASSERT_TRUE(name && sex) << pageText(page).toStdString();
+    // 22 pt against 12 pt: the name's glyphs stand well over one and a half times as high.
+    EXPECT_GT(name->box.height(), 1.5 * sex->box.height()) << name->box.height() << " vs " << sex->box.height();
+  }
+}
+
 TEST_F(CertificateTest, ValuesStandWhereTheirPlaceholdersStood) {
   for (BoxKind kind : {BoxKind::Frame, BoxKind::Shape}) {
     SCOPED_TRACE(kind == BoxKind::Frame ? "text frames" : "drawing shapes");

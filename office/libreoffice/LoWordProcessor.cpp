@@ -163,8 +163,30 @@ void LoMainDocument::insertMergeField(int index, const QString& fieldName) {
     Reference<css::text::XDependentTextField> field(
         factory->createInstance(OUString("com.sun.star.text.TextField.Database")), UNO_QUERY_THROW);
     field->attachTextFieldMaster(fieldMaster(fieldName));
-    target.text->insertTextContent(Reference<css::text::XTextRange>(range, UNO_QUERY_THROW),
+    // The field takes the place of the name between the brackets, and so its
+    // formatting; the brackets and what stands around them go.
+    const QString text = fromUno(range->getString());
+    const qsizetype open = text.indexOf(QStringLiteral("《"));
+    const qsizetype close = text.lastIndexOf(QStringLiteral("》"));
+    if (open < 0 || close <= open + 1) {
+      target.text->insertTextContent(Reference<css::text::XTextRange>(range, UNO_QUERY_THROW),
+                                     Reference<css::text::XTextContent>(field, UNO_QUERY_THROW), true);
+      return;
+    }
+    auto name = target.text->createTextCursor();
+    name->gotoStart(false);
+    name->goRight(static_cast<sal_Int16>(open + 1), false);
+    name->goRight(static_cast<sal_Int16>(close - open - 1), true);
+    target.text->insertTextContent(Reference<css::text::XTextRange>(name, UNO_QUERY_THROW),
                                    Reference<css::text::XTextContent>(field, UNO_QUERY_THROW), true);
+    auto before = target.text->createTextCursor();
+    before->gotoStart(false);
+    before->goRight(static_cast<sal_Int16>(open + 1), true);
+    before->setString(OUString());
+    auto after = target.text->createTextCursor();
+    after->gotoEnd(false);
+    after->goLeft(static_cast<sal_Int16>(text.size() - close), true);
+    after->setString(OUString());
   });
 }
 

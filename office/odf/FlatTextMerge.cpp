@@ -296,8 +296,33 @@ class Merger {
     return vertical == "page" && horizontal == "page";
   }
 
+  // The character style of the placeholder's name: that of the character after 《, in
+  // whatever span holds it; where there is no 《, that of the text's first character.
+  static std::string nameStyle(pugi::xml_node paragraph) {
+    std::string first;
+    bool seenFirst = false;
+    bool afterOpening = false;
+    for (const auto& found : paragraph.select_nodes(".//text()")) {
+      const pugi::xml_node text = found.node();
+      std::string style;
+      for (auto node = text.parent(); node && node != paragraph; node = node.parent()) {
+        if (named(node, "text:span")) {
+          style = node.attribute("text:style-name").value();
+          break;
+        }
+      }
+      for (const QChar c : qs(text.value())) {
+        if (afterOpening) return style;
+        if (!seenFirst) first = style;
+        seenFirst = true;
+        afterOpening = c == QChar(0x300A);
+      }
+    }
+    return first;
+  }
+
   // A shape named as a field gets the value as its whole text, in the character style
-  // its text began with.
+  // of the placeholder's name.
   void fillFieldShapes(pugi::xml_node copy, int record) {
     std::vector<std::pair<pugi::xml_node, QString>> shapes;
     auto collect = [&](pugi::xml_node node) {
@@ -310,8 +335,7 @@ class Merger {
       const QString fieldName = name.section(QLatin1Char(':'), 1);
       auto paragraph = shape.select_node(".//text:p").node();
       if (!paragraph) continue;
-      auto firstSpan = paragraph.child("text:span");
-      const std::string spanStyle = firstSpan.attribute("text:style-name").value();
+      const std::string spanStyle = nameStyle(paragraph);
       while (paragraph.first_child()) paragraph.remove_child(paragraph.first_child());
       auto target = paragraph;
       if (!spanStyle.empty()) {

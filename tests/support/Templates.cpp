@@ -6,10 +6,15 @@ namespace testsupport {
 
 namespace {
 
-QString paragraphs(const QString& text) {
+QString paragraphs(const Box& box) {
   QString xml;
-  for (const QString& line : text.split(QLatin1Char('\n'))) {
-    xml += QStringLiteral("<text:p text:style-name=\"value\">%1</text:p>").arg(line.toHtmlEscaped());
+  for (const QString& line : box.text.split(QLatin1Char('\n'))) {
+    QString content = line.toHtmlEscaped();
+    if (box.nameInItsOwnFormat && line.size() > 2) {
+      content = QStringLiteral("%1<text:span text:style-name=\"bigred\">%2</text:span>%3")
+                    .arg(line.left(1), line.mid(1, line.size() - 2).toHtmlEscaped(), line.right(1));
+    }
+    xml += QStringLiteral("<text:p text:style-name=\"value\">%1</text:p>").arg(content);
   }
   return xml;
 }
@@ -25,7 +30,7 @@ QString frame(const Box& box, int index, const char* anchor) {
       .arg(box.y)
       .arg(box.width)
       .arg(box.height)
-      .arg(paragraphs(box.text));
+      .arg(paragraphs(box));
 }
 
 }  // namespace
@@ -78,6 +83,8 @@ QByteArray certificateTemplate(const std::vector<Box>& boxes, const QString& hea
              "fo:padding=\"0cm\" style:wrap=\"none\" style:run-through=\"foreground\" style:vertical-pos=\"from-top\" "
              "style:vertical-rel=\"page\" style:horizontal-pos=\"from-left\" style:horizontal-rel=\"page\" "
              "draw:fill=\"none\" draw:stroke=\"none\" draw:auto-grow-height=\"false\"/></style:style>"
+             "<style:style style:name=\"bigred\" style:family=\"text\"><style:text-properties fo:font-size=\"22pt\" "
+             "style:font-size-asian=\"22pt\" fo:color=\"#ff0000\"/></style:style>"
              "<style:style style:name=\"value\" style:family=\"paragraph\" style:parent-style-name=\"Standard\">"
              "<style:paragraph-properties fo:text-align=\"center\"/></style:style>"
              "<style:page-layout style:name=\"page\"><style:page-layout-properties fo:page-width=\"21cm\" "

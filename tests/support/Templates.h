@@ -14,6 +14,9 @@ struct Box {
   double y;
   double width = 4.0;
   double height = 1.0;
+  // A placeholder whose name alone is set in 22 pt red, between brackets in the
+  // paragraph's plain 12 pt: 《<span>姓名</span>》, as teachers format a name.
+  bool nameInItsOwnFormat = false;
 };
 
 // How the engine loads the boxes: as text frames, as it loads Word's text boxes, or as
