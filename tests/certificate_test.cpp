@@ -6,7 +6,9 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QRegularExpression>
+#include <QSizeF>
 #include <algorithm>
 #include <map>
 
@@ -237,6 +239,56 @@ TEST_F(CertificateTest, WordMadeBoxesKeepTheirPlacesOnEveryCertificate) {
     for (size_t p = 0; p < pages.size(); ++p) {
       expectSameLayout(templatePages[p % templatePages.size()], pages[p], static_cast<int>(p) + 1);
     }
+  }
+}
+
+// The page sizes of a document, in points, as the engine exports it to PDF.
+std::vector<QSizeF> pageSizesOf(const QString& documentPath, const Workspace& workspace) {
+  const QString pdf = workspace.path(QStringLiteral("sizes.pdf"));
+  QFile::remove(pdf);
+  convertDocument(documentPath, pdf, QStringLiteral("writer_pdf_Export"));
+  auto pdfinfo = [&](const QStringList& arguments) {
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), arguments + QStringList{pdf});
+    info.waitForFinished(60000);
+    return QString::fromUtf8(info.readAllStandardOutput());
+  };
+  static const QRegularExpression count(QStringLiteral(R"(^Pages:\s+(\d+))"), QRegularExpression::MultilineOption);
+  const QString pages = count.match(pdfinfo({})).captured(1);
+  std::vector<QSizeF> sizes;
+  static const QRegularExpression size(QStringLiteral(R"(^Page\s+\d+ size:\s+([\d.]+) x ([\d.]+) pts)"),
+                                       QRegularExpression::MultilineOption);
+  for (const auto& match :
+       size.globalMatch(pdfinfo({QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"), pages}))) {
+    sizes.emplace_back(match.captured(1).toDouble(), match.captured(2).toDouble());
+  }
+  return sizes;
+}
+
+// A certificate and a stub in two sections of their own page sizes: every record
+// starts on the certificate's page, not in the stub's, where the record before ended.
+TEST_F(CertificateTest, EveryRecordStartsInTheTemplatesFirstPageStyle) {
+  writeChangedTemplate({
+      {"</office:automatic-styles>",
+       "<style:page-layout style:name=\"stubpage\"><style:page-layout-properties fo:page-width=\"10cm\" "
+       "fo:page-height=\"21cm\" fo:margin-top=\"1cm\" fo:margin-bottom=\"1cm\" fo:margin-left=\"1cm\" "
+       "fo:margin-right=\"1cm\"/></style:page-layout><style:style style:name=\"stub\" style:family=\"paragraph\" "
+       "style:parent-style-name=\"Standard\" style:master-page-name=\"Stub\"/></office:automatic-styles>"},
+      {"</office:master-styles>",
+       "<style:master-page style:name=\"Stub\" style:page-layout-name=\"stubpage\"/></office:master-styles>"},
+      {"</text:p></office:text>", "</text:p><text:p text:style-name=\"stub\">存根联</text:p></office:text>"},
+  });
+  const auto templateSizes = pageSizesOf(templatePath(), workspace);
+  ASSERT_EQ(templateSizes.size(), 2u);
+  ASSERT_NE(templateSizes[0], templateSizes[1]) << "the two sections have one page size";
+  writeRoster(rosterBook(classesOfSizes({3}), {tick}));
+  const auto outcome = run();
+  ASSERT_FALSE(outcome.message) << outcome.message->text.toStdString();
+  const auto sizes = pageSizesOf(workspace.path(QStringLiteral("out/01.doc")), workspace);
+  ASSERT_EQ(sizes.size(), 6u);
+  for (size_t p = 0; p < sizes.size(); ++p) {
+    EXPECT_NEAR(sizes[p].width(), templateSizes[p % 2].width(), 1.0) << "page " << p + 1;
+    EXPECT_NEAR(sizes[p].height(), templateSizes[p % 2].height(), 1.0) << "page " << p + 1;
   }
 }
 

@@ -199,6 +199,7 @@ class Merger {
     styles_ = root.child("office:styles");
     if (!automaticStyles_)
       automaticStyles_ = root.insert_child_before("office:automatic-styles", root.child("office:body"));
+    firstMasterPage_ = firstMasterPage(root.child("office:master-styles"));
   }
 
   void run(int firstRecord, int lastRecord) {
@@ -382,12 +383,36 @@ class Merger {
     for (auto node : copy.select_nodes(".//*")) visit(node.node());
   }
 
-  // What a record's copy begins with starts a new page: a paragraph or a table by a
-  // style of its own; a section or a list by what it begins with.
-  void breakPageBefore(pugi::xml_node node) {
+  // The paragraph or table the body begins with: that of a section or a list where it
+  // begins with one.
+  static pugi::xml_node firstBlock(pugi::xml_node node) {
     while (named(node, "text:section") || named(node, "text:list") || named(node, "text:list-item")) {
       node = firstElement(node);
     }
+    return node;
+  }
+
+  // The page style the template's first page takes: the one its first paragraph or
+  // table names, else the document's default ("Standard"), else the first there is.
+  std::string firstMasterPage(pugi::xml_node masterStyles) const {
+    for (auto child : body_.children()) {
+      if (child.type() != pugi::node_element || isBodyDeclaration(child)) continue;
+      const auto block = firstBlock(child);
+      const char* attribute = named(block, "table:table") ? "table:style-name" : "text:style-name";
+      const auto style =
+          automaticStyles_.find_child_by_attribute("style:style", "style:name", block.attribute(attribute).value());
+      if (const char* named = style.attribute("style:master-page-name").value(); *named) return named;
+      break;
+    }
+    if (masterStyles.find_child_by_attribute("style:master-page", "style:name", "Standard")) return "Standard";
+    return masterStyles.child("style:master-page").attribute("style:name").value();
+  }
+
+  // What a record's copy begins with starts a new page, in the page style the
+  // template's first page takes, whatever style the record before ended in: a paragraph
+  // or a table by a style of its own; a section or a list by what it begins with.
+  void breakPageBefore(pugi::xml_node node) {
+    node = firstBlock(node);
     if (isParagraph(node)) {
       restyle(node, "text:style-name", "paragraph", "style:paragraph-properties");
     } else if (named(node, "table:table")) {
@@ -430,6 +455,10 @@ class Merger {
     if (!properties) properties = style.prepend_child(propertiesName);
     properties.remove_attribute("fo:break-before");
     properties.append_attribute("fo:break-before") = "page";
+    if (!firstMasterPage_.empty()) {
+      style.remove_attribute("style:master-page-name");
+      style.append_attribute("style:master-page-name") = firstMasterPage_.c_str();
+    }
     return name;
   }
 
@@ -439,6 +468,7 @@ class Merger {
   pugi::xml_node automaticStyles_;
   pugi::xml_node styles_;
   pugi::xml_node firstContent_;
+  std::string firstMasterPage_;
 };
 
 }  // namespace
