@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDataStream>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -289,6 +290,72 @@ TEST_F(CertificateTest, EveryRecordStartsInTheTemplatesFirstPageStyle) {
   for (size_t p = 0; p < sizes.size(); ++p) {
     EXPECT_NEAR(sizes[p].width(), templateSizes[p % 2].width(), 1.0) << "page " << p + 1;
     EXPECT_NEAR(sizes[p].height(), templateSizes[p % 2].height(), 1.0) << "page " << p + 1;
+  }
+}
+
+// A school emblem drawn as a Windows metafile: a blue disc on a page of 1000 units.
+QByteArray metafileEmblem() {
+  QByteArray wmf;
+  QDataStream out(&wmf, QIODevice::WriteOnly);
+  out.setByteOrder(QDataStream::LittleEndian);
+  const quint16 placeable[] = {0xCDD7, 0x9AC6, 0, 0, 0, 1000, 1000, 1440, 0, 0};
+  quint16 checksum = 0;
+  for (quint16 word : placeable) {
+    out << word;
+    checksum ^= word;
+  }
+  out << checksum;
+  const std::vector<std::vector<quint16>> records{
+      {0x020B, 0, 0},                // window origin
+      {0x020C, 1000, 1000},          // window extent
+      {0x02FC, 0, 0x00FF, 0, 0},     // a solid blue brush
+      {0x012D, 0},                   // selected
+      {0x0418, 900, 900, 100, 100},  // the disc
+      {0x0000},                      // end
+  };
+  quint32 words = 9;
+  for (const auto& record : records) words += 2 + static_cast<quint32>(record.size());
+  out << quint16(1) << quint16(9) << quint16(0x0300) << words << quint16(1) << quint32(7) << quint16(0);
+  for (const auto& record : records) {
+    out << quint32(2 + record.size());
+    for (quint16 word : record) out << word;
+  }
+  return wmf;
+}
+
+// The pictures' data of a document, as the engine stores it in flat ODF.
+QStringList picturesOf(const QString& path) {
+  QStringList pictures;
+  static const QRegularExpression data(
+      QStringLiteral("<draw:image[^>]*draw:mime-type=\"([^\"]+)\"[^>]*>\\s*"
+                     "<office:binary-data>([^<]+)</office:binary-data>"));
+  for (const auto& match : data.globalMatch(flatXmlOf(path, QStringLiteral("OpenDocument Text Flat XML")))) {
+    pictures << match.captured(1) + QLatin1Char(' ') + match.captured(2).remove(QRegularExpression("\\s"));
+  }
+  return pictures;
+}
+
+// A vector emblem stays a vector: every certificate carries the picture the template's
+// own load and store keeps, byte for byte, and no bitmap stands in for it.
+TEST_F(CertificateTest, AVectorEmblemStaysTheSamePicture) {
+  const QString emblem = QString::fromLatin1(metafileEmblem().toBase64());
+  writeChangedTemplate({{"<text:p text:style-name=\"Standard\">",
+                         "<text:p text:style-name=\"Standard\"><draw:frame draw:name=\"校徽\" "
+                         "text:anchor-type=\"as-char\" svg:width=\"2cm\" svg:height=\"2cm\"><draw:image>"
+                         "<office:binary-data>" +
+                             emblem + "</office:binary-data></draw:image></draw:frame>"}});
+  const QString stored = workspace.path(QStringLiteral("stored.doc"));
+  convertDocument(templatePath(), stored, QStringLiteral("MS Word 97"));
+  const QStringList kept = picturesOf(stored);
+  ASSERT_FALSE(kept.filter(QStringLiteral("image/x-wmf")).isEmpty()) << kept.join('\n').toStdString().substr(0, 200);
+  writeRoster(rosterBook(classesOfSizes({2}), {tick}));
+  const auto outcome = run();
+  ASSERT_FALSE(outcome.message) << outcome.message->text.toStdString();
+  const QStringList printed = picturesOf(workspace.path(QStringLiteral("out/01.doc")));
+  EXPECT_EQ(printed.filter(QStringLiteral("image/x-wmf")).size(), 2) << "a bitmap stood in for the metafile";
+  ASSERT_EQ(printed.size(), 2 * kept.size()) << "one emblem per certificate";
+  for (const QString& picture : printed) {
+    EXPECT_TRUE(kept.contains(picture)) << picture.left(60).toStdString();
   }
 }
 

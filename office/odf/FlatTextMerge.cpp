@@ -174,6 +174,25 @@ struct FlatTextMerge::Parsed {
   pugi::xml_document document;
 };
 
+namespace {
+
+// A picture the office stored with a bitmap beside it (a WMF or EMF emblem gets a PNG
+// for readers without vector graphics) is the picture alone: handed both, the engine
+// takes the bitmap, and the emblem would print blurred.
+void dropPictureReplacements(pugi::xml_node document) {
+  std::vector<pugi::xml_node> replacements;
+  for (const auto& found : document.select_nodes("//draw:frame[count(draw:image) > 1]")) {
+    bool first = true;
+    for (auto image : found.node().children("draw:image")) {
+      if (!first) replacements.push_back(image);
+      first = false;
+    }
+  }
+  for (auto image : replacements) image.parent().remove_child(image);
+}
+
+}  // namespace
+
 FlatTextMerge::FlatTextMerge(const QByteArray& flatText, int templatePages)
     : parsed_(std::make_unique<Parsed>()), templatePages_(std::max(1, templatePages)) {
   const auto result = parsed_->document.load_buffer(flatText.constData(), static_cast<size_t>(flatText.size()),
@@ -182,6 +201,7 @@ FlatTextMerge::FlatTextMerge(const QByteArray& flatText, int templatePages)
     throw OfficeError(OfficeError::WordProcessorFailed,
                       QStringLiteral("主文档无法读取: %1").arg(qs(result.description())));
   }
+  dropPictureReplacements(parsed_->document);
 }
 
 FlatTextMerge::~FlatTextMerge() = default;
