@@ -172,6 +172,8 @@ RunOutcome generate(const RunInputs& inputs, office::Engine* engine, RunProgress
   // The teacher can mend what these find and press 确定 again: the window stays open.
   if (!engine) return RunOutcome::of(Refusal::beforeOpening(kNoEngineMessage));
   if (auto refusal = checkInputs(inputs, engine->spreadsheet())) return RunOutcome::of(*refusal);
+  engine->removeLeftoversIn(QFileInfo(QFileInfo(inputs.rosterPath).canonicalFilePath()).absolutePath());
+  engine->removeLeftoversIn(inputs.outputFolder);
 
   // Instances that no word processor took end with the run.
   struct HelpersEnd {

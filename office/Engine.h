@@ -20,6 +20,9 @@ class VELLUMKIT_CROSSES_MODULE Engine {
   // The engine may start further instances for them now, in the background, to store
   // the documents on in parallel; those started before end. 0: none are coming.
   virtual void classesComing(int classes) = 0;
+  // Removes from a folder what copies of this program that died while they saved into it
+  // left there.
+  virtual void removeLeftoversIn(const QString& folder) = 0;
   // A word processor for one run, hidden, with the instances started for it.
   virtual std::unique_ptr<WordProcessor> startWordProcessor() = 0;
   // Ends all its office processes at once, so that a call waiting on them returns with

@@ -481,6 +481,30 @@ TEST_F(FaultTest, AnOutputFolderThatFillsUpDuringTheStoreIsToldAsAFullDisk) {
   EXPECT_EQ(entries(place), QStringList{QStringLiteral("filler")});
 }
 
+// Hidden parts that a copy which died between writing a document and renaming it left
+// beside the roster and in the output folder (students' data in them) go at the next
+// run; those of a copy that still runs stay.
+TEST_F(FaultTest, PartsThatDeadCopiesLeftBesideTheRosterAndTheDocumentsGo) {
+  writeFiles({3});
+  QProcess gone;
+  gone.start(QStringLiteral("true"), {});
+  ASSERT_TRUE(gone.waitForFinished());
+  const qint64 deadPid = gone.processId() ? gone.processId() : 4194305;
+  QDir().mkpath(inputs.outputFolder);
+  const QString deadRosterPart = workspace.path(QStringLiteral(".毕业证数据.xls.%1.part").arg(deadPid));
+  const QString deadDocumentPart = inputs.outputFolder + QStringLiteral("/.03.doc.%1.part").arg(deadPid);
+  const QString livePart = inputs.outputFolder + QStringLiteral("/.02.doc.%1.part").arg(getpid());
+  for (const QString& path : {deadRosterPart, deadDocumentPart, livePart}) {
+    QFile part(path);
+    ASSERT_TRUE(part.open(QIODevice::WriteOnly) && part.write("名单") > 0);
+  }
+  const auto outcome = generation::runGeneration(inputs, sharedEngine());
+  EXPECT_FALSE(outcome.message) << message(outcome).toStdString();
+  EXPECT_FALSE(QFile::exists(deadRosterPart));
+  EXPECT_FALSE(QFile::exists(deadDocumentPart));
+  EXPECT_TRUE(QFile::exists(livePart)) << "a part of a copy that runs was removed";
+}
+
 // A program killed in the middle of a merge leaves its work folder, its office's
 // temporary files inside it (a class's certificates among them), and nothing in the
 // machine's /tmp of the office's own; the next start removes what it left.

@@ -122,8 +122,6 @@ void unregisterProcess(pid_t pid) {
   }
 }
 
-bool processGone(qint64 pid) { return pid > 0 && kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH; }
-
 // The paths of the listening sockets a process holds: the pipes an office makes in the
 // temporary folder, which it leaves there when it ends.
 QStringList socketPathsOf(pid_t pid) {
@@ -393,6 +391,8 @@ void Instance::terminate() {
   }
   removePipes(pipes_);
 }
+
+bool processGone(qint64 pid) { return pid > 0 && kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH; }
 
 void Instance::removeLeftoversOfDeadCopies() {
   static const QRegularExpression owned(QStringLiteral("^vellumkit-(\\d+)-"));

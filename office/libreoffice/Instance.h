@@ -117,4 +117,7 @@ inline constexpr std::chrono::milliseconds kOpenOrSave = 120s;
 inline std::chrono::milliseconds classDocument(int records) { return 60s + records * 200ms; }
 }  // namespace bounds
 
+// Whether no process of that id runs any more.
+bool processGone(qint64 pid);
+
 }  // namespace office::lo

@@ -6,6 +6,7 @@
 #include "office/libreoffice/Instance.h"
 #include "office/libreoffice/InstancePool.h"
 #include "office/libreoffice/LoSpreadsheet.h"
+#include "office/libreoffice/SafeStore.h"
 
 namespace office::lo {
 
@@ -18,6 +19,7 @@ class LoEngine : public Engine {
 
   Spreadsheet& spreadsheet() override { return spreadsheet_; }
   void classesComing(int classes) override;
+  void removeLeftoversIn(const QString& folder) override { removePartsOfDeadCopies(folder); }
   // At most this many instances store a run's documents, the run's own among them.
   void setInstanceLimit(int most) { instanceLimit_ = most; }
   std::unique_ptr<WordProcessor> startWordProcessor() override;

@@ -3,9 +3,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <cerrno>
 #include <com/sun/star/frame/XModel.hpp>
@@ -60,8 +62,9 @@ void replaceKeepingOwner(const QString& stored, const QString& what, const QFile
   const QByteArray path = QFile::encodeName(target.filePath());
   struct stat old {};
   const bool existed = ::stat(path.constData(), &old) == 0;
-  const QString partial =
-      target.absoluteDir().filePath(QStringLiteral(".") + target.fileName() + QStringLiteral(".part"));
+  // The process id in the name tells, at a later start, a part that a dead copy left.
+  const QString partial = target.absoluteDir().filePath(
+      QStringLiteral(".%1.%2.part").arg(target.fileName()).arg(QCoreApplication::applicationPid()));
   QString failure = writeVerified(partial, fresh, QIODevice::WriteOnly | QIODevice::Truncate);
   const QByteArray partialPath = QFile::encodeName(partial);
   bool inPlace = false;
@@ -110,6 +113,15 @@ void storeReplacing(const Instance& instance, const Reference<css::lang::XCompon
                      properties({property("FilterName", Any(toUno(filterName))), property("Overwrite", Any(true))}));
   });
   replaceKeepingOwner(stored, what, target);
+}
+
+void removePartsOfDeadCopies(const QString& folder) {
+  static const QRegularExpression part(QStringLiteral("^\\..+\\.(\\d+)\\.part$"));
+  const QDir dir(folder);
+  for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden)) {
+    const auto match = part.match(name);
+    if (match.hasMatch() && processGone(match.captured(1).toLongLong())) QFile::remove(dir.filePath(name));
+  }
 }
 
 QString loadFilterOf(const Instance& instance, const Reference<css::lang::XComponent>& document) {

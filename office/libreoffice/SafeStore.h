@@ -19,6 +19,10 @@ namespace office::lo {
 void storeReplacing(const Instance& instance, const Reference<css::lang::XComponent>& document, const QString& path,
                     const QString& filterName, std::chrono::milliseconds limit);
 
+// Removes what stores of copies of this program that died between writing a document
+// and renaming it left in a folder: their hidden parts, the students' data in them.
+void removePartsOfDeadCopies(const QString& folder);
+
 // The filter the document was loaded with ("MS Excel 97").
 QString loadFilterOf(const Instance& instance, const Reference<css::lang::XComponent>& document);
 // Whether the engine could only open the file as text, as it does anything it cannot
