@@ -65,17 +65,18 @@ class RosterPhase {
     // it would replace the teacher's roster.
     if (lastRow < roster::kFirstStudentRow) return abort(emptyRosterMessage());
     if (auto refusal = checkRosterLayout(sheets.students, lastRow)) return abort(*refusal);
+    QStringList fieldNames = fieldNamesOf(sheets.students);
     if (placeholders_) {
-      if (auto refusal = checkPlaceholdersMatch(*placeholders_, fieldNamesOf(sheets.students), inputs_.templatePath)) {
+      if (auto refusal = checkPlaceholdersMatch(*placeholders_, fieldNames, inputs_.templatePath))
         return abort(*refusal);
-      }
     }
     const bool prepared =
         !sheets.students.value(roster::cell(roster::kMarkerColumn, roster::kMarkerRow)).toText().trimmed().isEmpty();
     if (auto refusal = prepareStudents(sheets.students, lastRow, prepared)) return abort(*refusal);
     const auto starts = classStarts(sheets.students, lastRow);
     if (auto refusal = checkClassCount(starts)) return abort(*refusal);
-    PrintedSelection printed = preparePrintSheet(sheets, lastRow, starts, ticks);
+    // The headers stay in row 1 through the sort: read once, above.
+    PrintedSelection printed = preparePrintSheet(sheets, lastRow, starts, ticks, std::move(fieldNames));
     if (fingerprintOf(inputs_.rosterPath) != read) return abort(changedMeanwhileRefusal());
     if (auto refusal =
             backUpRoster(inputs_.rosterPath, inputs_.backupFolder, QDateTime::currentDateTime(), !prepared)) {
@@ -182,8 +183,6 @@ RunOutcome generate(const RunInputs& inputs, office::Engine* engine, RunProgress
   } helpersEnd{*engine};
   try {
     if (progress) emit progress->advanced(kRosterStep, 0, 1);
-    // The further instances start while the roster is prepared: their start-up then
-    // costs the run nothing.
     // The template is read before the roster is opened: one with nothing to merge is
     // refused while the roster is untouched. The word processor ends with the run.
     auto word = engine->startWordProcessor();
@@ -192,6 +191,8 @@ RunOutcome generate(const RunInputs& inputs, office::Engine* engine, RunProgress
     office::MainDocument& document = word->newDocument(inputs.templatePath);
     const auto placeholders = templatePlaceholders(document, inputs.templatePath);
     if (auto* refusal = std::get_if<Refusal>(&placeholders)) return RunOutcome::of(*refusal);
+    // The further instances start while the roster is prepared: their start-up then
+    // costs the run nothing.
     auto result = prepareRoster(
         inputs, engine->spreadsheet(), [&](int classes) { engine->classesComing(classes); },
         &std::get<QStringList>(placeholders));

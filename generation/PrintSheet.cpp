@@ -60,9 +60,9 @@ Check checkClassCount(const std::vector<int>& starts) {
 }
 
 PrintedSelection preparePrintSheet(RosterSheets& sheets, int lastRow, const std::vector<int>& starts,
-                                   const Ticks& ticks) {
+                                   const Ticks& ticks, QStringList fieldNames) {
   PrintedSelection result;
-  result.fieldNames = fieldNamesOf(sheets.students);
+  result.fieldNames = std::move(fieldNames);
   sheets.print.clearContents();
   office::CellRow header;
   for (int c = 0; c < roster::kMergeColumns; ++c) header.push_back(office::CellValue::ofText(result.fieldNames[c]));

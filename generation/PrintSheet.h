@@ -39,10 +39,11 @@ int tickedCount(const Ticks& ticks);
 // Refuses a roster whose classes cannot all be named by two-digit documents.
 Check checkClassCount(const std::vector<int>& starts);
 
-// Rebuilds "打印" from the classes ticked on "统计表": the header row, then the ticked
-// classes' rows of "附件", columns A to I, as values, without gaps.
+// Rebuilds "打印" from the classes ticked on "统计表": the header row (the first nine
+// fieldNames, as fieldNamesOf reads them), then the ticked classes' rows of "附件",
+// columns A to I, as values, without gaps.
 PrintedSelection preparePrintSheet(RosterSheets& sheets, int lastRow, const std::vector<int>& starts,
-                                   const Ticks& ticks);
+                                   const Ticks& ticks, QStringList fieldNames);
 
 // Record range of the j-th printed class (1-based): records first to last of "打印".
 struct RecordRange {

@@ -86,27 +86,16 @@ class LoWorksheet : public Worksheet {
 
   int lastFilledRow(int column) const override {
     return calc(instance_, what("最后一行"), [&] {
-      auto range = sheet_->getCellRangeByPosition(column - 1, 0, column - 1, rowCount() - 1);
-      Reference<css::sheet::XCellRangesQuery> query(range, UNO_QUERY_THROW);
-      int last = 1;
-      for (const auto& address : query->queryContentCells(kContentFlags)->getRangeAddresses()) {
-        last = std::max(last, static_cast<int>(address.EndRow) + 1);
-      }
-      return last;
+      return furthestContent(sheet_->getCellRangeByPosition(column - 1, 0, column - 1, rowCount() - 1),
+                             &css::table::CellRangeAddress::EndRow);
     });
   }
 
   int lastFilledColumn() const override {
     // Cells that hold something, not those only formatted: a teacher's borders may run
     // to the sheet's last column.
-    return calc(instance_, what("最后一列"), [&] {
-      Reference<css::sheet::XCellRangesQuery> query(sheet_, UNO_QUERY_THROW);
-      int last = 1;
-      for (const auto& address : query->queryContentCells(kContentFlags)->getRangeAddresses()) {
-        last = std::max(last, static_cast<int>(address.EndColumn) + 1);
-      }
-      return last;
-    });
+    return calc(instance_, what("最后一列"),
+                [&] { return furthestContent(sheet_, &css::table::CellRangeAddress::EndColumn); });
   }
 
   bool hasMergedCells(const QString& address) const override {
@@ -160,7 +149,10 @@ class LoWorksheet : public Worksheet {
 
   CellBlock usedArea() const {
     const QString address = calc(instance_, what("使用区域"), [&] {
-      const auto area = usedAreaAddress();
+      Reference<css::sheet::XUsedAreaCursor> cursor(sheet_->createCursor(), UNO_QUERY_THROW);
+      cursor->gotoStartOfUsedArea(false);
+      cursor->gotoEndOfUsedArea(true);
+      const auto area = Reference<css::sheet::XCellRangeAddressable>(cursor, UNO_QUERY_THROW)->getRangeAddress();
       return QStringLiteral("A1:%1%2").arg(columnName(area.EndColumn)).arg(area.EndRow + 1);
     });
     return values(address);
@@ -191,11 +183,17 @@ class LoWorksheet : public Worksheet {
   }
 
  private:
-  css::table::CellRangeAddress usedAreaAddress() const {
-    Reference<css::sheet::XUsedAreaCursor> cursor(sheet_->createCursor(), UNO_QUERY_THROW);
-    cursor->gotoStartOfUsedArea(false);
-    cursor->gotoEndOfUsedArea(true);
-    return Reference<css::sheet::XCellRangeAddressable>(cursor, UNO_QUERY_THROW)->getRangeAddress();
+  // The furthest row or column (1-based, by the address's end) of the cells in a range
+  // that hold something; 1 when none does.
+  template <typename Range>
+  static int furthestContent(const Range& range, sal_Int32 css::table::CellRangeAddress::*end) {
+    int last = 1;
+    for (const auto& address : Reference<css::sheet::XCellRangesQuery>(range, UNO_QUERY_THROW)
+                                   ->queryContentCells(kContentFlags)
+                                   ->getRangeAddresses()) {
+      last = std::max(last, static_cast<int>(address.*end) + 1);
+    }
+    return last;
   }
 
   QString what(const QString& detail) const { return QStringLiteral("%1 的工作表“%2” %3").arg(file_, name_, detail); }
