@@ -2,17 +2,18 @@
 
 namespace generation {
 
-QString documentPath(const QString& outputFolder, const QString& documentName) {
+QString documentPath(const QString& outputFolder, const QString& documentName, const QString& suffix) {
   // Joined as it stands: a folder that ends in "/" gives a doubled separator.
-  return outputFolder + QLatin1Char('/') + documentName + QStringLiteral(".doc");
+  return outputFolder + QLatin1Char('/') + documentName + suffix;
 }
 
 void mergeClasses(office::MainDocument& document, const PrintedSelection& printed, const QString& outputFolder,
-                  RunProgress* progress) {
+                  const QString& pdfFolder, RunProgress* progress) {
   std::vector<office::MainDocument::MergeJob> jobs;
   for (int j = 1; j <= printed.printedClassCount; ++j) {
     const RecordRange range = recordRange(printed.printedClasses, j);
-    jobs.push_back({range.first, range.last, documentPath(outputFolder, range.documentName)});
+    const QString pdf = pdfFolder.isEmpty() ? QString() : documentPath(pdfFolder, range.documentName, ".pdf");
+    jobs.push_back({range.first, range.last, documentPath(outputFolder, range.documentName), pdf});
   }
   const int total = printed.printedRecordCount;
   office::MainDocument::MergeProgress report;

@@ -4,9 +4,11 @@
 #include <functional>
 #include <optional>
 #include <variant>
+#include <vector>
 
 #include "generation/PrintSheet.h"
 #include "generation/Refusal.h"
+#include "generation/RosterPreparation.h"
 #include "generation/RunInputs.h"
 #include "generation/RunProgress.h"
 #include "office/Engine.h"
@@ -19,6 +21,10 @@ namespace generation {
 struct RunOutcome {
   bool closesWindow = false;
   std::optional<Refusal> message;
+  // The message tells of a failure of the office or of the program, not of the files.
+  bool failed = false;
+  // The documents the run wrote, once it has written them all.
+  std::vector<ClassDocument> documents = {};
 
   static RunOutcome of(Refusal refusal) {
     const bool closes = refusal.window == Refusal::Window::Closes;
@@ -33,18 +39,6 @@ inline const QString kTemplateStep = QStringLiteral("正在准备证书模板…
 inline const QString kMissingFilesMessage = QStringLiteral("模板或名单文件缺失,请联系作者!");
 inline const QString kNoEngineMessage = QStringLiteral("办公软件没有启动,无法生成,请关闭程序后重试!");
 inline const QString kInternalErrorMessage = QStringLiteral("运行时错误 '51':\n\n程序内部错误,请关闭程序后重试!");
-
-// The roster half of a run: the workbook opened, prepared on first use, "打印" rebuilt
-// and the workbook saved in place. A refused roster is closed unsaved and its message
-// returned instead. Engine failures come out as OfficeError, the workbook closed
-// unsaved.
-// classesComing, if given, hears how many classes are ticked as soon as that is read,
-// before the roster is prepared. placeholders, if given, are the template's: a roster
-// none of whose headers they name is refused before it is changed.
-using RosterResult = std::variant<PrintedSelection, Refusal>;
-RosterResult prepareRoster(const RunInputs& inputs, office::Spreadsheet& spreadsheet,
-                           const std::function<void(int classes)>& classesComing = {},
-                           const QStringList* placeholders = nullptr);
 
 // One press of 确定: input checks, the roster prepared and saved in place, then the
 // certificates. engine may be null when the office could not be started; progress,

@@ -59,8 +59,17 @@ Check checkRoster(const QString& rosterPath, const office::Spreadsheet& spreadsh
   return std::nullopt;
 }
 
-Check checkOutputFolder(const QString& folder) {
-  if (!QDir().mkpath(folder)) {
+// The folder itself, or the nearest folder above it that is there.
+QString nearestExisting(const QString& folder) {
+  QDir dir(QDir::cleanPath(QDir(folder).absolutePath()));
+  while (!dir.exists() && !dir.isRoot()) dir.setPath(QDir::cleanPath(dir.absolutePath() + QStringLiteral("/..")));
+  return dir.absolutePath();
+}
+
+Check checkOutputFolder(const QString& given, OutputFolder output) {
+  // Inspected, a folder not there yet is judged by the one it would be made in.
+  const QString folder = output == OutputFolder::Made ? given : nearestExisting(given);
+  if (output == OutputFolder::Made && !QDir().mkpath(folder)) {
     return Refusal::beforeOpening(QStringLiteral("无法建立保存位置 %1。请选择其他文件夹后重试!").arg(shown(folder)));
   }
   if (!writable(folder)) {
@@ -78,13 +87,14 @@ Check checkOutputFolder(const QString& folder) {
 
 bool writable(const QString& path) { return access(QFile::encodeName(path).constData(), W_OK) == 0; }
 
-Check checkInputs(const RunInputs& inputs, const office::Spreadsheet& spreadsheet) {
+Check checkInputs(const RunInputs& inputs, const office::Spreadsheet& spreadsheet, OutputFolder output) {
   if (auto refusal = checkRoster(inputs.rosterPath, spreadsheet)) return refusal;
   if (!readable(inputs.templatePath)) {
     return Refusal::beforeOpening(
         QStringLiteral("证书模板 %1 无法读取。请检查它的权限后重试!").arg(shown(inputs.templatePath)));
   }
-  return checkOutputFolder(inputs.outputFolder);
+  if (output == OutputFolder::Inspected && inputs.outputFolder.isEmpty()) return std::nullopt;
+  return checkOutputFolder(inputs.outputFolder, output);
 }
 
 }  // namespace generation

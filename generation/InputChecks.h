@@ -12,8 +12,11 @@ namespace generation {
 // folder writable (the save renames into that folder) with room for a copy, the roster
 // held open by no office (a lock an office that is gone left behind is removed), the
 // template readable, and the output folder there (it is made when missing), writable
-// and with room. Returns what to tell the teacher when one of them fails.
-Check checkInputs(const RunInputs& inputs, const office::Spreadsheet& spreadsheet);
+// and with room. Returns what to tell the teacher when one of them fails. An output
+// folder only inspected is not made: a missing one must be makeable.
+enum class OutputFolder { Made, Inspected };
+Check checkInputs(const RunInputs& inputs, const office::Spreadsheet& spreadsheet,
+                  OutputFolder output = OutputFolder::Made);
 
 // Whether this process may write to path: access() rather than the permission bits, for
 // it knows read-only mounts, and root.

@@ -94,4 +94,13 @@ RecordRange recordRange(const QStringList& printedClasses, int j) {
   return {printedClasses.at(j).left(2), countOf(printedClasses.at(j - 1)) + 1, countOf(printedClasses.at(j))};
 }
 
+std::vector<ClassDocument> classDocuments(const PrintedSelection& printed) {
+  std::vector<ClassDocument> documents;
+  for (int j = 1; j <= printed.printedClassCount; ++j) {
+    const RecordRange range = recordRange(printed.printedClasses, j);
+    documents.push_back({range.documentName, range.last - range.first + 1});
+  }
+  return documents;
+}
+
 }  // namespace generation

@@ -53,4 +53,11 @@ struct RecordRange {
 };
 RecordRange recordRange(const QStringList& printedClasses, int j);
 
+// The documents a print selection makes, in order: "01" with its record count.
+struct ClassDocument {
+  QString name;
+  int records = 0;
+};
+std::vector<ClassDocument> classDocuments(const PrintedSelection& printed);
+
 }  // namespace generation

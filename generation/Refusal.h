@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <optional>
+#include <vector>
 
 namespace generation {
 
@@ -25,5 +26,17 @@ struct Refusal {
 
 // What every check returns.
 using Check = std::optional<Refusal>;
+
+// What the checks of several kinds of fault find, one refusal per kind found, in the
+// order they look: a run refuses with the first; a check of the files lists them all.
+using Findings = std::vector<Refusal>;
+
+inline void note(Findings& found, Check check) {
+  if (check) found.push_back(std::move(*check));
+}
+
+inline void note(Findings& found, Findings more) {
+  for (Refusal& refusal : more) found.push_back(std::move(refusal));
+}
 
 }  // namespace generation

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QStandardPaths>
 
 namespace generation {
 
@@ -22,6 +23,10 @@ void removeOldBackups(const QDir& folder) {
 }
 
 }  // namespace
+
+QString rosterBackupFolder() {
+  return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/backups");
+}
 
 Check backUpRoster(const QString& rosterPath, const QString& backupFolder, const QDateTime& now,
                    bool beforeFirstPreparation) {

@@ -18,6 +18,9 @@ constexpr int kKeptBackups = 30;
 // kept. The backups hold students' identity numbers: the folder is its owner's alone
 // (0700), and so is each backup (0600). Returns the refusal when the copy cannot be
 // made.
+// ~/.local/share/Vellumkit/backups, the folder of every front end's backups.
+QString rosterBackupFolder();
+
 Check backUpRoster(const QString& rosterPath, const QString& backupFolder, const QDateTime& now,
                    bool beforeFirstPreparation = false);
 

@@ -129,14 +129,15 @@ Check checkMergedCells(const office::Worksheet& students, int lastUsed) {
 
 }  // namespace
 
-Check checkRosterLayout(const office::Worksheet& students, int lastRow) {
+Findings checkRosterLayout(const office::Worksheet& students, int lastRow) {
+  Findings found;
   const int lastUsed = lastUsedRow(students, lastRow);
-  if (auto refusal = checkMergedCells(students, lastUsed)) return refusal;
+  note(found, checkMergedCells(students, lastUsed));
   const auto errors = students.rowsWithErrors(
       roster::block(roster::kClassColumn, roster::kLastSortedColumn, roster::kFirstStudentRow, lastUsed));
   if (!errors.empty()) {
-    return Refusal{namedRows(students, errors, false) +
-                   QStringLiteral("的A至E列有错误值(如 #N/A、#REF!),无法打印。请改正这些单元格的公式或内容后重试!")};
+    found.push_back({namedRows(students, errors, false) +
+                     QStringLiteral("的A至E列有错误值(如 #N/A、#REF!),无法打印。请改正这些单元格的公式或内容后重试!")});
   }
   const office::CellBlock table = students.values(sortedBlock(lastUsed));
   std::vector<int> empty;
@@ -146,14 +147,14 @@ Check checkRosterLayout(const office::Worksheet& students, int lastRow) {
     if (row > lastRow && !emptyRow(table.at(index(row)))) below.push_back(row);
   }
   if (!empty.empty()) {
-    return Refusal{QStringLiteral("“附件”表的") + namedRows(students, empty, false) +
-                   QStringLiteral("是空行(A至E列都没有内容),空行下面的学生会被当作另一个班级。请删除空行后重试!")};
+    found.push_back({QStringLiteral("“附件”表的") + namedRows(students, empty, false) +
+                     QStringLiteral("是空行(A至E列都没有内容),空行下面的学生会被当作另一个班级。请删除空行后重试!")});
   }
   if (!below.empty()) {
-    return Refusal{namedRows(students, below) +
-                   QStringLiteral("没有班级编号(A列是空的),这些学生不会被打印。请填写班级编号,或删除这些行后重试!")};
+    found.push_back({namedRows(students, below) +
+                     QStringLiteral("没有班级编号(A列是空的),这些学生不会被打印。请填写班级编号,或删除这些行后重试!")});
   }
-  return std::nullopt;
+  return found;
 }
 
 Check checkIdKinds(const office::Worksheet& students, RowSpan span) {
@@ -183,21 +184,22 @@ Refusal badIdRefusal(const office::Worksheet& students, const std::vector<int>& 
   return {namedRows(students, rows) + QStringLiteral("身份证号码有误,无法转换出生日期和性别,请先检查!")};
 }
 
-Check checkIdNumbers(const office::Worksheet& students, RowSpan span) {
+Findings checkIdNumbers(const office::Worksheet& students, RowSpan span) {
   auto rowsWith = [&](IdProblem problem) {
     return idRowsWhere(students, span,
                        [&](const office::CellValue& id) { return !id.isText() || idProblem(id.text) == problem; });
   };
-  if (const auto rows = rowsWith(IdProblem::Form); !rows.empty()) return badIdRefusal(students, rows);
+  Findings found;
+  if (const auto rows = rowsWith(IdProblem::Form); !rows.empty()) found.push_back(badIdRefusal(students, rows));
   if (const auto rows = rowsWith(IdProblem::BirthDate); !rows.empty()) {
-    return Refusal{namedRows(students, rows) +
-                   QStringLiteral("身份证号码中的出生日期(第7至14位)不是真实的日期,可能输错了数字。请核对后重试!")};
+    found.push_back({namedRows(students, rows) +
+                     QStringLiteral("身份证号码中的出生日期(第7至14位)不是真实的日期,可能输错了数字。请核对后重试!")});
   }
   if (const auto rows = rowsWith(IdProblem::CheckCharacter); !rows.empty()) {
-    return Refusal{namedRows(students, rows) +
-                   QStringLiteral("身份证号码的校验码(第18位)与前17位对不上,可能输错或颠倒了数字。请核对后重试!")};
+    found.push_back({namedRows(students, rows) +
+                     QStringLiteral("身份证号码的校验码(第18位)与前17位对不上,可能输错或颠倒了数字。请核对后重试!")});
   }
-  return std::nullopt;
+  return found;
 }
 
 namespace {
@@ -282,15 +284,17 @@ Check checkClassNumbers(office::Worksheet& students, int lastRow, const office::
   return checkClassRuns(classes, sorted, inFile);
 }
 
-Check checkRoster(office::Worksheet& students, int lastRow) {
+Findings checkRoster(office::Worksheet& students, int lastRow) {
   const RowSpan all{roster::kFirstStudentRow, lastRow};
-  if (auto refusal = checkIdKinds(students, all)) return refusal;
+  Findings found;
+  note(found, checkIdKinds(students, all));
   normaliseIdNumbers(students, all);
-  if (auto refusal = checkIdNumbers(students, all)) return refusal;
-  if (auto refusal = checkSortKeys(students, lastRow)) return refusal;
+  note(found, checkIdNumbers(students, all));
+  note(found, checkSortKeys(students, lastRow));
   const office::CellBlock inFile = students.values(sortedBlock(lastRow));
   sortStudents(students, lastRow);
-  return checkClassNumbers(students, lastRow, inFile);
+  note(found, checkClassNumbers(students, lastRow, inFile));
+  return found;
 }
 
 Check checkHeaderRow(const office::Worksheet& students) {
@@ -319,18 +323,21 @@ std::vector<RowSpan> addedStudents(const office::Worksheet& students, int lastRo
   return spans;
 }
 
-Check checkPreparedRoster(office::Worksheet& students, int lastRow, const std::vector<RowSpan>& added) {
+Findings checkPreparedRoster(office::Worksheet& students, int lastRow, const std::vector<RowSpan>& added) {
   const office::CellBlock inFile = students.values(sortedBlock(lastRow));
+  Findings found;
   if (added.empty()) {
-    return checkClassRuns(students.values(roster::range(roster::kClassColumn, roster::kFirstStudentRow, lastRow)),
-                          inFile, inFile);
+    note(found, checkClassRuns(students.values(roster::range(roster::kClassColumn, roster::kFirstStudentRow, lastRow)),
+                               inFile, inFile));
+    return found;
   }
   for (const RowSpan& span : added) {
-    if (auto refusal = checkIdKinds(students, span)) return refusal;
+    note(found, checkIdKinds(students, span));
     normaliseIdNumbers(students, span);
-    if (auto refusal = checkIdNumbers(students, span)) return refusal;
+    note(found, checkIdNumbers(students, span));
   }
-  return checkClassNumbers(students, lastRow, inFile);
+  note(found, checkClassNumbers(students, lastRow, inFile));
+  return found;
 }
 
 }  // namespace generation

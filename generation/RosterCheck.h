@@ -18,7 +18,7 @@ struct RowSpan {
 // cells in columns A to E (nor in the header row), no error values there, no empty row
 // among the students, and no filled row below the last class number, which no class
 // would take. Rows are named as they stand in the file.
-Check checkRosterLayout(const office::Worksheet& students, int lastRow);
+Findings checkRosterLayout(const office::Worksheet& students, int lastRow);
 
 // The first steps of preparing a new roster, on sheet "附件", rows 2 to lastRow: the
 // identity numbers cleaned, cut to their last 18 characters and checked, the sort keys
@@ -26,8 +26,9 @@ Check checkRosterLayout(const office::Worksheet& students, int lastRow);
 // empty one), the class numbers checked and single strays repaired, and each class
 // found in one run of rows. Returns the refusal, or nothing when the roster passes.
 // Every message names rows as they stand in the file, which the sort never reaches
-// when the roster is refused.
-Check checkRoster(office::Worksheet& students, int lastRow);
+// when the roster is refused. A fault of one kind does not stop the steps after it, so
+// that the findings name every kind.
+Findings checkRoster(office::Worksheet& students, int lastRow);
 
 // On a prepared roster (I2 filled): row 2 must be a student, not a header row moved
 // down by a title row above it.
@@ -38,7 +39,7 @@ std::vector<RowSpan> addedStudents(const office::Worksheet& students, int lastRo
 // A prepared roster: the added students' identity numbers cleaned, cut and checked,
 // and then the class numbers of the whole roster checked as on a new one, without a
 // sort; with no student added, only that each class stands in one run of rows.
-Check checkPreparedRoster(office::Worksheet& students, int lastRow, const std::vector<RowSpan>& added);
+Findings checkPreparedRoster(office::Worksheet& students, int lastRow, const std::vector<RowSpan>& added);
 
 // The steps one by one.
 // Refuses identity numbers stored as numbers: the engine keeps 15 significant digits
@@ -47,7 +48,7 @@ Check checkIdKinds(const office::Worksheet& students, RowSpan rows);
 void normaliseIdNumbers(office::Worksheet& students, RowSpan rows);
 // Refuses identity numbers that are not such numbers, or whose birth date or check
 // character is wrong, a message for each kind of fault.
-Check checkIdNumbers(const office::Worksheet& students, RowSpan rows);
+Findings checkIdNumbers(const office::Worksheet& students, RowSpan rows);
 // The refusal of identity numbers that do not convert: the first rows named with the
 // students' names, and the count.
 Refusal badIdRefusal(const office::Worksheet& students, const std::vector<int>& rows);

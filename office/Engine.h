@@ -20,6 +20,10 @@ class VELLUMKIT_CROSSES_MODULE Engine {
   // The engine may start further instances for them now, in the background, to store
   // the documents on in parallel; those started before end. 0: none are coming.
   virtual void classesComing(int classes) = 0;
+  // From now on the further instances stay from one run to the next until the engine
+  // ends, and a run that needs no more than are up uses them as they stand: for a
+  // program that makes many runs in a row.
+  virtual void keepInstancesBetweenRuns() = 0;
   // Removes from a folder what copies of this program that died while they saved into it
   // left there.
   virtual void removeLeftoversIn(const QString& folder) = 0;

@@ -34,7 +34,8 @@ class VELLUMKIT_CROSSES_MODULE MainDocument {
 
   // One document per job: a copy of the document per record from first to last
   // (1-based, inclusive), each field showing that record's value and a field left empty
-  // leaving no empty line, saved under exactly the job's name as a Word 97 document. The
+  // leaving no empty line, saved under exactly the job's name as a Word 97 document,
+  // and when the job names a PDF, exported there too, page for page as laid out. The
   // jobs may be done in parallel, in any order; progress hears, on the calling thread,
   // of the records done and the documents in work. A failed save leaves no file of that
   // name behind and costs that job alone: the others are done, and then the earliest
@@ -43,6 +44,7 @@ class VELLUMKIT_CROSSES_MODULE MainDocument {
     int firstRecord;
     int lastRecord;
     QString path;
+    QString pdfPath = {};
   };
   using MergeProgress = std::function<void(int recordsDone, const QStringList& inWork)>;
   virtual void mergeToFiles(const std::vector<MergeJob>& jobs, const MergeProgress& progress = {}) = 0;

@@ -6,8 +6,8 @@
 #include <QLineEdit>
 #include <QProgressDialog>
 #include <QPushButton>
-#include <QStandardPaths>
 
+#include "generation/RosterBackup.h"
 #include "generation/RunLog.h"
 #include "shell/AboutForm.h"
 #include "shell/Artwork.h"
@@ -40,10 +40,6 @@ Control* make(QWidget* parent, const char* name, const QString& caption, const Q
 
 }  // namespace
 
-QString rosterBackupFolder() {
-  return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/backups");
-}
-
 Form1::Form1(office::Engine* engine, FolderPicker picker, QWidget* parent)
     : FixedWindow(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                               Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint),
@@ -75,7 +71,7 @@ void Form1::buildControls() {
   cmdCreate = make<QPushButton>(this, "cmdCreate", QStringLiteral("确定"), button, 2400, 2280, 735, 375);
   cmdCancel = make<QPushButton>(this, "cmdCancel", QStringLiteral("取消"), button, 3360, 2280, 735, 375);
   Label3 = make<QLabel>(this, "Label3", QStringLiteral("学校编号："), text, 240, 1920, 975, 375);
-  Text3 = make<QLineEdit>(this, "Text3", QStringLiteral("1360827"), text, 600, 2280, 1455, 375);
+  Text3 = make<QLineEdit>(this, "Text3", generation::kDefaultSchoolNumber, text, 600, 2280, 1455, 375);
   cmdAbout = make<QPushButton>(this, "cmdAbout", QStringLiteral("关于"), button, 4320, 2280, 735, 375);
 
   Text1->setReadOnly(true);
@@ -134,8 +130,13 @@ void Form1::Command2_Click() {
 
 void Form1::cmdCreate_Click() {
   FolderPaths[1] = Text2->text();
-  const generation::RunInputs inputs{FilePaths[0], FilePaths[1],         FolderPaths[1],      Text3->text(),
-                                     DayNumerals,  QDate::currentDate(), rosterBackupFolder()};
+  const generation::RunInputs inputs{FilePaths[0],
+                                     FilePaths[1],
+                                     FolderPaths[1],
+                                     Text3->text(),
+                                     DayNumerals,
+                                     QDate::currentDate(),
+                                     generation::rosterBackupFolder()};
   QApplication::setOverrideCursor(Qt::WaitCursor);
   generation::RunProgress progress;
   QProgressDialog dialog(this);

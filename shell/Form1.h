@@ -14,9 +14,6 @@ class QPushButton;
 
 namespace shell {
 
-// Where each run copies the roster before saving over it: the user's data folder.
-QString rosterBackupFolder();
-
 // The main window: the template-and-roster folder, the output folder, the school
 // number, and 确定 that starts a generation.
 class Form1 : public FixedWindow {

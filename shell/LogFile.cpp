@@ -18,6 +18,11 @@ QString& logPath() {
   return path;
 }
 
+Echo& echoed() {
+  static Echo echo = Echo::StandardError;
+  return echo;
+}
+
 const char* levelName(QtMsgType type) {
   switch (type) {
     case QtDebugMsg:
@@ -38,7 +43,7 @@ void writeMessage(QtMsgType type, const QMessageLogContext& context, const QStri
   static std::mutex mutex;
   std::lock_guard lock(mutex);
   const QByteArray text = message.toUtf8();
-  std::fprintf(stderr, "vellumkit: %s\n", text.constData());
+  if (echoed() == Echo::StandardError) std::fprintf(stderr, "vellumkit: %s\n", text.constData());
   QFile log(logPath());
   if (!logPath().isEmpty() && log.open(QIODevice::Append | QIODevice::Text)) {
     log.write(QStringLiteral("%1 [%2] %3: ")
@@ -58,7 +63,7 @@ QString logFilePath() {
   return state + QStringLiteral("/Vellumkit/vellumkit.log");
 }
 
-void startLogFile(const QString& path) {
+void startLogFile(const QString& path, Echo echo) {
   // The log holds what the teacher's messages said: readable by its owner alone.
   QDir().mkpath(QFileInfo(path).path());
   if (QFileInfo(path).size() > kRotateBytes) {
@@ -68,6 +73,7 @@ void startLogFile(const QString& path) {
   QFile log(path);
   if (log.open(QIODevice::Append)) log.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
   logPath() = path;
+  echoed() = echo;
   qInstallMessageHandler(writeMessage);
 }
 

@@ -1,5 +1,6 @@
-// Rosters and templates as teachers really keep them, run as the 确定 button runs them:
-// what the teacher is told, and what the files hold afterwards.
+// Rosters and templates as teachers really keep them, run as the 确定 button runs them
+// and as the batch program runs and checks them: what the teacher is told, and what the
+// files hold afterwards.
 
 #include <QDir>
 #include <QFile>
@@ -7,7 +8,9 @@
 
 #include "generation/GenerationRun.h"
 #include "generation/RosterBackup.h"
+#include "generation/RunCheck.h"
 #include "tests/glue/Glue.h"
+#include "tests/support/BatchProgram.h"
 #include "tests/support/Pdf.h"
 #include "tests/support/Rosters.h"
 #include "tests/support/Templates.h"
@@ -38,6 +41,21 @@ class TeacherFilesTest : public testing::Test {
   }
 
   generation::RunOutcome run() { return generation::runGeneration(inputs, sharedEngine()); }
+
+  // The batch program on the same files: its check names the refusal before anything is
+  // written, and its run tells it and ends with status 1, the roster as it was.
+  void expectTheBatchProgramToRefuse(const QString& said) {
+    const QByteArray before = readFile(inputs.rosterPath);
+    const generation::RunCheck check = generation::checkRun(inputs, sharedEngine());
+    QStringList found;
+    for (const auto& refusal : check.findings) found << refusal.text;
+    EXPECT_TRUE(found.contains(said)) << "the check found: " << found.join(" | ").toStdString();
+    EXPECT_EQ(readFile(inputs.rosterPath), before) << "a check changed the roster";
+    const BatchCall call = callBatch({workspace.root(), inputs.outputFolder}, workspace.path(QStringLiteral("home")));
+    EXPECT_EQ(call.status, 1) << call.err.toStdString();
+    EXPECT_TRUE(call.err.contains(oneLine(said))) << call.err.toStdString();
+    EXPECT_EQ(readFile(inputs.rosterPath), before) << "the batch run changed the roster";
+  }
 
   QString message(const generation::RunOutcome& outcome) const {
     return outcome.message ? outcome.message->text : QStringLiteral("(no message)");
@@ -275,6 +293,7 @@ TEST_F(TeacherFilesTest, RostersThatWouldPrintWrongAreRefusedAndStayAsTheyWere) 
     writeRoster(c.book());
     if (c.afterWriting) c.afterWriting(inputs.rosterPath);
     const QByteArray before = readFile(inputs.rosterPath);
+    expectTheBatchProgramToRefuse(c.message(inputs));
     const auto outcome = run();
     EXPECT_EQ(message(outcome), c.message(inputs));
     EXPECT_EQ(readFile(inputs.rosterPath), before) << "the roster must stay byte for byte as it was";
@@ -436,6 +455,7 @@ TEST_F(TeacherFilesTest, ATemplateWithNothingToMergeIsRefusedBeforeTheRosterIsTo
     writeRoster(rosterBook(fourStudents(), {tick}));
     const QByteArray before = readFile(inputs.rosterPath);
     write();
+    expectTheBatchProgramToRefuse(said);
     const auto outcome = run();
     EXPECT_EQ(message(outcome), said);
     EXPECT_EQ(readFile(inputs.rosterPath), before) << "the roster was touched";

@@ -21,6 +21,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include "generation/RosterBackup.h"
 #include "shell/AboutForm.h"
 #include "shell/DefaultFolder.h"
 #include "shell/FolderPicker.h"
@@ -234,7 +235,7 @@ TEST(MainWindow, CreateRunsOnTheSamplesOnceTheOutputFolderCanBeUsed) {
   EXPECT_FALSE(form.isVisible());
   EXPECT_EQ(QDir(workspace.path(QStringLiteral("out"))).entryList(QDir::Files), QStringList({"01.doc", "03.doc"}));
   EXPECT_FALSE(
-      QDir(shell::rosterBackupFolder()).entryList({QStringLiteral("*_毕业证数据.xls")}, QDir::Files).isEmpty());
+      QDir(generation::rosterBackupFolder()).entryList({QStringLiteral("*_毕业证数据.xls")}, QDir::Files).isEmpty());
 }
 
 // Qt's own words read in Chinese even on a desktop in a language Qt has no words in

@@ -19,6 +19,7 @@ class LoEngine : public Engine {
 
   Spreadsheet& spreadsheet() override { return spreadsheet_; }
   void classesComing(int classes) override;
+  void keepInstancesBetweenRuns() override { keepHelpers_ = true; }
   void removeLeftoversIn(const QString& folder) override { removePartsOfDeadCopies(folder); }
   // At most this many instances store a run's documents, the run's own among them.
   void setInstanceLimit(int most) { instanceLimit_ = most; }
@@ -34,6 +35,7 @@ class LoEngine : public Engine {
   LoSpreadsheet spreadsheet_;
   int instanceLimit_ = kMaxInstances;
   std::unique_ptr<InstancePool> helpers_;
+  bool keepHelpers_ = false;
 };
 
 }  // namespace office::lo

@@ -221,7 +221,7 @@ const FlatTextMerge& LoMainDocument::flatMerge() {
 namespace {
 
 // One class's document: its package written into the instance's work folder, loaded
-// there and stored as Word 97 under its name.
+// there and stored as Word 97 under its name, and exported as PDF from the same load.
 void storeClass(const Instance& instance, const QByteArray& package, const MainDocument::MergeJob& job) {
   // The load and the store of a class grow with its records; one bound covers both.
   instance.call(OfficeError::FileFailed, QStringLiteral("无法保存 %1").arg(job.path),
@@ -235,6 +235,10 @@ void storeClass(const Instance& instance, const QByteArray& package, const MainD
                   file.close();
                   const LoadedDocument merged = instance.load(source);
                   storeReplacing(instance, merged.get(), job.path, QStringLiteral("MS Word 97"), bounds::kOpenOrSave);
+                  if (!job.pdfPath.isEmpty()) {
+                    storeReplacing(instance, merged.get(), job.pdfPath, QStringLiteral("writer_pdf_Export"),
+                                   bounds::kOpenOrSave);
+                  }
                 });
 }
 
@@ -264,7 +268,7 @@ MainDocument& LoWordProcessor::newDocument(const QString& templatePath) {
 
 void LoWordProcessor::quit() {
   documents_.clear();
-  helpers_.reset();
+  if (!keepHelpers_) helpers_.reset();
 }
 
 }  // namespace office::lo

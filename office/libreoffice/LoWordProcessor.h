@@ -60,9 +60,9 @@ class LoWordProcessor : public WordProcessor {
  public:
   // helpers: the engine's further instances, which the documents are stored on as well,
   // started before or after the word processor (while the roster is prepared); they
-  // end when it does.
-  LoWordProcessor(const Instance& instance, std::unique_ptr<InstancePool>& helpers)
-      : instance_(instance), helpers_(helpers) {}
+  // end when it does, unless the engine keeps them for its next run.
+  LoWordProcessor(const Instance& instance, std::unique_ptr<InstancePool>& helpers, bool keepHelpers = false)
+      : instance_(instance), helpers_(helpers), keepHelpers_(keepHelpers) {}
   ~LoWordProcessor() override { quit(); }
 
   // The instance is headless: it never shows a window nor draws one.
@@ -74,6 +74,7 @@ class LoWordProcessor : public WordProcessor {
  private:
   const Instance& instance_;
   std::unique_ptr<InstancePool>& helpers_;
+  const bool keepHelpers_;
   std::vector<std::unique_ptr<LoMainDocument>> documents_;
 };
 

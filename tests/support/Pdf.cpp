@@ -12,13 +12,18 @@ namespace testsupport {
 bool pdfToolsAvailable() { return !QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty(); }
 
 std::vector<PdfPage> pdfPagesOf(const QString& documentPath) {
-  std::vector<PdfPage> pages;
   const QString pdf = documentPath + QStringLiteral(".pdf");
   convertDocument(documentPath, pdf, QStringLiteral("writer_pdf_Export"));
+  auto pages = pdfWordsOf(pdf);
+  QFile::remove(pdf);
+  return pages;
+}
+
+std::vector<PdfPage> pdfWordsOf(const QString& pdf) {
+  std::vector<PdfPage> pages;
   QProcess process;
   process.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
   process.waitForFinished(60000);
-  QFile::remove(pdf);
   QXmlStreamReader xml(process.readAllStandardOutput());
   while (!xml.atEnd()) {
     xml.readNext();

@@ -15,6 +15,8 @@ using PdfPage = std::vector<PdfWord>;
 // Pages of a document as the engine lays it out: exported to PDF with empty pages
 // kept, read back with pdftotext -bbox. Empty when pdftotext is missing.
 std::vector<PdfPage> pdfPagesOf(const QString& documentPath);
+// The pages of a PDF file as pdftotext -bbox reads them.
+std::vector<PdfPage> pdfWordsOf(const QString& pdfPath);
 bool pdfToolsAvailable();
 
 QString pageText(const PdfPage& page);

@@ -1,0 +1,81 @@
+#include "batch/BatchOptions.h"
+
+#include "generation/RunInputs.h"
+
+namespace batch {
+
+const char kUsageText[] =
+    "用法: vellumkit-batch [选项] 文件夹 输出文件夹\n"
+    "      vellumkit-batch --check [--json] 文件夹 [输出文件夹]\n"
+    "      vellumkit-batch --each [选项] 总文件夹 输出文件夹\n"
+    "\n"
+    "按“确定”按钮的方式,用文件夹中的毕业证.dot 和 毕业证数据.xls 生成证书\n"
+    "(01.doc、02.doc……)到输出文件夹。\n"
+    "\n"
+    "选项:\n"
+    "  --school 编号    学校编号(默认 1360827)\n"
+    "  --check          只检查名单和模板,说明生成时会怎样,不保存、不写入任何文件\n"
+    "  --json           检查结果以 JSON 输出(与 --check 一起用)\n"
+    "  --pdf            每个 NN.doc 旁边再导出 NN.pdf\n"
+    "  --preview 文件夹  把每个班第一个学生的证书页面画成 PNG(150 dpi)放到该文件夹\n"
+    "  --each           总文件夹的每个子文件夹各算一个班主任的文件夹,\n"
+    "                   证书写到 输出文件夹/子文件夹名/\n"
+    "  --help           显示本说明\n"
+    "  --version        显示版本\n"
+    "\n"
+    "退出状态: 0 已生成(或检查通过),1 被拒绝(消息说明原因),2 用法错误,3 办公软件或程序故障。\n"
+    "详见 man vellumkit-batch。\n";
+
+namespace {
+
+bool takesValue(const QString& option) {
+  return option == QLatin1String("--school") || option == QLatin1String("--preview");
+}
+
+}  // namespace
+
+ParsedCall parseCall(const QStringList& arguments) {
+  BatchOptions options;
+  options.schoolNumber = generation::kDefaultSchoolNumber;
+  QStringList folders;
+  for (int i = 1; i < arguments.size(); ++i) {
+    const QString& argument = arguments.at(i);
+    if (argument == QLatin1String("--help") || argument == QLatin1String("-h")) return HelpWanted{};
+    if (argument == QLatin1String("--version")) return VersionWanted{};
+    if (takesValue(argument)) {
+      if (i + 1 >= arguments.size() || arguments.at(i + 1).isEmpty()) {
+        return UsageError{QStringLiteral("选项 %1 后面缺少值").arg(argument)};
+      }
+      (argument == QLatin1String("--school") ? options.schoolNumber : options.previewFolder) = arguments.at(++i);
+    } else if (argument == QLatin1String("--check")) {
+      options.check = true;
+    } else if (argument == QLatin1String("--json")) {
+      options.json = true;
+    } else if (argument == QLatin1String("--pdf")) {
+      options.pdf = true;
+    } else if (argument == QLatin1String("--each")) {
+      options.each = true;
+    } else if (argument == QLatin1String("--")) {
+      folders << arguments.mid(i + 1);
+      break;
+    } else if (argument.startsWith(QLatin1Char('-')) && argument.size() > 1) {
+      return UsageError{QStringLiteral("不认识的选项 %1").arg(argument)};
+    } else {
+      folders << argument;
+    }
+  }
+  if (options.json && !options.check) return UsageError{QStringLiteral("--json 只能与 --check 一起使用")};
+  if (options.check && (options.pdf || !options.previewFolder.isEmpty())) {
+    return UsageError{QStringLiteral("--check 不生成文件,不能与 --pdf 或 --preview 一起使用")};
+  }
+  const qsizetype wanted = options.check ? 1 : 2;
+  if (folders.size() < wanted || folders.size() > 2) {
+    return UsageError{options.check ? QStringLiteral("请给出一个文件夹(输出文件夹可以省略)")
+                                    : QStringLiteral("请给出文件夹和输出文件夹")};
+  }
+  options.folder = folders.at(0);
+  if (folders.size() == 2) options.output = folders.at(1);
+  return options;
+}
+
+}  // namespace batch

@@ -1,0 +1,22 @@
+#pragma once
+
+namespace office {
+class Engine;
+}
+
+namespace batch {
+
+// SIGINT (Ctrl+C), SIGTERM and SIGHUP end the office at once, so that the run waiting
+// on it unwinds as the window's does: the roster whole, no half-written document. The
+// program then says so and ends; no further folder is begun.
+class Interruption {
+ public:
+  explicit Interruption(office::Engine* engine);
+  ~Interruption();
+  Interruption(const Interruption&) = delete;
+  Interruption& operator=(const Interruption&) = delete;
+
+  static bool requested();
+};
+
+}  // namespace batch

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+#include <cstdio>
+
+#include "generation/RunProgress.h"
+
+namespace batch {
+
+// Shows a run's progress on standard error: on a terminal one line that a bar redraws
+// record by record, as the window's progress shows; elsewhere (a log, a pipe) a plain
+// line per step and per tenth of the records.
+class TerminalProgress {
+ public:
+  TerminalProgress(generation::RunProgress& progress, std::FILE* out);
+  ~TerminalProgress();
+  TerminalProgress(const TerminalProgress&) = delete;
+  TerminalProgress& operator=(const TerminalProgress&) = delete;
+
+ private:
+  void show(const QString& step, int done, int total);
+  void drawBar(const QString& step, int done, int total);
+  void writeLine(const QString& step);
+
+  std::FILE* out_;
+  const bool terminal_;
+  bool barShown_ = false;
+  int lastTenth_ = -1;
+  int lastTotal_ = 0;
+  QString lastStep_;
+};
+
+}  // namespace batch

@@ -1,0 +1,199 @@
+#include "generation/RosterPreparation.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <memory>
+#include <utility>
+
+#include "generation/RosterBackup.h"
+#include "generation/RosterCheck.h"
+#include "generation/RosterFingerprint.h"
+#include "generation/StudentColumns.h"
+#include "generation/TemplatePreparation.h"
+#include "office/OfficeError.h"
+
+namespace generation {
+
+namespace {
+
+// The three sheets are looked up by their exact names; one that is missing but stands
+// there with white space around its name is named, so that the teacher sees why.
+Check checkSheetNames(const QStringList& names) {
+  for (const QString& wanted : {roster::kSelectionSheet, roster::kPrintSheet, roster::kStudentSheet}) {
+    if (names.contains(wanted)) continue;
+    for (const QString& name : names) {
+      if (name.trimmed() == wanted) {
+        return Refusal{QStringLiteral("名单文件中没有名为“%1”的工作表,但有一个名为“%2”的工作表(名字里多了空格)。"
+                                      "请把它改名为“%1”后重试!")
+                           .arg(wanted, name)};
+      }
+    }
+  }
+  return std::nullopt;
+}
+
+std::vector<ClassSummary> classSummaries(const office::Worksheet& students, const std::vector<int>& starts,
+                                         const Ticks& ticks) {
+  std::vector<ClassSummary> classes;
+  for (size_t k = 1; k < starts.size(); ++k) {
+    const QString number = students.value(roster::cell(roster::kClassColumn, starts[k - 1])).toText();
+    classes.push_back({static_cast<int>(k), number, starts[k] - starts[k - 1], k <= ticks.size() && ticks[k - 1]});
+  }
+  return classes;
+}
+
+// The roster phase of a run, from opening the workbook to its saving close. Leaves the
+// refusal message when the roster is refused; the workbook is then closed unsaved.
+// Inspecting, it goes on past a refusal wherever the roster can still be read, takes
+// every step but the backup and the save, and closes the workbook unsaved.
+class RosterPhase {
+ public:
+  enum class Mode { Prepare, Inspect };
+
+  RosterPhase(Mode mode, const RunInputs& inputs, office::Spreadsheet& spreadsheet,
+              const std::function<void(int)>& classesComing, const QStringList* placeholders)
+      : mode_(mode),
+        inputs_(inputs),
+        spreadsheet_(spreadsheet),
+        classesComing_(classesComing),
+        placeholders_(placeholders) {}
+
+  ~RosterPhase() {
+    // Whatever happened, the workbook does not stay open and the engine draws again.
+    workbook_.reset();
+    try {
+      spreadsheet_.setScreenUpdating(true);
+    } catch (const office::OfficeError&) {
+    }
+  }
+
+  RosterResult run() {
+    spreadsheet_.setScreenUpdating(false);
+    const RosterFingerprint read = fingerprintOf(inputs_.rosterPath);
+    workbook_ = spreadsheet_.open(inputs_.rosterPath);
+    if (auto refusal = checkSheetNames(workbook_->sheetNames())) return abort(*refusal);
+    RosterSheets sheets{workbook_->sheet(roster::kSelectionSheet), workbook_->sheet(roster::kPrintSheet),
+                        workbook_->sheet(roster::kStudentSheet)};
+    const Ticks ticks = readTicks(sheets.selection);
+    if (classesComing_) classesComing_(tickedCount(ticks));
+    const int lastRow = sheets.students.lastFilledRow(roster::kClassColumn);
+    // A damaged file can load without a word from the engine, its sheets empty: saved,
+    // it would replace the teacher's roster.
+    if (lastRow < roster::kFirstStudentRow) return abort(emptyRosterMessage());
+    note(found_, checkRosterLayout(sheets.students, lastRow));
+    if (stops(found_)) return abort(found_.front());
+    QStringList fieldNames = fieldNamesOf(sheets.students);
+    if (placeholders_) note(found_, checkPlaceholdersMatch(*placeholders_, fieldNames, inputs_.templatePath));
+    if (stops(found_)) return abort(found_.front());
+    const bool prepared =
+        !sheets.students.value(roster::cell(roster::kMarkerColumn, roster::kMarkerRow)).toText().trimmed().isEmpty();
+    note(found_, prepareStudents(sheets.students, lastRow, prepared));
+    if (stops(found_)) return abort(found_.front());
+    const auto starts = classStarts(sheets.students, lastRow);
+    note(found_, checkClassCount(starts));
+    if (stops(found_)) return abort(found_.front());
+    // The headers stay in row 1 through the sort: read once, above.
+    inspection_.fieldNames = fieldNames;
+    PrintedSelection printed = preparePrintSheet(sheets, lastRow, starts, ticks, std::move(fieldNames));
+    if (mode_ == Mode::Inspect) {
+      inspection_.classes = classSummaries(sheets.students, starts, ticks);
+      inspection_.printed = printed;
+      std::exchange(workbook_, {})->close(false);
+      return printed;
+    }
+    if (fingerprintOf(inputs_.rosterPath) != read) return abort(changedMeanwhileRefusal());
+    if (auto refusal =
+            backUpRoster(inputs_.rosterPath, inputs_.backupFolder, QDateTime::currentDateTime(), !prepared)) {
+      return abort(*refusal);
+    }
+    std::exchange(workbook_, {})->close(true);
+    return printed;
+  }
+
+  RosterInspection inspect() {
+    try {
+      run();
+    } catch (const office::OfficeError&) {
+      // A step the engine fails on a roster already found faulty (a sort across merged
+      // cells, say) fails for that fault: what was found is the answer.
+      if (found_.empty()) throw;
+    }
+    inspection_.findings = std::move(found_);
+    return std::move(inspection_);
+  }
+
+ private:
+  // A run stops at the first finding; an inspection goes on.
+  bool stops(const Findings& found) const { return mode_ == Mode::Prepare && !found.empty(); }
+
+  // A new roster (I2 empty) is checked, sorted and completed whole; a prepared one is
+  // used as found but for students added since, who are checked and completed too.
+  Findings prepareStudents(office::Worksheet& students, int lastRow, bool prepared) {
+    Findings found;
+    if (!prepared) {
+      note(found, checkRoster(students, lastRow));
+      if (stops(found)) return found;
+      note(found, completeStudents(students, {{roster::kFirstStudentRow, lastRow}}));
+      return found;
+    }
+    note(found, checkHeaderRow(students));
+    if (stops(found)) return found;
+    const auto added = addedStudents(students, lastRow);
+    note(found, checkPreparedRoster(students, lastRow, added));
+    if (stops(found)) return found;
+    note(found, completeStudents(students, added));
+    return found;
+  }
+
+  // Names spaced, then sex and birth date written, row span by row span.
+  Check completeStudents(office::Worksheet& students, const std::vector<RowSpan>& spans) {
+    for (const RowSpan& span : spans) {
+      InsertBrank(students, roster::kNameColumn, span.first, span.last);
+      if (auto refusal = 中文小写数字(students, span, inputs_.dayNumerals)) return refusal;
+    }
+    return std::nullopt;
+  }
+
+  Refusal changedMeanwhileRefusal() const {
+    return {QStringLiteral(
+                "名单文件 %1 在生成期间被其他程序修改并保存过。为了保留那些修改,程序没有保存名单,也没有生成证书。"
+                "请关闭其他程序中的名单后重新生成!")
+                .arg(QDir::toNativeSeparators(inputs_.rosterPath))};
+  }
+
+  Refusal emptyRosterMessage() const {
+    return {QStringLiteral("名单文件 %1 的“附件”表中没有学生,文件可能已损坏或是空的。名单没有改动,请检查该文件后重试!")
+                .arg(QDir::toNativeSeparators(inputs_.rosterPath))};
+  }
+
+  // Closes the workbook unsaved. Inspecting, the refusal is one more finding.
+  Refusal abort(const Refusal& refusal) {
+    std::exchange(workbook_, {})->close(false);
+    if (mode_ == Mode::Inspect) found_.push_back(refusal);
+    return refusal;
+  }
+
+  const Mode mode_;
+  const RunInputs& inputs_;
+  office::Spreadsheet& spreadsheet_;
+  const std::function<void(int)>& classesComing_;
+  const QStringList* placeholders_;
+  std::unique_ptr<office::Workbook> workbook_;
+  Findings found_;
+  RosterInspection inspection_;
+};
+
+}  // namespace
+
+RosterResult prepareRoster(const RunInputs& inputs, office::Spreadsheet& spreadsheet,
+                           const std::function<void(int)>& classesComing, const QStringList* placeholders) {
+  return RosterPhase(RosterPhase::Mode::Prepare, inputs, spreadsheet, classesComing, placeholders).run();
+}
+
+RosterInspection inspectRoster(const RunInputs& inputs, office::Spreadsheet& spreadsheet,
+                               const QStringList* placeholders) {
+  const std::function<void(int)> noOne;
+  return RosterPhase(RosterPhase::Mode::Inspect, inputs, spreadsheet, noOne, placeholders).inspect();
+}
+
+}  // namespace generation

@@ -1,0 +1,66 @@
+#include "generation/RunCheck.h"
+
+#include "generation/GenerationRun.h"
+#include "generation/InputChecks.h"
+#include "generation/RunLog.h"
+#include "generation/TemplatePreparation.h"
+#include "office/OfficeError.h"
+
+namespace generation {
+
+namespace {
+
+QStringList namingNone(const QStringList& placeholders, const QStringList& fieldNames) {
+  QStringList unmatched;
+  for (const QString& name : placeholders) {
+    if (!fieldNames.contains(name) && !unmatched.contains(name)) unmatched << name;
+  }
+  return unmatched;
+}
+
+void checkFiles(const RunInputs& inputs, office::Engine& engine, RunCheck& check) {
+  note(check.findings, checkInputs(inputs, engine.spreadsheet(), OutputFolder::Inspected));
+  auto word = engine.startWordProcessor();
+  word->setVisible(false);
+  office::MainDocument& document = word->newDocument(inputs.templatePath);
+  auto placeholders = templatePlaceholders(document, inputs.templatePath);
+  if (auto* refusal = std::get_if<Refusal>(&placeholders)) {
+    check.findings.push_back(*refusal);
+  } else {
+    check.placeholders = std::get<QStringList>(placeholders);
+  }
+  word->quit();
+  const QStringList* matched = check.placeholders.isEmpty() ? nullptr : &check.placeholders;
+  RosterInspection roster = inspectRoster(inputs, engine.spreadsheet(), matched);
+  note(check.findings, std::move(roster.findings));
+  if (!roster.fieldNames.isEmpty()) check.unmatchedPlaceholders = namingNone(check.placeholders, roster.fieldNames);
+  check.classes = std::move(roster.classes);
+  check.documents = classDocuments(roster.printed);
+}
+
+}  // namespace
+
+RunCheck checkRun(const RunInputs& inputs, office::Engine* engine) {
+  qCInfo(runLog).noquote()
+      << QStringLiteral("a check: template %1, roster %2").arg(inputs.templatePath, inputs.rosterPath);
+  RunCheck check;
+  if (!inputFileExists(inputs.rosterPath) || !inputFileExists(inputs.templatePath)) {
+    check.findings.push_back(Refusal::beforeOpening(kMissingFilesMessage));
+    return check;
+  }
+  if (!engine) {
+    check.findings.push_back(Refusal::beforeOpening(kNoEngineMessage));
+    check.failed = true;
+    return check;
+  }
+  try {
+    checkFiles(inputs, *engine, check);
+  } catch (const office::OfficeError& error) {
+    qCWarning(runLog).noquote() << "the check failed:" << error.description() << "\n" << error.details();
+    check.findings.push_back({failureMessage(error), Refusal::Window::Closes, false, error.details()});
+    check.failed = true;
+  }
+  return check;
+}
+
+}  // namespace generation
