@@ -248,22 +248,7 @@ std::vector<QSizeF> pageSizesOf(const QString& documentPath, const Workspace& wo
   const QString pdf = workspace.path(QStringLiteral("sizes.pdf"));
   QFile::remove(pdf);
   convertDocument(documentPath, pdf, QStringLiteral("writer_pdf_Export"));
-  auto pdfinfo = [&](const QStringList& arguments) {
-    QProcess info;
-    info.start(QStringLiteral("pdfinfo"), arguments + QStringList{pdf});
-    info.waitForFinished(60000);
-    return QString::fromUtf8(info.readAllStandardOutput());
-  };
-  static const QRegularExpression count(QStringLiteral(R"(^Pages:\s+(\d+))"), QRegularExpression::MultilineOption);
-  const QString pages = count.match(pdfinfo({})).captured(1);
-  std::vector<QSizeF> sizes;
-  static const QRegularExpression size(QStringLiteral(R"(^Page\s+\d+ size:\s+([\d.]+) x ([\d.]+) pts)"),
-                                       QRegularExpression::MultilineOption);
-  for (const auto& match :
-       size.globalMatch(pdfinfo({QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"), pages}))) {
-    sizes.emplace_back(match.captured(1).toDouble(), match.captured(2).toDouble());
-  }
-  return sizes;
+  return pdfPageSizesOf(pdf);
 }
 
 // A certificate and a stub in two sections of their own page sizes: every record

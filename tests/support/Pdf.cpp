@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QXmlStreamReader>
 
@@ -37,6 +38,25 @@ std::vector<PdfPage> pdfWordsOf(const QString& pdf) {
     }
   }
   return pages;
+}
+
+std::vector<QSizeF> pdfPageSizesOf(const QString& pdf) {
+  auto pdfinfo = [&](const QStringList& arguments) {
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), arguments + QStringList{pdf});
+    info.waitForFinished(60000);
+    return QString::fromUtf8(info.readAllStandardOutput());
+  };
+  static const QRegularExpression count(QStringLiteral(R"(^Pages:\s+(\d+))"), QRegularExpression::MultilineOption);
+  const QString pages = count.match(pdfinfo({})).captured(1);
+  std::vector<QSizeF> sizes;
+  static const QRegularExpression size(QStringLiteral(R"(^Page\s+\d+ size:\s+([\d.]+) x ([\d.]+) pts)"),
+                                       QRegularExpression::MultilineOption);
+  for (const auto& match :
+       size.globalMatch(pdfinfo({QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"), pages}))) {
+    sizes.emplace_back(match.captured(1).toDouble(), match.captured(2).toDouble());
+  }
+  return sizes;
 }
 
 QString pageText(const PdfPage& page) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QRectF>
+#include <QSizeF>
 #include <QString>
 #include <vector>
 
@@ -17,6 +18,8 @@ using PdfPage = std::vector<PdfWord>;
 std::vector<PdfPage> pdfPagesOf(const QString& documentPath);
 // The pages of a PDF file as pdftotext -bbox reads them.
 std::vector<PdfPage> pdfWordsOf(const QString& pdfPath);
+// The size of each page of a PDF file, in points, as pdfinfo reads it.
+std::vector<QSizeF> pdfPageSizesOf(const QString& pdfPath);
 bool pdfToolsAvailable();
 
 QString pageText(const PdfPage& page);

@@ -1,0 +1,241 @@
+// The batch program as a school's office calls it: the statuses it ends with, its check
+// before printing, its PDFs and previews, a year group's folders in one call, and a run
+// with no display at all. The refusals it shares with the window are tried, case by
+// case, in teacherfiles_test.
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include "generation/GenerationRun.h"
+#include "tests/glue/Glue.h"
+#include "tests/support/BatchProgram.h"
+#include "tests/support/Pdf.h"
+#include "tests/support/Rosters.h"
+#include "tests/support/Templates.h"
+#include "tests/support/TestEngine.h"
+#include "tests/support/Workspace.h"
+
+using namespace testsupport;
+using office::CellValue;
+
+namespace {
+
+class BatchTest : public testing::Test {
+ protected:
+  void SetUp() override { REQUIRE_ENGINE(); }
+
+  // A class teacher's folder: the standard certificate template and a roster of
+  // classes of these sizes, every class ticked unless ticks are given.
+  QString teacherFolder(const QString& name, const std::vector<Student>& students, std::vector<CellValue> ticks = {}) {
+    const QString folder = workspace.path(name);
+    QDir().mkpath(folder);
+    if (ticks.empty()) ticks.assign(classCount(students), tick);
+    const QString source = workspace.writeFile(name + QStringLiteral(".fodt"), certificateTemplate(templateBoxes));
+    convertDocument(source, folder + QStringLiteral("/毕业证.dot"), QStringLiteral("MS Word 97 Vorlage"));
+    workspace.writeWorkbook(name + QStringLiteral("/毕业证数据.xls"), rosterBook(students, ticks));
+    return folder;
+  }
+
+  static size_t classCount(const std::vector<Student>& students) {
+    QStringList classes;
+    for (const auto& student : students) {
+      if (!classes.contains(student.classNumber.toText())) classes << student.classNumber.toText();
+    }
+    return static_cast<size_t>(classes.size());
+  }
+
+  BatchCall batch(const QStringList& arguments,
+                  const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment()) {
+    return callBatch(arguments, workspace.path(QStringLiteral("home")), environment);
+  }
+
+  QStringList files(const QString& folder) const {
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+  }
+
+  Workspace workspace;
+  std::vector<Box> templateBoxes = standardBoxes();
+};
+
+// Every status the man page lists, with the words that explain it.
+TEST_F(BatchTest, EndsWithTheStatusTheManPageListsAndSaysWhy) {
+  const QString folder = teacherFolder(QStringLiteral("高三1班"), classesOfSizes({2}));
+  const QString empty = workspace.path(QStringLiteral("空"));
+  QDir().mkpath(empty);
+  QProcessEnvironment noOffice = QProcessEnvironment::systemEnvironment();
+  noOffice.insert(QStringLiteral("VELLUMKIT_LIBREOFFICE_PROGRAM"), workspace.path(QStringLiteral("没有办公软件")));
+  const QString output = workspace.path(QStringLiteral("输出"));
+  struct Case {
+    const char* what;
+    QStringList arguments;
+    QProcessEnvironment environment;
+    int status;
+    QString said;  // in standard error, or with --help and --version in standard output
+  };
+  const QProcessEnvironment usual = QProcessEnvironment::systemEnvironment();
+  const std::vector<Case> cases{
+      {"an unknown option",
+       {QStringLiteral("--frobnicate"), folder, output},
+       usual,
+       2,
+       QStringLiteral("不认识的选项 --frobnicate")},
+      {"no folders", {}, usual, 2, QStringLiteral("请给出文件夹和输出文件夹")},
+      {"--json without --check",
+       {QStringLiteral("--json"), folder, output},
+       usual,
+       2,
+       QStringLiteral("--json 只能与 --check 一起使用")},
+      {"--school without its number",
+       {folder, output, QStringLiteral("--school")},
+       usual,
+       2,
+       QStringLiteral("选项 --school 后面缺少值")},
+      {"--help", {QStringLiteral("--help")}, usual, 0, QStringLiteral("用法: vellumkit-batch")},
+      {"--version", {QStringLiteral("--version")}, usual, 0, QStringLiteral("vellumkit-batch " VELLUMKIT_VERSION)},
+      {"a folder without template and roster", {empty, output}, usual, 1, generation::kMissingFilesMessage},
+      {"no office where the variable points", {folder, output}, noOffice, 3, QStringLiteral("没有找到 LibreOffice")},
+      {"a run that prints", {folder, output}, usual, 0, QStringLiteral("已生成 1 个文件(2 人)")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const BatchCall call = batch(c.arguments, c.environment);
+    EXPECT_EQ(call.status, c.status) << call.err.toStdString();
+    const QString& where = c.status == 0 && c.arguments.value(0).startsWith(QStringLiteral("--")) ? call.out : call.err;
+    EXPECT_TRUE(where.contains(c.said)) << "out: " << call.out.toStdString() << "\nerr: " << call.err.toStdString();
+  }
+  EXPECT_EQ(files(output), QStringList{QStringLiteral("01.doc")});
+}
+
+// The check reads and tells, and writes nothing: not the roster, no output folder, no
+// backup. It lists every kind of fault at once, where a run stops at the first.
+TEST_F(BatchTest, TheCheckListsEveryRefusalAndWhatWouldBeWrittenAndWritesNothing) {
+  auto students = classesOfSizes({3, 2}, false);
+  students[0].id = num(1.10101200501011E+17);
+  students[3].id = txt(students[3].id.text.left(17) + (students[3].id.text.endsWith('1') ? "2" : "1"));
+  templateBoxes.push_back({QStringLiteral("《班主任》"), 12.0, 8.0});
+  const QString folder = teacherFolder(QStringLiteral("高三2班"), students, {tick});
+  const QString roster = folder + QStringLiteral("/毕业证数据.xls");
+  const QByteArray before = readFile(roster);
+  const QString output = workspace.path(QStringLiteral("输出"));
+
+  const BatchCall call = batch({QStringLiteral("--check"), QStringLiteral("--json"), folder, output});
+  EXPECT_EQ(call.status, 1) << call.err.toStdString();
+  const QJsonObject report = QJsonDocument::fromJson(call.out.toUtf8()).object();
+  EXPECT_FALSE(report.value("passes").toBool());
+  QStringList refusals;
+  for (const auto& refusal : report.value("refusals").toArray())
+    refusals << refusal.toObject().value("message").toString();
+  EXPECT_EQ(refusals.filter(QStringLiteral("以数字保存")).size(), 1) << refusals.join('\n').toStdString();
+  EXPECT_EQ(refusals.filter(QStringLiteral("校验码")).size(), 1) << refusals.join('\n').toStdString();
+  EXPECT_EQ(report.value("unmatchedPlaceholders").toArray(), QJsonArray{QStringLiteral("班主任")});
+  const QJsonArray classes = report.value("classes").toArray();
+  ASSERT_EQ(classes.size(), 2);
+  EXPECT_EQ(classes[0].toObject().value("students").toInt(), 3);
+  EXPECT_TRUE(classes[0].toObject().value("ticked").toBool());
+  EXPECT_FALSE(classes[1].toObject().value("ticked").toBool());
+  const QJsonObject planned{{QStringLiteral("file"), QStringLiteral("01.doc")}, {QStringLiteral("records"), 3}};
+  EXPECT_EQ(report.value("documents").toArray(), QJsonArray{planned});
+
+  EXPECT_EQ(readFile(roster), before) << "the check changed the roster";
+  EXPECT_EQ(files(folder), (QStringList{QStringLiteral("毕业证.dot"), QStringLiteral("毕业证数据.xls")}))
+      << "the check left a file beside the roster";
+  EXPECT_FALSE(QFileInfo::exists(output)) << "the check made the output folder";
+  EXPECT_FALSE(QFileInfo::exists(workspace.path(QStringLiteral("home/.local/share/Vellumkit/backups"))));
+}
+
+// What a check says would be written is what the run then writes.
+TEST_F(BatchTest, APassingCheckNamesTheDocumentsTheRunThenWrites) {
+  const QString folder = teacherFolder(QStringLiteral("高三3班"), classesOfSizes({2, 3, 4}), {tick, txt(""), tick});
+  const QString output = workspace.path(QStringLiteral("输出"));
+  const BatchCall check = batch({QStringLiteral("--check"), folder, output});
+  EXPECT_EQ(check.status, 0) << check.out.toStdString() << check.err.toStdString();
+  EXPECT_TRUE(check.out.contains(QStringLiteral("检查结果:可以生成。"))) << check.out.toStdString();
+  EXPECT_TRUE(check.out.contains(QStringLiteral("  01.doc  2 人\n  03.doc  4 人\n"))) << check.out.toStdString();
+  const BatchCall run = batch({folder, output});
+  EXPECT_EQ(run.status, 0) << run.err.toStdString();
+  EXPECT_EQ(files(output), (QStringList{QStringLiteral("01.doc"), QStringLiteral("03.doc")}));
+}
+
+// Each PDF is the class's document as the engine lays it out, word for word and place
+// for place; its preview is the first certificate's page at 150 dpi.
+TEST_F(BatchTest, ThePdfIsTheDocumentsLayoutAndThePreviewItsFirstCertificate) {
+  if (!pdfToolsAvailable()) GTEST_SKIP() << "pdftotext is missing";
+  const QString folder = teacherFolder(QStringLiteral("高三4班"), classesOfSizes({3, 2}));
+  const QString output = workspace.path(QStringLiteral("输出"));
+  const QString previews = workspace.path(QStringLiteral("预览"));
+  const BatchCall call = batch({QStringLiteral("--pdf"), QStringLiteral("--preview"), previews, folder, output});
+  ASSERT_EQ(call.status, 0) << call.err.toStdString();
+  EXPECT_EQ(files(output), (QStringList{"01.doc", "01.pdf", "02.doc", "02.pdf"}));
+  for (const QString& name : {QStringLiteral("01"), QStringLiteral("02")}) {
+    SCOPED_TRACE(name.toStdString());
+    const auto exported = pdfWordsOf(QDir(output).filePath(name + ".pdf"));
+    const auto laidOut = pdfPagesOf(QDir(output).filePath(name + ".doc"));
+    ASSERT_EQ(exported.size(), laidOut.size());
+    for (size_t p = 0; p < laidOut.size(); ++p) {
+      ASSERT_EQ(exported[p].size(), laidOut[p].size()) << "page " << p + 1;
+      for (size_t w = 0; w < laidOut[p].size(); ++w) {
+        EXPECT_EQ(exported[p][w].text, laidOut[p][w].text);
+        constexpr double kTenthMillimetre = 72.0 / 254.0;
+        EXPECT_NEAR(exported[p][w].box.left(), laidOut[p][w].box.left(), kTenthMillimetre);
+        EXPECT_NEAR(exported[p][w].box.top(), laidOut[p][w].box.top(), kTenthMillimetre);
+      }
+    }
+    const QSizeF page = pdfPageSizesOf(QDir(output).filePath(name + ".pdf")).at(0);
+    const QImage preview(QDir(previews).filePath(name + ".png"));
+    ASSERT_FALSE(preview.isNull());
+    EXPECT_NEAR(preview.width(), page.width() / 72.0 * 150.0, 1.0);
+    EXPECT_NEAR(preview.height(), page.height() / 72.0 * 150.0, 1.0);
+  }
+  EXPECT_EQ(files(previews), (QStringList{"01.png", "02.png"}));
+}
+
+// A year group in one call: each teacher's folder into its own, a refused one costing
+// itself alone, and a table at the end.
+TEST_F(BatchTest, EachTeachersFolderIsPrintedIntoItsOwnWithASummaryAtTheEnd) {
+  teacherFolder(QStringLiteral("年级/高三1班"), classesOfSizes({2}));
+  teacherFolder(QStringLiteral("年级/高三2班"), classesOfSizes({3, 1}));
+  auto refused = classesOfSizes({2});
+  refused[1].id = num(1.10101200501011E+17);
+  teacherFolder(QStringLiteral("年级/高三3班"), refused);
+  QDir().mkpath(workspace.path(QStringLiteral("年级/资料")));
+  const QString output = workspace.path(QStringLiteral("输出"));
+
+  const BatchCall call = batch({QStringLiteral("--each"), workspace.path(QStringLiteral("年级")), output});
+  EXPECT_EQ(call.status, 1) << call.err.toStdString();
+  EXPECT_EQ(files(output + QStringLiteral("/高三1班")), QStringList{QStringLiteral("01.doc")});
+  EXPECT_EQ(files(output + QStringLiteral("/高三2班")),
+            (QStringList{QStringLiteral("01.doc"), QStringLiteral("02.doc")}));
+  EXPECT_TRUE(files(output + QStringLiteral("/高三3班")).isEmpty());
+  EXPECT_FALSE(QFileInfo::exists(output + QStringLiteral("/资料")));
+  EXPECT_TRUE(call.err.contains(QStringLiteral("vellumkit-batch: [高三3班] 第3行"))) << call.err.toStdString();
+  const QStringList table = call.out.trimmed().split('\n');
+  ASSERT_EQ(table.size(), 4) << call.out.toStdString();
+  EXPECT_TRUE(table[1].startsWith(QStringLiteral("高三1班  已生成  1     2"))) << table[1].toStdString();
+  EXPECT_TRUE(table[2].startsWith(QStringLiteral("高三2班  已生成  2     4"))) << table[2].toStdString();
+  EXPECT_TRUE(table[3].startsWith(QStringLiteral("高三3班  被拒绝  0     0"))) << table[3].toStdString();
+}
+
+// No display, no window system: the program runs and loads no library of one, the
+// office module it loads at run time included.
+TEST_F(BatchTest, RunsWithoutADisplayAndLoadsNoWindowSystemLibrary) {
+  const QString folder = teacherFolder(QStringLiteral("高三5班"), classesOfSizes({2}));
+  QProcessEnvironment headless = QProcessEnvironment::systemEnvironment();
+  for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) headless.remove(variable);
+  headless.insert(QStringLiteral("LD_DEBUG"), QStringLiteral("libs"));
+  const QString trace = workspace.path(QStringLiteral("ld"));
+  headless.insert(QStringLiteral("LD_DEBUG_OUTPUT"), trace);
+  const BatchCall call = batch({folder, workspace.path(QStringLiteral("输出"))}, headless);
+  ASSERT_EQ(call.status, 0) << call.err.toStdString();
+  const QString loaded = QString::fromUtf8(readFile(trace + QStringLiteral(".%1").arg(call.pid)));
+  ASSERT_TRUE(loaded.contains(QStringLiteral("libQt6Core"))) << "no trace of the libraries loaded";
+  ASSERT_TRUE(loaded.contains(QStringLiteral("libvellumkit_libreoffice"))) << "the office module was not loaded";
+  for (const char* library : {"libX11", "libxcb", "libQt6Gui", "libQt6Widgets", "libwayland"}) {
+    EXPECT_FALSE(loaded.contains(QLatin1String(library))) << library << " was loaded";
+  }
+}
+
+}  // namespace
