@@ -11,7 +11,7 @@ build="${VELLUMKIT_BUILD_DIR:-$here/build}"
 
 packages=(
   cmake g++ make pkg-config
-  qt6-base-dev libgl-dev libgtest-dev libchm-dev libpugixml-dev zlib1g-dev fp-utils
+  qt6-base-dev libgl-dev libgtest-dev libchm-dev libpugixml-dev libpoppler-cpp-dev zlib1g-dev fp-utils
   libreoffice-calc libreoffice-writer libreoffice-base-drivers libreoffice-dev
   fonts-noto-cjk qt6-translations-l10n
 )
@@ -45,7 +45,7 @@ build_all() {
   cmake --build "$build" -j "$(nproc)"
 }
 
-program_targets=(vellumkit vellumkit_libreoffice help_file sample_roster sample_template)
+program_targets=(vellumkit vellumkit-batch vellumkit_libreoffice help_file sample_roster sample_template)
 
 # The program and what it needs beside it: its office module, the help and the samples.
 build_program() {

@@ -87,16 +87,16 @@ QString desktopValue(const QString& path, const QString& key) {
 
 TEST_F(Installed, EachFileLandsInItsPlaceAndNamesNoFolderOfThisMachine) {
   for (const char* path :
-       {"bin/vellumkit", "lib/vellumkit/libvellumkit_libreoffice.so", "share/vellumkit/Quillmark.chm",
-        "share/vellumkit/毕业证.dot", "share/vellumkit/毕业证数据.xls", "share/applications/vellumkit.desktop",
-        "share/icons/hicolor/scalable/apps/vellumkit.svg", "share/icons/hicolor/48x48/apps/vellumkit.png",
-        "share/icons/hicolor/256x256/apps/vellumkit.png", "share/man/man1/vellumkit.1.gz",
-        "share/doc/vellumkit/copyright", "share/doc/vellumkit/changelog.gz",
-        "share/metainfo/io.github.vellumkit.metainfo.xml"}) {
+       {"bin/vellumkit", "bin/vellumkit-batch", "lib/vellumkit/libvellumkit_libreoffice.so",
+        "share/vellumkit/Quillmark.chm", "share/vellumkit/毕业证.dot", "share/vellumkit/毕业证数据.xls",
+        "share/applications/vellumkit.desktop", "share/icons/hicolor/scalable/apps/vellumkit.svg",
+        "share/icons/hicolor/48x48/apps/vellumkit.png", "share/icons/hicolor/256x256/apps/vellumkit.png",
+        "share/man/man1/vellumkit.1.gz", "share/man/man1/vellumkit-batch.1.gz", "share/doc/vellumkit/copyright",
+        "share/doc/vellumkit/changelog.gz", "share/metainfo/io.github.vellumkit.metainfo.xml"}) {
     EXPECT_TRUE(QFileInfo(staged(QString::fromUtf8(path))).isFile()) << path;
   }
   // The office is found where it is installed when the program starts.
-  for (const char* binary : {"bin/vellumkit", "lib/vellumkit/libvellumkit_libreoffice.so"}) {
+  for (const char* binary : {"bin/vellumkit", "bin/vellumkit-batch", "lib/vellumkit/libvellumkit_libreoffice.so"}) {
     const Ran dynamic = run(QStringLiteral("readelf"), {QStringLiteral("-d"), staged(QString::fromUtf8(binary))});
     ASSERT_EQ(dynamic.exitCode, 0) << dynamic.output.toStdString();
     EXPECT_FALSE(dynamic.output.contains("PATH")) << binary << "\n" << dynamic.output.toStdString();
@@ -142,6 +142,28 @@ TEST_F(Installed, ItsVersionHelpAndManPageNeedNoDisplay) {
                                   QStringLiteral("-l"), staged(QStringLiteral("share/man/man1/vellumkit.1.gz"))});
   EXPECT_EQ(manual.exitCode, 0) << manual.output.toStdString();
   for (const char* said : {"VELLUMKIT_LIBREOFFICE_PROGRAM", "backups", "vellumkit.log", "EXIT STATUS"}) {
+    EXPECT_TRUE(manual.output.contains(said)) << said;
+  }
+}
+
+// The batch program, installed, tells its version and usage, has its man page, and
+// finds its office module and checks the installed samples without a display.
+TEST_F(Installed, TheBatchProgramFindsItsModuleAndHasItsManPage) {
+  QProcessEnvironment bare;
+  bare.insert(QStringLiteral("PATH"), QStringLiteral("/usr/bin:/bin"));
+  bare.insert(QStringLiteral("HOME"), workspace().root());
+  const QString program = staged(QStringLiteral("bin/vellumkit-batch"));
+  EXPECT_EQ(run(program, {QStringLiteral("--version")}, bare).output.trimmed(),
+            QByteArray("vellumkit-batch " VELLUMKIT_VERSION));
+  EXPECT_TRUE(run(program, {QStringLiteral("--help")}, bare).output.startsWith("用法: vellumkit-batch"));
+  const Ran check = run(program, {QStringLiteral("--check"), staged(QStringLiteral("share/vellumkit"))}, bare);
+  EXPECT_EQ(check.exitCode, 0) << check.output.toStdString();
+  EXPECT_TRUE(check.output.contains("检查结果:可以生成")) << check.output.toStdString();
+  const Ran manual =
+      run(QStringLiteral("man"), {QStringLiteral("--warnings"), QStringLiteral("-E"), QStringLiteral("UTF-8"),
+                                  QStringLiteral("-l"), staged(QStringLiteral("share/man/man1/vellumkit-batch.1.gz"))});
+  EXPECT_EQ(manual.exitCode, 0) << manual.output.toStdString();
+  for (const char* said : {"--check", "--json", "--pdf", "--preview", "--each", "EXIT STATUS", "130"}) {
     EXPECT_TRUE(manual.output.contains(said)) << said;
   }
 }
@@ -243,8 +265,10 @@ TEST_F(Installed, ThePackageNamesWhatATeacherNeeds) {
   const Ran section = run(QStringLiteral("dpkg-deb"), {QStringLiteral("-f"), deb, QStringLiteral("Section")});
   EXPECT_EQ(section.output.trimmed(), QByteArray("education"));
   const Ran listing = run(QStringLiteral("dpkg-deb"), {QStringLiteral("-c"), deb});
-  for (const char* path : {"./usr/bin/vellumkit", "./usr/lib/vellumkit/libvellumkit_libreoffice.so",
-                           "./usr/share/vellumkit/Quillmark.chm", "./usr/share/applications/vellumkit.desktop"}) {
+  for (const char* path :
+       {"./usr/bin/vellumkit", "./usr/bin/vellumkit-batch", "./usr/lib/vellumkit/libvellumkit_libreoffice.so",
+        "./usr/share/man/man1/vellumkit-batch.1.gz", "./usr/share/vellumkit/Quillmark.chm",
+        "./usr/share/applications/vellumkit.desktop"}) {
     EXPECT_TRUE(listing.output.contains(path)) << path;
   }
 
