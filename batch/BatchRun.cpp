@@ -95,7 +95,7 @@ class BatchRunner {
     generation::RunOutcome outcome;
     {
       generation::RunProgress progress;
-      const TerminalProgress shownProgress(progress, err_);
+      const TerminalProgress shownProgress(progress, err_, label());
       outcome = generation::runGeneration(inputs, engine_, &progress);
     }
     FolderResult result{folderName(folder)};
@@ -234,8 +234,11 @@ class BatchRunner {
     if (!refusal.details.isEmpty()) say(QStringLiteral("详细信息:%1").arg(refusal.details));
   }
 
+  // "[高三1班] " before what is said of one of several folders.
+  QString label() const { return current_.isEmpty() ? QString() : QStringLiteral("[%1] ").arg(current_); }
+
   void say(const QString& text) {
-    const QString prefix = current_.isEmpty() ? QString() : QStringLiteral("[%1] ").arg(current_);
+    const QString prefix = label();
     const QString line = QString(text).replace(QStringLiteral("\n\n"), QStringLiteral(" ")).replace('\n', ' ');
     write(err_, QStringLiteral("vellumkit-batch: %1%2\n").arg(prefix, line).toUtf8());
   }

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <QObject>
+#include <utility>
 
 namespace batch {
 
@@ -12,8 +13,8 @@ constexpr int kBarWidth = 24;
 
 }  // namespace
 
-TerminalProgress::TerminalProgress(generation::RunProgress& progress, std::FILE* out)
-    : out_(out), terminal_(isatty(fileno(out)) == 1) {
+TerminalProgress::TerminalProgress(generation::RunProgress& progress, std::FILE* out, QString label)
+    : out_(out), label_(std::move(label)), terminal_(isatty(fileno(out)) == 1) {
   QObject::connect(&progress, &generation::RunProgress::advanced, &progress,
                    [this](const QString& step, int done, int total) { show(step, done, total); });
 }
@@ -40,13 +41,14 @@ void TerminalProgress::drawBar(const QString& step, int done, int total) {
   const int filled = total > 0 ? done * kBarWidth / total : 0;
   const QString bar = QString(filled, QLatin1Char('#')) + QString(kBarWidth - filled, QLatin1Char('-'));
   // Back to the line's start, the line cleared: the bar is redrawn in place.
-  std::fprintf(out_, "\r\033[K[%s] %s", bar.toUtf8().constData(), step.toUtf8().constData());
+  std::fprintf(out_, "\r\033[K%s[%s] %s", label_.toUtf8().constData(), bar.toUtf8().constData(),
+               step.toUtf8().constData());
   std::fflush(out_);
   barShown_ = true;
 }
 
 void TerminalProgress::writeLine(const QString& step) {
-  std::fprintf(out_, "%s\n", step.toUtf8().constData());
+  std::fprintf(out_, "%s%s\n", label_.toUtf8().constData(), step.toUtf8().constData());
   std::fflush(out_);
 }
 

@@ -9,10 +9,10 @@ namespace batch {
 
 // Shows a run's progress on standard error: on a terminal one line that a bar redraws
 // record by record, as the window's progress shows; elsewhere (a log, a pipe) a plain
-// line per step and per tenth of the records.
+// line per step and per tenth of the records. label, if given, goes before each step.
 class TerminalProgress {
  public:
-  TerminalProgress(generation::RunProgress& progress, std::FILE* out);
+  TerminalProgress(generation::RunProgress& progress, std::FILE* out, QString label = {});
   ~TerminalProgress();
   TerminalProgress(const TerminalProgress&) = delete;
   TerminalProgress& operator=(const TerminalProgress&) = delete;
@@ -23,6 +23,7 @@ class TerminalProgress {
   void writeLine(const QString& step);
 
   std::FILE* out_;
+  const QString label_;
   const bool terminal_;
   bool barShown_ = false;
   int lastTenth_ = -1;

@@ -6,6 +6,8 @@
 //   vellumkit_bench --single 400          one class of 400
 //   vellumkit_bench --growth              how the cost grows, from 1 class of 30 to 1 of 1000
 //   vellumkit_bench --peer                the whole run beside the straightforward implementation
+//   vellumkit_bench --batch               20 classes of 50 through vellumkit-batch: its run beside the
+//                                         window's, with --pdf, and --check
 
 #include <unistd.h>
 
@@ -19,7 +21,9 @@
 #include <QThread>
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 
+#include "batch/BatchRun.h"
 #include "generation/GenerationRun.h"
 #include "generation/Roster.h"
 #include "office/EngineLoader.h"
@@ -76,14 +80,20 @@ QString prepareCase(const Workspace& workspace, const Case& c) {
   return workspace.root();
 }
 
-// One run as the 确定 button makes it, on at most the given number of instances, its
-// phases told apart by the run's own progress steps: the roster, the template, the
-// documents.
-Phases runOnce(const QString& folder, int instances, QString* memory) {
+// A fresh copy of the case's roster and an empty output folder, for the next run.
+generation::RunInputs freshRun(const QString& folder) {
   const generation::RunInputs inputs = runInputs(folder);
   QFile::remove(inputs.rosterPath);
   QFile::copy(folder + "/pristine.xls", inputs.rosterPath);
   QDir(inputs.outputFolder).removeRecursively();
+  return inputs;
+}
+
+// One run as the 确定 button makes it, on at most the given number of instances, its
+// phases told apart by the run's own progress steps: the roster, the template, the
+// documents.
+Phases runOnce(const QString& folder, int instances, QString* memory) {
+  const generation::RunInputs inputs = freshRun(folder);
   QDir().mkpath(inputs.outputFolder);
   linkedEngine().setInstanceLimit(instances);
   Phases phases;
@@ -131,6 +141,61 @@ void measure(const Case& c, const std::vector<int>& instanceCounts, int repeats)
                 mergeTime, median(total), records / mergeTime, 1000 * mergeTime / records,
                 single > 0 ? qPrintable(QString::number(single / mergeTime, 'f', 2) + "x") : "-", qPrintable(memory));
   }
+}
+
+// The same 20 classes of 50 run as 确定 runs them and as vellumkit-batch runs them, on
+// the same engine and instances; then with --pdf, and checked. Each figure is the whole
+// call, from the inputs to the last file written.
+void throughTheBatchProgram(int repeats) {
+  Workspace workspace;
+  const QString folder = prepareCase(workspace, {"20 classes of 50", std::vector<int>(20, 50)});
+  // The batch program's backups go where a user's would: here, into the workspace.
+  qputenv("XDG_DATA_HOME", workspace.path("data").toUtf8());
+  linkedEngine().setInstanceLimit(office::lo::kMaxInstances);
+  std::FILE* nowhere = std::fopen("/dev/null", "w");
+  auto timedOnce = [&](const std::function<void()>& call) {
+    freshRun(folder);
+    QElapsedTimer timer;
+    timer.start();
+    call();
+    return seconds(timer);
+  };
+  auto batchCall = [&](bool pdf, bool check) {
+    batch::BatchOptions options;
+    options.folder = folder;
+    options.output = folder + "/out";
+    options.schoolNumber = generation::kDefaultSchoolNumber;
+    options.pdf = pdf;
+    options.check = check;
+    const int status = batch::runBatch(options, sharedEngine(), nowhere, nowhere);
+    if (status != batch::kPrinted) std::printf("the batch program ended with %d\n", status);
+  };
+  // One run first, not timed: the instances and the caches warm for every figure alike.
+  freshRun(folder);
+  batchCall(false, false);
+  auto windowRun = [&] {
+    QDir().mkpath(folder + "/out");
+    const auto outcome = generation::runGeneration(runInputs(folder), sharedEngine());
+    if (outcome.message) std::printf("the run said: %s\n", qPrintable(outcome.message->text));
+  };
+  // The four calls take turns, so that a drift of the machine weighs on each alike.
+  std::vector<double> windowTimes, plainTimes, pdfTimes, checkTimes;
+  for (int r = 0; r < repeats; ++r) {
+    windowTimes.push_back(timedOnce(windowRun));
+    plainTimes.push_back(timedOnce([&] { batchCall(false, false); }));
+    pdfTimes.push_back(timedOnce([&] { batchCall(true, false); }));
+    checkTimes.push_back(timedOnce([&] { batchCall(false, true); }));
+  }
+  const double window = median(windowTimes), plain = median(plainTimes), pdf = median(pdfTimes),
+               check = median(checkTimes);
+  std::fclose(nowhere);
+  std::printf("20 classes of 50 (1000 records) on up to %d instances, medians of %d\n", office::lo::kMaxInstances,
+              repeats);
+  std::printf("  %-34s %7.2fs\n", "run as the window runs it", window);
+  std::printf("  %-34s %7.2fs  %+.1f%% of the window's\n", "vellumkit-batch FOLDER OUTPUT", plain,
+              100.0 * (plain - window) / window);
+  std::printf("  %-34s %7.2fs  %.2fx the plain batch run\n", "vellumkit-batch --pdf", pdf, pdf / plain);
+  std::printf("  %-34s %7.2fs  (the office already up)\n", "vellumkit-batch --check", check);
 }
 
 // The program launched as the menu starts it, offscreen, until its main window has
@@ -269,7 +334,8 @@ int main(int argc, char** argv) {
   const QCommandLineOption growth("growth", "how the cost grows with the roster");
   const QCommandLineOption peer("peer", "beside the straightforward implementation");
   const QCommandLineOption save("save", "the roster's save beside a plain store of the same file");
-  options.addOptions({classes, students, single, instances, repeats, growth, peer, save});
+  const QCommandLineOption throughBatch("batch", "20 x 50 through vellumkit-batch, with --pdf and --check");
+  options.addOptions({classes, students, single, instances, repeats, growth, peer, save, throughBatch});
   options.process(application);
 
   std::printf("%d cores\n", QThread::idealThreadCount());
@@ -307,6 +373,8 @@ int main(int argc, char** argv) {
     againstPeer(QStringLiteral(VELLUMKIT_PEER_SCRIPT));
   } else if (options.isSet(save)) {
     saveAgainstPlainStore();
+  } else if (options.isSet(throughBatch)) {
+    throughTheBatchProgram(repeatCount);
   } else {
     measure({"3 classes (45, 50, 48)", {45, 50, 48}}, {1, office::lo::instancesFor(3)}, repeatCount);
     measure({"20 classes of 50", std::vector<int>(20, 50)}, counts, repeatCount);
