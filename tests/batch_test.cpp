@@ -3,6 +3,8 @@
 // with no display at all. The refusals it shares with the window are tried, case by
 // case, in teacherfiles_test.
 
+#include <signal.h>
+
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -217,6 +219,32 @@ TEST_F(BatchTest, EachTeachersFolderIsPrintedIntoItsOwnWithASummaryAtTheEnd) {
   EXPECT_TRUE(table[1].startsWith(QStringLiteral("高三1班  已生成  1     2"))) << table[1].toStdString();
   EXPECT_TRUE(table[2].startsWith(QStringLiteral("高三2班  已生成  2     4"))) << table[2].toStdString();
   EXPECT_TRUE(table[3].startsWith(QStringLiteral("高三3班  被拒绝  0     0"))) << table[3].toStdString();
+}
+
+// Ctrl+C mid-merge ends the office at once and the program with 130: the roster whole,
+// no document half written, no office left running.
+TEST_F(BatchTest, CtrlCEndsTheRunWithTheRosterWholeAndNoDocumentHalfWritten) {
+  const QString folder = teacherFolder(QStringLiteral("高三6班"), classesOfSizes(std::vector<int>(12, 40)));
+  const QString output = workspace.path(QStringLiteral("输出"));
+  const auto process = startBatch({folder, output}, workspace.path(QStringLiteral("home")));
+  ASSERT_TRUE(process->waitForStarted(10000));
+  const qint64 pid = process->processId();
+  process->setReadChannel(QProcess::StandardError);
+  QByteArray said;
+  while (!said.contains("正在生成") && process->waitForReadyRead(60000)) said += process->readAllStandardError();
+  ASSERT_TRUE(said.contains("正在生成")) << said.toStdString();
+  ::kill(static_cast<pid_t>(pid), SIGINT);
+  ASSERT_TRUE(process->waitForFinished(60000));
+  said += process->readAllStandardError();
+  EXPECT_EQ(process->exitCode(), 130) << said.toStdString();
+  EXPECT_TRUE(said.contains("生成被中断")) << said.toStdString();
+  for (const QString& name : files(output)) {
+    EXPECT_TRUE(name.endsWith(QStringLiteral(".doc")) && !name.startsWith('.')) << name.toStdString();
+  }
+  EXPECT_EQ(officeProcessesOf(pid), 0) << "an office of the program is still running";
+  auto book = sharedEngine()->spreadsheet().open(folder + QStringLiteral("/毕业证数据.xls"));
+  EXPECT_EQ(book->sheet(QStringLiteral("附件")).lastFilledRow(1), 12 * 40 + 1) << "the roster lost students";
+  book->close(false);
 }
 
 // No display, no window system: the program runs and loads no library of one, the

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
+#include <memory>
 
 namespace testsupport {
 
@@ -19,6 +21,10 @@ struct BatchCall {
 // environment as the call sees it.
 BatchCall callBatch(const QStringList& arguments, const QString& home,
                     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment());
+
+// The same call started, for a test that acts on it while it runs.
+std::unique_ptr<QProcess> startBatch(const QStringList& arguments, const QString& home,
+                                     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment());
 
 // A message as the batch program writes it on one line: the blank line between a
 // failure's number and its words, and every other line break, become a space.
