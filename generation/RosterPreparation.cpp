@@ -8,6 +8,7 @@
 #include "generation/RosterBackup.h"
 #include "generation/RosterCheck.h"
 #include "generation/RosterFingerprint.h"
+#include "generation/RosterIntegrity.h"
 #include "generation/StudentColumns.h"
 #include "generation/TemplatePreparation.h"
 #include "office/OfficeError.h"
@@ -77,9 +78,12 @@ class RosterPhase {
     const Ticks ticks = readTicks(sheets.selection);
     if (classesComing_) classesComing_(tickedCount(ticks));
     const int lastRow = sheets.students.lastFilledRow(roster::kClassColumn);
-    // A damaged file can load without a word from the engine, its sheets empty: saved,
-    // it would replace the teacher's roster.
+    // A damaged file can load without a word from the engine, its sheets empty or
+    // short: saved, it would replace the teacher's roster.
     if (lastRow < roster::kFirstStudentRow) return abort(emptyRosterMessage());
+    if (auto refusal = checkReadWhole(inputs_.rosterPath, sheets.students, inputs_.backupFolder)) {
+      return abort(*refusal);
+    }
     note(found_, checkRosterLayout(sheets.students, lastRow));
     if (stops(found_)) return abort(found_.front());
     QStringList fieldNames = fieldNamesOf(sheets.students);

@@ -17,6 +17,7 @@
 #include <QUrl>
 #include <csignal>
 #include <cstring>
+#include <random>
 #include <thread>
 
 #include "generation/ClassMerge.h"
@@ -93,13 +94,14 @@ class FaultTest : public testing::Test {
     inputs.backupFolder = workspace.path(QStringLiteral("backups"));
   }
 
-  void writeFiles(const std::vector<int>& classSizes = {3, 4}) {
+  // Every class ticked unless ticks are given.
+  void writeFiles(const std::vector<int>& classSizes = {3, 4}, std::vector<office::CellValue> ticks = {}) {
+    if (ticks.empty()) ticks.assign(classSizes.size(), tick);
     const QString source = workspace.writeFile(QStringLiteral("template.fodt"), certificateTemplate(standardBoxes()));
     convertDocument(source, inputs.templatePath, QStringLiteral("MS Word 97 Vorlage"));
     QFile::remove(source);
-    const QString roster = workspace.writeWorkbook(
-        QStringLiteral("roster.xls"),
-        rosterBook(classesOfSizes(classSizes), std::vector<office::CellValue>(classSizes.size(), tick)));
+    const QString roster =
+        workspace.writeWorkbook(QStringLiteral("roster.xls"), rosterBook(classesOfSizes(classSizes), ticks));
     QFile::remove(inputs.rosterPath);
     ASSERT_TRUE(QFile::rename(roster, inputs.rosterPath));
     before = readFile(inputs.rosterPath);
@@ -522,6 +524,45 @@ TEST_F(FaultTest, WhatAKilledProgramLeavesIsRemovedByTheNextStart) {
       << "the office wrote its temporary files into the machine's /tmp";
   lo::Instance::removeLeftoversOfDeadCopies();
   EXPECT_TRUE(ownTemporaryFiles(pid).isEmpty()) << ownTemporaryFiles(pid).join(' ').toStdString();
+}
+
+// Bytes overwritten anywhere in a roster: the engine may load such a file short without
+// a word (a record whose length is damaged takes the rest of the sheet with it), but no
+// run prints short. Each damaged copy is refused, the file left as it was, or is saved
+// with every one of its students and prints the whole last class, the one a short read
+// loses first.
+TEST_F(FaultTest, ADamagedRosterIsRefusedOrPrintsEveryStudentButNeverShort) {
+  writeFiles({45, 50, 48}, {txt(""), txt(""), tick});
+  const QByteArray pristine = before;
+  std::mt19937 random(7);
+  int refusedAsDamaged = 0;
+  // Some damages end the office itself: the next copy gets an office of its own.
+  std::unique_ptr<lo::LoEngine> engine = ownEngine();
+  for (int i = 1; i <= 45; ++i) {
+    const qsizetype at = pristine.size() * i / 46;
+    SCOPED_TRACE(at);
+    QByteArray damaged = pristine;
+    for (qsizetype b = at; b < at + 8; ++b) damaged[b] = static_cast<char>(random() & 0xFF);
+    QFile file(inputs.rosterPath);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(damaged) == damaged.size());
+    file.close();
+    before = damaged;
+    QDir(inputs.outputFolder).removeRecursively();
+    const auto outcome = generation::runGeneration(inputs, engine.get());
+    if (outcome.failed) engine = ownEngine();
+    if (outcome.message) {
+      expectRosterUnchanged();
+      if (outcome.message->text.contains(QStringLiteral("已损坏"))) ++refusedAsDamaged;
+      continue;
+    }
+    int printed = 0;
+    for (const auto& document : outcome.documents) printed += document.records;
+    EXPECT_EQ(printed, 48) << "a damaged roster printed short";
+    auto book = engine->spreadsheet().open(inputs.rosterPath);
+    EXPECT_EQ(book->sheet(QStringLiteral("附件")).lastFilledRow(1), 144) << "a damaged roster was saved short";
+    book->close(false);
+  }
+  EXPECT_GT(refusedAsDamaged, 0) << "the second reading found no damage";
 }
 
 TEST_F(FaultTest, AFileThatIsNoWorkbookIsCalledSo) {

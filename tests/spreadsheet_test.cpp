@@ -7,6 +7,7 @@
 #include <set>
 
 #include "generation/GenerationRun.h"
+#include "generation/RosterIntegrity.h"
 #include "office/OfficeError.h"
 #include "tests/glue/Glue.h"
 #include "tests/support/CellFormats.h"
@@ -181,6 +182,25 @@ TEST_F(SpreadsheetTest, ARunChangesNothingOfAnExcelWorkbookButTheRosterSheets) {
     QStringList changed = differences(before, workbookLook(roster), 100000);
     changed.removeIf(madeByTheEnginesExport);
     EXPECT_TRUE(changed.isEmpty()) << changed.mid(0, 20).join('\n').toStdString();
+  }
+}
+
+// The file's own reading, which damaged rosters show themselves by, agrees with the
+// engine's on every sheet of the workbooks Excel made and of a roster the engine wrote.
+TEST_F(SpreadsheetTest, TheFilesOwnReadingAgreesWithTheEnginesOnEverySheet) {
+  const QString written =
+      workspace.writeWorkbook(QStringLiteral("毕业证数据.xls"), rosterBook(classesOfSizes({45, 50, 48}), {txt("√")}));
+  for (const QString& path : {workspace.copyRealFile("excel-chinese-sheets-fonts.xls"),
+                              workspace.copyRealFile("excel-chinese-formulas-formats.xls"),
+                              workspace.copyRealFile("excel-traditional-chinese-40-sheets.xls"), written}) {
+    SCOPED_TRACE(path.toStdString());
+    auto book = spreadsheet().open(path);
+    for (const QString& name : book->sheetNames()) {
+      const auto difference = generation::differenceOfReadings(path, name, book->sheet(name));
+      EXPECT_FALSE(difference) << name.toStdString() << ": " << difference->what.toStdString() << " "
+                               << difference->details.toStdString();
+    }
+    book->close(false);
   }
 }
 
