@@ -20,6 +20,11 @@ struct Broken : std::runtime_error {
 
 struct OtherFormat {};
 
+uint8_t u8(const QByteArray& bytes, qsizetype at) {
+  if (at < 0 || at >= bytes.size()) throw Broken("a field runs past its record");
+  return static_cast<uint8_t>(bytes[at]);
+}
+
 uint16_t u16(const QByteArray& bytes, qsizetype at) {
   if (at < 0 || at + 2 > bytes.size()) throw Broken("a field runs past its record");
   return static_cast<uint16_t>(static_cast<uint8_t>(bytes[at]) | static_cast<uint8_t>(bytes[at + 1]) << 8);
@@ -46,7 +51,7 @@ class CompoundFile {
     const int shift = u16(bytes_, 0x1E);
     if (shift != 9 && shift != 12) throw Broken("the compound file's sector size is invalid");
     sectorSize_ = 1 << shift;
-    miniSectorSize_ = 1 << u16(bytes_, 0x20);
+    if (u16(bytes_, 0x20) != 6) throw Broken("the compound file's mini sector size is invalid");
     miniCutoff_ = u32(bytes_, 0x38);
     readAllocationTable();
     directory_ = chain(u32(bytes_, 0x30), fat_, [&](uint32_t s) { return sector(s); });
@@ -87,7 +92,7 @@ class CompoundFile {
     Entry found;
     found.name = QString::fromUtf16(reinterpret_cast<const char16_t*>(directory_.constData() + at),
                                     std::max(0, nameBytes / 2 - 1));
-    found.type = static_cast<uint8_t>(directory_[at + 66]);
+    found.type = u8(directory_, at + 66);
     found.start = u32(directory_, at + 116);
     found.size = u32(directory_, at + 120);
     return found;
@@ -241,10 +246,9 @@ QString richString(SplitReader& reader) {
 // A string of a record's own (LABEL, BOUNDSHEET): its length of 8 or 16 bits, a byte
 // of flags, the characters.
 QString recordString(const QByteArray& data, qsizetype at, bool shortLength) {
-  const int count = shortLength ? static_cast<uint8_t>(data.at(at)) : u16(data, at);
+  const int count = shortLength ? u8(data, at) : u16(data, at);
   at += shortLength ? 1 : 2;
-  if (at >= data.size()) throw Broken("a string runs past its record");
-  const bool highBytes = (data[at++] & 0x01) != 0;
+  const bool highBytes = (u8(data, at++) & 0x01) != 0;
   if (at + count * (highBytes ? 2 : 1) > data.size()) throw Broken("a string runs past its record");
   QString text;
   for (int i = 0; i < count; ++i) {
@@ -283,15 +287,20 @@ Globals readGlobals(const QByteArray& stream, const QString& sheetName) {
     if (record.type == 0x002F) throw OtherFormat{};  // FILEPASS: encrypted
     if (record.type == 0x0085 && recordString(record.data, 6, true) == sheetName) {
       globals.sheetOffset = u32(record.data, 0);
-      globals.worksheet = static_cast<uint8_t>(record.data.at(5)) == 0;
+      globals.worksheet = u8(record.data, 5) == 0;
     }
     if (record.type == 0x00FC) {
       std::vector<QByteArray> parts{record.data};
-      for (QByteArray& part : records.continuations()) parts.push_back(std::move(part));
+      qsizetype bytes = record.data.size();
+      for (QByteArray& part : records.continuations()) {
+        bytes += part.size();
+        parts.push_back(std::move(part));
+      }
       SplitReader reader(std::move(parts));
       reader.dword();
       const uint32_t unique = reader.dword();
-      globals.strings.reserve(unique);
+      // Each string takes three bytes at least: a damaged count reserves no more.
+      globals.strings.reserve(std::min<qsizetype>(unique, bytes / 3));
       for (uint32_t i = 0; i < unique; ++i) globals.strings.push_back(richString(reader));
     }
   }
