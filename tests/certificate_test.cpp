@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QDataStream>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
@@ -275,6 +276,35 @@ TEST_F(CertificateTest, EveryRecordStartsInTheTemplatesFirstPageStyle) {
   for (size_t p = 0; p < sizes.size(); ++p) {
     EXPECT_NEAR(sizes[p].width(), templateSizes[p % 2].width(), 1.0) << "page " << p + 1;
     EXPECT_NEAR(sizes[p].height(), templateSizes[p % 2].height(), 1.0) << "page " << p + 1;
+  }
+}
+
+// Word's section "start at 1", with the page number in the footer: every record prints
+// on a page of its own, no blank page between, each footer "第1页" as on the template,
+// and the run does not wait on the office.
+TEST_F(CertificateTest, ATemplateThatRestartsItsPageNumbersPrintsEachRecordOnOnePage) {
+  writeChangedTemplate({
+      {"</office:automatic-styles>",
+       "<style:style style:name=\"restart\" style:family=\"paragraph\" style:parent-style-name=\"Standard\" "
+       "style:master-page-name=\"Standard\"><style:paragraph-properties style:page-number=\"1\"/></style:style>"
+       "</office:automatic-styles>"},
+      {"style:page-layout-name=\"page\">",
+       "style:page-layout-name=\"page\"><style:footer><text:p>第<text:page-number text:select-page=\"current\">1"
+       "</text:page-number>页</text:p></style:footer>"},
+      {"<office:body><office:text><text:p text:style-name=\"Standard\">",
+       "<office:body><office:text><text:p text:style-name=\"restart\">"},
+  });
+  writeRoster(rosterBook(classesOfSizes({5}, false), {tick}));
+  QElapsedTimer timer;
+  timer.start();
+  const auto outcome = run();
+  ASSERT_FALSE(outcome.message) << outcome.message->text.toStdString();
+  EXPECT_LT(timer.elapsed(), 30000) << "the run waited on the office";
+  const auto pages = pdfPagesOf(workspace.path(QStringLiteral("out/01.doc")));
+  ASSERT_EQ(pages.size(), 5u) << "a blank page between records, or a record missing";
+  for (size_t p = 0; p < pages.size(); ++p) {
+    EXPECT_TRUE(findWord(pages[p], QStringLiteral("第1页")))
+        << "page " << p + 1 << ": " << pageText(pages[p]).toStdString();
   }
 }
 

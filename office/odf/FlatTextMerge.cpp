@@ -121,7 +121,8 @@ void splitLines(pugi::xml_node copy) {
 // the class's pages, and restarting the numbering at each record makes the office put
 // a blank page before every record that starts on an even page: a wasted form. So a
 // copy's page number and page count fields keep, as text, what they showed on the
-// template. Those of headers and footers, shared by all pages, stay fields.
+// template. Those of headers and footers, shared by all pages, stay fields but where
+// the template has one page.
 void freezePageNumbers(pugi::xml_node copy) {
   std::vector<pugi::xml_node> fields;
   for (auto found : copy.select_nodes(".//text:page-number | .//text:page-count")) {
@@ -219,10 +220,14 @@ class Merger {
     styles_ = root.child("office:styles");
     if (!automaticStyles_)
       automaticStyles_ = root.insert_child_before("office:automatic-styles", root.child("office:body"));
-    firstMasterPage_ = firstMasterPage(root.child("office:master-styles"));
+    masterStyles_ = root.child("office:master-styles");
+    firstMasterPage_ = firstMasterPage(masterStyles_);
   }
 
   void run(int firstRecord, int lastRecord) {
+    // A one-page template's headers and footers show, on every record, the page number
+    // and count they show on the template, as the body's fields do.
+    if (templatePages_ == 1) freezePageNumbers(masterStyles_);
     std::vector<pugi::xml_node> content;
     for (auto child : body_.children()) {
       if (child.type() == pugi::node_element && !isBodyDeclaration(child)) content.push_back(child);
@@ -475,6 +480,11 @@ class Merger {
     if (!properties) properties = style.prepend_child(propertiesName);
     properties.remove_attribute("fo:break-before");
     properties.append_attribute("fo:break-before") = "page";
+    // Numbering goes on: a restart at every record makes the office put a blank page
+    // before each record whose number's parity is not its page's, and a one-page
+    // template's boxes anchored to pages then wait for pages that never come.
+    properties.remove_attribute("style:page-number");
+    properties.append_attribute("style:page-number") = "auto";
     if (!firstMasterPage_.empty()) {
       style.remove_attribute("style:master-page-name");
       style.append_attribute("style:master-page-name") = firstMasterPage_.c_str();
@@ -488,6 +498,7 @@ class Merger {
   pugi::xml_node automaticStyles_;
   pugi::xml_node styles_;
   pugi::xml_node firstContent_;
+  pugi::xml_node masterStyles_;
   std::string firstMasterPage_;
 };
 
