@@ -338,14 +338,51 @@ QByteArray metafileEmblem() {
   return wmf;
 }
 
-// The pictures' data of a document, as the engine stores it in flat ODF.
+// The same emblem as an enhanced metafile: a blue disc in a frame of 8 cm.
+QByteArray enhancedMetafileEmblem() {
+  QByteArray emf;
+  QDataStream out(&emf, QIODevice::WriteOnly);
+  out.setByteOrder(QDataStream::LittleEndian);
+  const std::vector<std::vector<qint32>> records{
+      {39, 24, 1, 0, 0x00FF0000, 0},  // a solid blue brush (colour as BGR)
+      {37, 12, 1},                    // selected
+      {42, 24, 100, 100, 900, 900},   // the disc
+      {14, 20, 0, 16, 20},            // end
+  };
+  qint32 bytes = 108;
+  for (const auto& record : records) bytes += record.at(1);
+  // The header: bounds in pixels, frame in hundredths of a millimetre, " EMF", version,
+  // size, records, handles, no description or palette, the reference device.
+  for (qint32 value : {1, 108, 100, 100, 899, 899, 3125, 3125, 28125, 28125, 0x464D4520, 0x10000, bytes,
+                       static_cast<qint32>(records.size()) + 1}) {
+    out << value;
+  }
+  out << quint16(2) << quint16(0);
+  for (qint32 value : {0, 0, 0, 1024, 768, 320, 240, 0, 0, 0, 320000, 240000}) out << value;
+  for (const auto& record : records) {
+    for (qint32 value : record) out << value;
+  }
+  return emf;
+}
+
+// The pictures of a document, as the engine stores them in flat ODF: each its kind, as
+// its first bytes tell (the engine labels an enhanced metafile a Windows one), and its
+// data.
 QStringList picturesOf(const QString& path) {
   QStringList pictures;
   static const QRegularExpression data(
-      QStringLiteral("<draw:image[^>]*draw:mime-type=\"([^\"]+)\"[^>]*>\\s*"
-                     "<office:binary-data>([^<]+)</office:binary-data>"));
+      QStringLiteral("<draw:image[^>]*>\\s*<office:binary-data>([^<]+)</office:binary-data>"));
   for (const auto& match : data.globalMatch(flatXmlOf(path, QStringLiteral("OpenDocument Text Flat XML")))) {
-    pictures << match.captured(1) + QLatin1Char(' ') + match.captured(2).remove(QRegularExpression("\\s"));
+    const QString base64 = match.captured(1).remove(QRegularExpression("\\s"));
+    const QByteArray bytes = QByteArray::fromBase64(base64.toLatin1());
+    // A Windows metafile with or without its placeable header.
+    const bool windowsMetafile =
+        bytes.startsWith("\xD7\xCD\xC6\x9A") || bytes.startsWith(QByteArray("\x01\x00\x09\x00", 4));
+    const QString kind = windowsMetafile               ? QStringLiteral("wmf")
+                         : bytes.mid(40, 4) == " EMF"  ? QStringLiteral("emf")
+                         : bytes.startsWith("\x89PNG") ? QStringLiteral("png")
+                                                       : QStringLiteral("other");
+    pictures << kind + QLatin1Char(' ') + base64;
   }
   return pictures;
 }
@@ -353,24 +390,28 @@ QStringList picturesOf(const QString& path) {
 // A vector emblem stays a vector: every certificate carries the picture the template's
 // own load and store keeps, byte for byte, and no bitmap stands in for it.
 TEST_F(CertificateTest, AVectorEmblemStaysTheSamePicture) {
-  const QString emblem = QString::fromLatin1(metafileEmblem().toBase64());
-  writeChangedTemplate({{"<text:p text:style-name=\"Standard\">",
-                         "<text:p text:style-name=\"Standard\"><draw:frame draw:name=\"校徽\" "
-                         "text:anchor-type=\"as-char\" svg:width=\"2cm\" svg:height=\"2cm\"><draw:image>"
-                         "<office:binary-data>" +
-                             emblem + "</office:binary-data></draw:image></draw:frame>"}});
-  const QString stored = workspace.path(QStringLiteral("stored.doc"));
-  convertDocument(templatePath(), stored, QStringLiteral("MS Word 97"));
-  const QStringList kept = picturesOf(stored);
-  ASSERT_FALSE(kept.filter(QStringLiteral("image/x-wmf")).isEmpty()) << kept.join('\n').toStdString().substr(0, 200);
-  writeRoster(rosterBook(classesOfSizes({2}), {tick}));
-  const auto outcome = run();
-  ASSERT_FALSE(outcome.message) << outcome.message->text.toStdString();
-  const QStringList printed = picturesOf(workspace.path(QStringLiteral("out/01.doc")));
-  EXPECT_EQ(printed.filter(QStringLiteral("image/x-wmf")).size(), 2) << "a bitmap stood in for the metafile";
-  ASSERT_EQ(printed.size(), 2 * kept.size()) << "one emblem per certificate";
-  for (const QString& picture : printed) {
-    EXPECT_TRUE(kept.contains(picture)) << picture.left(60).toStdString();
+  for (const auto& [kind, picture] : {std::pair{QStringLiteral("wmf "), metafileEmblem()},
+                                      std::pair{QStringLiteral("emf "), enhancedMetafileEmblem()}}) {
+    SCOPED_TRACE(kind.toStdString());
+    const QString emblem = QString::fromLatin1(picture.toBase64());
+    writeChangedTemplate({{"<text:p text:style-name=\"Standard\">",
+                           "<text:p text:style-name=\"Standard\"><draw:frame draw:name=\"校徽\" "
+                           "text:anchor-type=\"as-char\" svg:width=\"2cm\" svg:height=\"2cm\"><draw:image>"
+                           "<office:binary-data>" +
+                               emblem + "</office:binary-data></draw:image></draw:frame>"}});
+    const QString stored = workspace.path(QStringLiteral("stored.doc"));
+    convertDocument(templatePath(), stored, QStringLiteral("MS Word 97"));
+    const QStringList kept = picturesOf(stored);
+    ASSERT_FALSE(kept.filter(kind).isEmpty()) << kept.join('\n').toStdString().substr(0, 200);
+    writeRoster(rosterBook(classesOfSizes({2}), {tick}));
+    const auto outcome = run();
+    ASSERT_FALSE(outcome.message) << outcome.message->text.toStdString();
+    const QStringList printed = picturesOf(workspace.path(QStringLiteral("out/01.doc")));
+    EXPECT_EQ(printed.filter(kind).size(), 2) << "a bitmap stood in for the metafile";
+    ASSERT_EQ(printed.size(), 2 * kept.size()) << "one emblem per certificate";
+    for (const QString& each : printed) {
+      EXPECT_TRUE(kept.contains(each)) << each.left(60).toStdString();
+    }
   }
 }
 
