@@ -1,15 +1,13 @@
 #include "batch/Interruption.h"
 
 #include <atomic>
-#include <csignal>
 
 #include "office/Engine.h"
+#include "shell/TerminationSignals.h"
 
 namespace batch {
 
 namespace {
-
-constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
 std::atomic<office::Engine*> currentEngine{nullptr};
 std::atomic<bool> wasRequested{false};
@@ -24,14 +22,11 @@ void onSignal(int) {
 
 Interruption::Interruption(office::Engine* engine) {
   currentEngine = engine;
-  struct sigaction action {};
-  action.sa_handler = onSignal;
-  sigemptyset(&action.sa_mask);
-  for (int signal : kSignals) sigaction(signal, &action, nullptr);
+  shell::catchTerminationSignals(onSignal);
 }
 
 Interruption::~Interruption() {
-  for (int signal : kSignals) std::signal(signal, SIG_DFL);
+  shell::releaseTerminationSignals();
   currentEngine = nullptr;
 }
 

@@ -81,8 +81,10 @@ class RosterPhase {
     // A damaged file can load without a word from the engine, its sheets empty or
     // short: saved, it would replace the teacher's roster.
     if (lastRow < roster::kFirstStudentRow) return abort(emptyRosterMessage());
+    // The second reading reads the file as it is now: one changed since the engine read
+    // it differs for that reason, not for damage.
     if (auto refusal = checkReadWhole(inputs_.rosterPath, sheets.students, inputs_.backupFolder)) {
-      return abort(*refusal);
+      return abort(fingerprintOf(inputs_.rosterPath) != read ? changedMeanwhileRefusal() : *refusal);
     }
     note(found_, checkRosterLayout(sheets.students, lastRow));
     if (stops(found_)) return abort(found_.front());

@@ -60,6 +60,14 @@ TemplateResult templatePlaceholders(const office::MainDocument& document, const 
     return Refusal::beforeOpening(
         QStringLiteral("证书模板 %1 中没有文本框,无法生成证书。模板可能已损坏或是空的,请检查模板后重试!").arg(shown));
   }
+  if (const int missing = document.picturesNotHeld(); missing > 0) {
+    return Refusal::beforeOpening(
+        QStringLiteral("证书模板 %1 中有 %2 张图片没有保存在模板里,只是链接到网址或其他文件。程序不会去读取这些链接,"
+                       "证书上将缺少这些图片。请在 Word 中把图片嵌入模板(“编辑”→“链接”→“断开链接”,"
+                       "或插入图片时不选“链接到文件”)后重试!")
+            .arg(shown)
+            .arg(missing));
+  }
   QStringList names;
   for (int i = 0; i < boxes; ++i) {
     if (auto name = placeholderName(document.textBoxText(i))) names << *name;

@@ -25,8 +25,9 @@ void prepareTemplate(office::MainDocument& document, const QStringList& fieldNam
 
 // The names of the placeholders the template's boxes hold, read before the roster is
 // opened; refused when there is nothing to merge: no text box (an empty or damaged file
-// loads as an empty document, which would print blank forms), or no box that holds a
-// placeholder.
+// loads as an empty document, which would print blank forms), no box that holds a
+// placeholder, or a picture that the template only links to, which the engine does not
+// fetch and so would leave out of every certificate.
 using TemplateResult = std::variant<QStringList, Refusal>;
 TemplateResult templatePlaceholders(const office::MainDocument& document, const QString& templatePath);
 

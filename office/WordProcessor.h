@@ -23,6 +23,9 @@ class VELLUMKIT_CROSSES_MODULE MainDocument {
   virtual void attachDataSource(const QString& rosterPath, const QString& sheetName) = 0;
 
   virtual int textBoxCount() const = 0;
+  // Pictures that show nothing because the document only links to them (a web address
+  // or another file): the engine follows no link.
+  virtual int picturesNotHeld() const = 0;
   // The whole text of box i (0-based), paragraphs joined by "\n", without the closing
   // paragraph mark.
   virtual QString textBoxText(int index) const = 0;

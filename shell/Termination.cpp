@@ -6,16 +6,14 @@
 #include <QApplication>
 #include <QSocketNotifier>
 #include <atomic>
-#include <csignal>
 #include <memory>
 
 #include "office/Engine.h"
+#include "shell/TerminationSignals.h"
 
 namespace shell {
 
 namespace {
-
-constexpr int kSignals[] = {SIGTERM, SIGHUP, SIGINT};
 
 std::atomic<office::Engine*> currentEngine{nullptr};
 std::atomic<bool> requested{false};
@@ -47,14 +45,11 @@ TerminationHandler::TerminationHandler(office::Engine* engine) {
       if (::read(wakeUp[0], &byte, 1) >= 0) QApplication::closeAllWindows();
     });
   }
-  struct sigaction action {};
-  action.sa_handler = onSignal;
-  sigemptyset(&action.sa_mask);
-  for (int signal : kSignals) sigaction(signal, &action, nullptr);
+  catchTerminationSignals(onSignal);
 }
 
 TerminationHandler::~TerminationHandler() {
-  for (int signal : kSignals) std::signal(signal, SIG_DFL);
+  releaseTerminationSignals();
   currentEngine = nullptr;
   notifier().reset();
   for (int& end : wakeUp) {

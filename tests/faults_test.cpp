@@ -3,7 +3,10 @@
 // program told to end, a roster behind a link. Each case says what the teacher is told,
 // what the roster and the output folder hold, and what is left in the temporary folder.
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <sys/mount.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -563,6 +566,80 @@ TEST_F(FaultTest, ADamagedRosterIsRefusedOrPrintsEveryStudentButNeverShort) {
     book->close(false);
   }
   EXPECT_GT(refusedAsDamaged, 0) << "the second reading found no damage";
+}
+
+// A listening socket on this machine that accepts nothing while a run goes: what
+// connected to it meanwhile waits in its backlog, and is counted afterwards.
+class Listener {
+ public:
+  Listener() {
+    socket_ = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (::bind(socket_, reinterpret_cast<sockaddr*>(&address), length) != 0 || ::listen(socket_, 64) != 0 ||
+        ::getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+      throw std::runtime_error("cannot listen");
+    }
+    port_ = ntohs(address.sin_port);
+  }
+  ~Listener() { ::close(socket_); }
+  int port() const { return port_; }
+  int connections() const {
+    int count = 0;
+    for (int accepted; (accepted = ::accept(socket_, nullptr, nullptr)) >= 0; ++count) ::close(accepted);
+    return count;
+  }
+
+ private:
+  int socket_ = -1;
+  int port_ = 0;
+};
+
+// Pictures a template only links to: the office follows no link to a server, nothing
+// asks it, and such a template is refused before the roster is touched, rather than
+// certificates printed without the picture; a picture linked to a file on this machine
+// is stored in every certificate, which links to nothing.
+TEST_F(FaultTest, APictureTheTemplateOnlyLinksToIsNeverFetchedNorLeftOut) {
+  const Listener server;
+  const QString picture = workspace.writeFile(
+      QStringLiteral("校徽.png"),
+      QByteArray::fromBase64(
+          "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAIAAACQd1PeAAAADElEQVR4nGP4z8AAAAMBAQDJ/pLvAAAAAElFTkSuQmCC"));
+  auto writeTemplateLinkingTo = [&](const QString& link) {
+    // The template as flat text, which the office reads as it reads a Word template: a
+    // conversion would have to follow the link to write it.
+    const QString linked = QStringLiteral(
+                               "<text:p text:style-name=\"Standard\"><draw:frame draw:name=\"校徽\" "
+                               "text:anchor-type=\"as-char\" svg:width=\"2cm\" svg:height=\"2cm\">"
+                               "<draw:image xlink:href=\"%1\" xlink:type=\"simple\" xlink:show=\"embed\" "
+                               "xlink:actuate=\"onLoad\"/></draw:frame>")
+                               .arg(link);
+    workspace.writeFile(QFileInfo(inputs.templatePath).fileName(),
+                        QString::fromUtf8(certificateTemplate(standardBoxes()))
+                            .replace(QStringLiteral("<text:p text:style-name=\"Standard\">"), linked)
+                            .replace(QStringLiteral("<office:document "),
+                                     QStringLiteral("<office:document xmlns:xlink=\"http://www.w3.org/1999/xlink\" "))
+                            .toUtf8());
+  };
+
+  writeFiles();
+  writeTemplateLinkingTo(QStringLiteral("http://127.0.0.1:%1/校徽.png").arg(server.port()));
+  const auto refused = generation::runGeneration(inputs, sharedEngine());
+  EXPECT_TRUE(message(refused).contains(QStringLiteral("1 张图片没有保存在模板里"))) << message(refused).toStdString();
+  EXPECT_FALSE(refused.closesWindow) << "the teacher can mend the template and try again";
+  expectRosterUnchanged();
+  EXPECT_TRUE(entries(inputs.outputFolder).isEmpty());
+  EXPECT_EQ(server.connections(), 0) << "the office asked the server for the picture";
+
+  writeTemplateLinkingTo(QUrl::fromLocalFile(picture).toString());
+  const auto printed = generation::runGeneration(inputs, sharedEngine());
+  ASSERT_FALSE(printed.message) << message(printed).toStdString();
+  const QString xml =
+      flatXmlOf(inputs.outputFolder + QStringLiteral("/01.doc"), QStringLiteral("OpenDocument Text Flat XML"));
+  EXPECT_FALSE(xml.contains(QStringLiteral("校徽.png"))) << "a certificate links to the picture's file";
+  EXPECT_EQ(xml.count(QStringLiteral("<office:binary-data>")), 3) << "not every certificate holds the picture";
 }
 
 TEST_F(FaultTest, AFileThatIsNoWorkbookIsCalledSo) {

@@ -107,7 +107,7 @@ TEST(FlatTextMerge, CopiesTheBodyPerRecordWithAPageBreakAndUniqueNames) {
   const QString xml = QString::fromUtf8(merged);
   EXPECT_TRUE(QRegularExpression(
                   "style:name=\"P1_vkbreak\"[^>]*style:master-page-name=\"Standard\"><style:paragraph-properties "
-                  "fo:margin-top=\"0cm\" fo:break-before=\"page\"/>")
+                  "fo:margin-top=\"0cm\" fo:break-before=\"page\" style:page-number=\"auto\"/>")
                   .match(xml)
                   .hasMatch())
       << xml.toStdString();

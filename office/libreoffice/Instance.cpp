@@ -67,6 +67,8 @@ QByteArray installedVersion(const QString& programDir) {
 // The profile every instance starts from.
 // - No lock files beside the documents the office opens: one left by an office that
 //   died would bar every later run from the roster.
+// - Pictures that documents link to are not fetched, and the office reaches no server:
+//   a template or roster must not make it ask anyone for anything.
 // - This version recorded as the one last run: a profile that has not seen it makes the
 //   office run its graphics self-tests at start, about a second, and an office without
 //   windows never records it, so it would do so at every start.
@@ -75,7 +77,21 @@ QByteArray profileSettings(const QString& programDir) {
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
       "<oor:items xmlns:oor=\"http://openoffice.org/2001/registry\" xmlns:xs=\"http://www.w3.org/2001/XMLSchema\">\n"
       "<item oor:path=\"/org.openoffice.Office.Common/Misc\"><prop oor:name=\"UseLocking\" "
-      "oor:op=\"fuse\"><value>false</value></prop></item>\n";
+      "oor:op=\"fuse\"><value>false</value></prop></item>\n"
+      "<item oor:path=\"/org.openoffice.Office.Common/Security/Scripting\"><prop "
+      "oor:name=\"BlockUntrustedRefererLinks\" oor:op=\"fuse\"><value>true</value></prop></item>\n"
+      // The office's only way out is a proxy on this machine's discard port, which
+      // nothing answers: even the checks it makes of a blocked link reach nobody.
+      "<item oor:path=\"/org.openoffice.Inet/Settings\"><prop oor:name=\"ooInetProxyType\" "
+      "oor:op=\"fuse\"><value>2</value></prop></item>\n"
+      "<item oor:path=\"/org.openoffice.Inet/Settings\"><prop oor:name=\"ooInetNoProxy\" "
+      "oor:op=\"fuse\"><value></value></prop></item>\n";
+  for (const char* scheme : {"HTTP", "HTTPS", "FTP"}) {
+    settings += QByteArray("<item oor:path=\"/org.openoffice.Inet/Settings\"><prop oor:name=\"ooInet") + scheme +
+                "ProxyName\" oor:op=\"fuse\"><value>127.0.0.1</value></prop></item>\n"
+                "<item oor:path=\"/org.openoffice.Inet/Settings\"><prop oor:name=\"ooInet" +
+                scheme + "ProxyPort\" oor:op=\"fuse\"><value>9</value></prop></item>\n";
+  }
   if (const QByteArray version = installedVersion(programDir); !version.isEmpty()) {
     settings +=
         "<item oor:path=\"/org.openoffice.Setup/Product\"><prop oor:name=\"ooSetupLastVersion\" "

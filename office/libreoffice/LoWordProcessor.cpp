@@ -11,6 +11,8 @@
 #include <com/sun/star/drawing/XDrawPageSupplier.hpp>
 #include <com/sun/star/frame/XModel.hpp>
 #include <com/sun/star/frame/XStorable.hpp>
+#include <com/sun/star/graphic/GraphicType.hpp>
+#include <com/sun/star/graphic/XGraphic.hpp>
 #include <com/sun/star/lang/XMultiServiceFactory.hpp>
 #include <com/sun/star/lang/XServiceInfo.hpp>
 #include <com/sun/star/text/XDependentTextField.hpp>
@@ -18,6 +20,7 @@
 #include <com/sun/star/text/XTextDocument.hpp>
 #include <com/sun/star/text/XTextFieldsSupplier.hpp>
 #include <com/sun/star/text/XTextFrame.hpp>
+#include <com/sun/star/text/XTextGraphicObjectsSupplier.hpp>
 
 #include "office/libreoffice/LoSpreadsheet.h"
 #include "office/libreoffice/MergeQueue.h"
@@ -128,6 +131,48 @@ const LoMainDocument::TextBox& LoMainDocument::box(int index) const {
 
 int LoMainDocument::textBoxCount() const { return static_cast<int>(boxes().size()); }
 
+namespace {
+
+// A graphic that holds nothing: none at all, or the empty one a link that was not
+// followed leaves.
+bool showsNothing(const Reference<css::beans::XPropertySet>& picture) {
+  Reference<css::graphic::XGraphic> graphic;
+  picture->getPropertyValue(OUString("Graphic")) >>= graphic;
+  Reference<css::beans::XPropertySet> described(graphic, UNO_QUERY);
+  sal_Int8 type = css::graphic::GraphicType::EMPTY;
+  if (described.is()) described->getPropertyValue(OUString("GraphicType")) >>= type;
+  return type == css::graphic::GraphicType::EMPTY;
+}
+
+}  // namespace
+
+int LoMainDocument::picturesNotHeld() const {
+  return writer(instance_, QStringLiteral("读取图片"), [&] {
+    int empty = 0;
+    // The text's own pictures, and the drawing's, groups looked into.
+    const auto pictures =
+        Reference<css::text::XTextGraphicObjectsSupplier>(document_.get(), UNO_QUERY_THROW)->getGraphicObjects();
+    for (const OUString& name : pictures->getElementNames()) {
+      if (showsNothing(Reference<css::beans::XPropertySet>(pictures->getByName(name), UNO_QUERY_THROW))) ++empty;
+    }
+    std::function<void(const Reference<css::container::XIndexAccess>&)> count =
+        [&](const Reference<css::container::XIndexAccess>& shapes) {
+          for (sal_Int32 i = 0; i < shapes->getCount(); ++i) {
+            Reference<css::uno::XInterface> shape(shapes->getByIndex(i), UNO_QUERY);
+            if (Reference<css::container::XIndexAccess> group(shape, UNO_QUERY);
+                group.is() && supports(shape, "com.sun.star.drawing.GroupShape")) {
+              count(group);
+            } else if (supports(shape, "com.sun.star.drawing.GraphicObjectShape") &&
+                       showsNothing(Reference<css::beans::XPropertySet>(shape, UNO_QUERY_THROW))) {
+              ++empty;
+            }
+          }
+        };
+    count(Reference<css::container::XIndexAccess>(drawPageOf(document_.get()), UNO_QUERY_THROW));
+    return empty;
+  });
+}
+
 QString LoMainDocument::textBoxText(int index) const {
   return writer(instance_, QStringLiteral("文本框 %1").arg(index + 1),
                 [&] { return fromUno(box(index).text->getString()); });
@@ -215,7 +260,7 @@ const FlatTextMerge& LoMainDocument::flatMerge() {
   if (!file.open(QIODevice::ReadOnly)) {
     throw OfficeError(OfficeError::FileFailed, QStringLiteral("无法读取 %1").arg(flat));
   }
-  return merge_.emplace(file.readAll(), pages);
+  return merge_.emplace(file.readAll(), pages, workDir_.path());
 }
 
 namespace {

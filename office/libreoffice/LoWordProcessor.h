@@ -22,6 +22,7 @@ class LoMainDocument : public MainDocument {
 
   void attachDataSource(const QString& rosterPath, const QString& sheetName) override;
   int textBoxCount() const override;
+  int picturesNotHeld() const override;
   QString textBoxText(int index) const override;
   void insertMergeField(int index, const QString& fieldName) override;
   void replaceText(int index, const QString& replacement) override;

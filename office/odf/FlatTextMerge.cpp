@@ -1,5 +1,8 @@
 #include "office/odf/FlatTextMerge.h"
 
+#include <QDir>
+#include <QFile>
+#include <QUrl>
 #include <algorithm>
 #include <cstring>
 #include <pugixml.hpp>
@@ -192,9 +195,35 @@ void dropPictureReplacements(pugi::xml_node document) {
   for (auto image : replacements) image.parent().remove_child(image);
 }
 
+// Where a picture's link leads on this machine: a file: URL, or a path relative to
+// base, as the office writes it; empty for a link elsewhere.
+QString linkedFile(const QString& link, const QString& base) {
+  const QUrl url(link);
+  if (url.isLocalFile()) return url.toLocalFile();
+  if (url.isRelative() && !base.isEmpty()) return QDir::cleanPath(QDir(base).absoluteFilePath(url.path()));
+  return {};
+}
+
+// A picture the template links to on this machine is stored in the text: certificates
+// hold it, and depend on no file elsewhere. The office has loaded each such picture by
+// then (one it could not load refuses the template), so only pictures are read.
+void embedLinkedPictures(pugi::xml_node document, const QString& base) {
+  constexpr qint64 kLargestPicture = 64 * 1024 * 1024;
+  for (const auto& found : document.select_nodes("//draw:image[@xlink:href]")) {
+    auto image = found.node();
+    QFile file(linkedFile(qs(image.attribute("xlink:href").value()), base));
+    if (file.fileName().isEmpty() || file.size() > kLargestPicture || !file.open(QIODevice::ReadOnly)) continue;
+    const QByteArray data = file.readAll().toBase64();
+    for (const char* attribute : {"xlink:href", "xlink:type", "xlink:show", "xlink:actuate"}) {
+      image.remove_attribute(attribute);
+    }
+    image.prepend_child("office:binary-data").text().set(data.constData());
+  }
+}
+
 }  // namespace
 
-FlatTextMerge::FlatTextMerge(const QByteArray& flatText, int templatePages)
+FlatTextMerge::FlatTextMerge(const QByteArray& flatText, int templatePages, const QString& linksBase)
     : parsed_(std::make_unique<Parsed>()), templatePages_(std::max(1, templatePages)) {
   const auto result = parsed_->document.load_buffer(flatText.constData(), static_cast<size_t>(flatText.size()),
                                                     pugi::parse_default | pugi::parse_ws_pcdata);
@@ -203,6 +232,7 @@ FlatTextMerge::FlatTextMerge(const QByteArray& flatText, int templatePages)
                       QStringLiteral("主文档无法读取: %1").arg(qs(result.description())));
   }
   dropPictureReplacements(parsed_->document);
+  embedLinkedPictures(parsed_->document, linksBase);
 }
 
 FlatTextMerge::~FlatTextMerge() = default;

@@ -26,7 +26,9 @@ class FlatTextMerge {
  public:
   // Throws OfficeError when the text is not a flat ODF text document. templatePages:
   // how many pages the document lays out on, which each record's copy takes too.
-  explicit FlatTextMerge(const QByteArray& flatText, int templatePages = 1);
+  // linksBase: the folder the flat text was stored in, which the office writes the
+  // links of pictures relative to.
+  explicit FlatTextMerge(const QByteArray& flatText, int templatePages = 1, const QString& linksBase = {});
   ~FlatTextMerge();
   FlatTextMerge(FlatTextMerge&&) noexcept;
 
