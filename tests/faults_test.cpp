@@ -642,6 +642,25 @@ TEST_F(FaultTest, APictureTheTemplateOnlyLinksToIsNeverFetchedNorLeftOut) {
   EXPECT_EQ(xml.count(QStringLiteral("<office:binary-data>")), 3) << "not every certificate holds the picture";
 }
 
+// An engine that keeps its further offices from one run to the next (the batch
+// program's --each) starts new ones when one of them died in between: the next run
+// writes every class.
+TEST_F(FaultTest, AKeptOfficeThatDiedBetweenTwoRunsIsReplaced) {
+  const auto engine = ownEngine();
+  engine->keepInstancesBetweenRuns();
+  writeFiles({3, 3, 3, 3});
+  ASSERT_FALSE(generation::runGeneration(inputs, engine.get()).message);
+  QList<qint64> helpers = officeProcessIdsOf(getpid());
+  helpers.removeAll(engine->instance().pid());
+  helpers.removeAll(linkedEngine().instance().pid());
+  ASSERT_FALSE(helpers.isEmpty()) << "no further office was kept";
+  ::kill(static_cast<pid_t>(helpers.front()), SIGKILL);
+  QDir(inputs.outputFolder).removeRecursively();
+  const auto outcome = generation::runGeneration(inputs, engine.get());
+  EXPECT_FALSE(outcome.message) << message(outcome).toStdString();
+  EXPECT_EQ(entries(inputs.outputFolder).size(), 4);
+}
+
 TEST_F(FaultTest, AFileThatIsNoWorkbookIsCalledSo) {
   const std::vector<std::pair<const char*, QByteArray>> files{
       {"a text file", "班级,身份证号\n1,110101200501011234\n"},

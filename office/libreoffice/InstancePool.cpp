@@ -24,7 +24,23 @@ qint64 availableMemory() {
   return -1;
 }
 
+// Gone, or ended and not yet reaped.
+bool ended(pid_t pid) {
+  if (processGone(pid)) return true;
+  QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+  if (!stat.open(QIODevice::ReadOnly)) return true;
+  const QByteArray line = stat.readAll();
+  const qsizetype state = line.lastIndexOf(')') + 2;
+  return state < 2 || state >= line.size() || line.at(state) == 'Z';
+}
+
 }  // namespace
+
+bool InstancePool::allRunning() {
+  std::lock_guard lock(mutex_);
+  return std::all_of(instances_.begin(), instances_.end(),
+                     [](const auto& instance) { return instance && !ended(instance->pid()); });
+}
 
 int instancesFor(int classes, int limit) {
   int count = std::min({classes, QThread::idealThreadCount(), limit});

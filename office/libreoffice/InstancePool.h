@@ -31,6 +31,9 @@ class InstancePool {
   InstancePool& operator=(const InstancePool&) = delete;
 
   int size() const { return static_cast<int>(instances_.size()); }
+  // Whether every instance is up and its office still runs: a pool kept for the next run
+  // serves it only so.
+  bool allRunning();
   // Instance i once it has tried to start, or null when it did not come up (the reason
   // on standard error); null too as soon as givenUp() holds, looked at again at each
   // wake().

@@ -6,7 +6,7 @@ namespace office::lo {
 
 void LoEngine::classesComing(int classes) {
   const int further = instancesFor(classes, instanceLimit_) - 1;
-  if (keepHelpers_ && helpers_ && helpers_->size() >= further) return;
+  if (keepHelpers_ && helpers_ && helpers_->size() >= further && helpers_->allRunning()) return;
   helpers_.reset();
   if (further > 0) helpers_ = std::make_unique<InstancePool>(programDir_, further, instance_.profileFolder());
 }
