@@ -152,6 +152,9 @@ TEST_F(Installed, TheBatchProgramFindsItsModuleAndHasItsManPage) {
   QProcessEnvironment bare;
   bare.insert(QStringLiteral("PATH"), QStringLiteral("/usr/bin:/bin"));
   bare.insert(QStringLiteral("HOME"), workspace().root());
+  // A sanitizer build's settings go along: the office bridge keeps its type objects to
+  // the end on purpose, which a leak check would count.
+  if (qEnvironmentVariableIsSet("ASAN_OPTIONS")) bare.insert(QStringLiteral("ASAN_OPTIONS"), qgetenv("ASAN_OPTIONS"));
   const QString program = staged(QStringLiteral("bin/vellumkit-batch"));
   EXPECT_EQ(run(program, {QStringLiteral("--version")}, bare).output.trimmed(),
             QByteArray("vellumkit-batch " VELLUMKIT_VERSION));
