@@ -96,15 +96,6 @@ void collectMergedRows(const office::Worksheet& students, int fromColumn, int to
   collectMergedRows(students, fromColumn, toColumn, {middle + 1, span.last}, rows);
 }
 
-// The last row that holds anything in columns A to E.
-int lastUsedRow(const office::Worksheet& students, int lastRow) {
-  int last = lastRow;
-  for (int column = roster::kIdColumn; column <= roster::kLastSortedColumn; ++column) {
-    last = std::max(last, students.lastFilledRow(column));
-  }
-  return last;
-}
-
 bool emptyRow(const office::CellRow& cells) {
   return std::all_of(cells.begin(), cells.end(), [](const auto& cell) { return cell.toText().trimmed().isEmpty(); });
 }
@@ -128,6 +119,14 @@ Check checkMergedCells(const office::Worksheet& students, int lastUsed) {
 }
 
 }  // namespace
+
+int lastUsedRow(const office::Worksheet& students, int lastRow) {
+  int last = lastRow;
+  for (int column = roster::kClassColumn; column <= roster::kLastSortedColumn; ++column) {
+    last = std::max(last, students.lastFilledRow(column));
+  }
+  return last;
+}
 
 Findings checkRosterLayout(const office::Worksheet& students, int lastRow) {
   Findings found;

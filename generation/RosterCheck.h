@@ -14,6 +14,9 @@ struct RowSpan {
   int last;
 };
 
+// The last row that holds anything in columns A to E, lastRow at least.
+int lastUsedRow(const office::Worksheet& students, int lastRow);
+
 // What every run checks of "附件" before it changes anything, prepared or not: no merged
 // cells in columns A to E (nor in the header row), no error values there, no empty row
 // among the students, and no filled row below the last class number, which no class

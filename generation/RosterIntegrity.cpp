@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "generation/Roster.h"
+#include "generation/RosterCheck.h"
 #include "generation/RunLog.h"
 #include "office/xls/XlsSheetReader.h"
 
@@ -33,14 +34,6 @@ int lastRowOf(const SheetRead& read) {
   return last;
 }
 
-int lastRowOf(const office::Worksheet& students) {
-  int last = 1;
-  for (int column = roster::kClassColumn; column <= roster::kLastSortedColumn; ++column) {
-    last = std::max(last, students.lastFilledRow(column));
-  }
-  return last;
-}
-
 QString shown(const QString& path) { return QDir::toNativeSeparators(path); }
 
 }  // namespace
@@ -59,7 +52,7 @@ std::optional<ReadingDifference> differenceOfReadings(const QString& path, const
       break;
   }
   const int fileRows = lastRowOf(read);
-  const int engineRows = lastRowOf(sheet);
+  const int engineRows = lastUsedRow(sheet, roster::kHeaderRow);
   if (fileRows > engineRows) {
     return ReadingDifference{
         QStringLiteral("文件中“%1”表写到第%2行,办公软件却只读出了前%3行").arg(sheetName).arg(fileRows).arg(engineRows)};
