@@ -308,6 +308,41 @@ TEST_F(CertificateTest, ATemplateThatRestartsItsPageNumbersPrintsEachRecordOnOne
   }
 }
 
+// A certificate and its stub, two pages of two page styles, each with its page number
+// in the footer, numbering restarted at 1: every record restarts, for the restart
+// lands on an odd page, and prints "第1页" and "第2页" on its own two pages, no blank
+// page between.
+TEST_F(CertificateTest, ATwoPageTemplateRestartsItsPageNumbersAtEveryRecord) {
+  const QString footer = QStringLiteral(
+      "<style:footer><text:p>第<text:page-number text:select-page=\"current\">1</text:page-number>页</text:p>"
+      "</style:footer>");
+  writeChangedTemplate({
+      {"</office:automatic-styles>",
+       "<style:page-layout style:name=\"stubpage\"><style:page-layout-properties fo:page-width=\"10cm\" "
+       "fo:page-height=\"21cm\" fo:margin-top=\"1cm\" fo:margin-bottom=\"1cm\" fo:margin-left=\"1cm\" "
+       "fo:margin-right=\"1cm\"/></style:page-layout><style:style style:name=\"stub\" style:family=\"paragraph\" "
+       "style:parent-style-name=\"Standard\" style:master-page-name=\"Stub\"/>"
+       "<style:style style:name=\"restart\" style:family=\"paragraph\" style:parent-style-name=\"Standard\" "
+       "style:master-page-name=\"Standard\"><style:paragraph-properties style:page-number=\"1\"/></style:style>"
+       "</office:automatic-styles>"},
+      {"style:page-layout-name=\"page\">", "style:page-layout-name=\"page\">" + footer},
+      {"</office:master-styles>", "<style:master-page style:name=\"Stub\" style:page-layout-name=\"stubpage\">" +
+                                      footer + "</style:master-page></office:master-styles>"},
+      {"<office:body><office:text><text:p text:style-name=\"Standard\">",
+       "<office:body><office:text><text:p text:style-name=\"restart\">"},
+      {"</text:p></office:text>", "</text:p><text:p text:style-name=\"stub\">存根联</text:p></office:text>"},
+  });
+  writeRoster(rosterBook(classesOfSizes({3}), {tick}));
+  const auto outcome = run();
+  ASSERT_FALSE(outcome.message) << outcome.message->text.toStdString();
+  const auto pages = pdfPagesOf(workspace.path(QStringLiteral("out/01.doc")));
+  ASSERT_EQ(pages.size(), 6u) << "a blank page between records, or a record missing";
+  for (size_t p = 0; p < pages.size(); ++p) {
+    const QString expected = p % 2 == 0 ? QStringLiteral("第1页") : QStringLiteral("第2页");
+    EXPECT_TRUE(findWord(pages[p], expected)) << "page " << p + 1 << ": " << pageText(pages[p]).toStdString();
+  }
+}
+
 // A school emblem drawn as a Windows metafile: a blue disc on a page of 1000 units.
 QByteArray metafileEmblem() {
   QByteArray wmf;

@@ -272,7 +272,7 @@ class Merger {
       bool first = true;
       for (const auto& node : templateNodes) {
         auto copy = body_.append_copy(node);
-        if (first && copyIndex > 0) breakPageBefore(copy);
+        if (first && copyIndex > 0) breakPageBefore(copy, copyIndex * templatePages_ + 1);
         first = false;
         fillCopy(copy, record, copyIndex);
       }
@@ -463,15 +463,16 @@ class Merger {
     return masterStyles.child("style:master-page").attribute("style:name").value();
   }
 
-  // What a record's copy begins with starts a new page, in the page style the
-  // template's first page takes, whatever style the record before ended in: a paragraph
-  // or a table by a style of its own; a section or a list by what it begins with.
-  void breakPageBefore(pugi::xml_node node) {
+  // What a record's copy begins with starts a new page (the page-th of the class), in
+  // the page style the template's first page takes, whatever style the record before
+  // ended in: a paragraph or a table by a style of its own; a section or a list by what
+  // it begins with.
+  void breakPageBefore(pugi::xml_node node, int page) {
     node = firstBlock(node);
     if (isParagraph(node)) {
-      restyle(node, "text:style-name", "paragraph", "style:paragraph-properties");
+      restyle(node, "text:style-name", "paragraph", "style:paragraph-properties", page);
     } else if (named(node, "table:table")) {
-      restyle(node, "table:style-name", "table", "style:table-properties");
+      restyle(node, "table:style-name", "table", "style:table-properties", page);
     }
   }
 
@@ -482,20 +483,28 @@ class Merger {
     return {};
   }
 
-  void restyle(pugi::xml_node node, const char* attribute, const char* family, const char* properties) {
+  void restyle(pugi::xml_node node, const char* attribute, const char* family, const char* properties, int page) {
     auto style = node.attribute(attribute);
     const std::string original = style ? style.value() : (std::strcmp(family, "paragraph") == 0 ? "Standard" : "");
     if (!style) style = node.append_attribute(attribute);
-    style.set_value(pageBreakStyle(original, family, properties).c_str());
+    style.set_value(pageBreakStyle(original, family, properties, page).c_str());
   }
 
-  // An automatic style like the element's own, with a page break before.
-  std::string pageBreakStyle(const std::string& original, const char* family, const char* propertiesName) {
-    const std::string name = (original.empty() ? std::string(family) : original) + "_vkbreak";
-    if (automaticStyles_.find_child_by_attribute("style:style", "style:name", name.c_str())) return name;
+  // An automatic style like the element's own, with a page break before, for a record
+  // that starts on the page-th page of its class. The template's restart of the page
+  // numbers stays where its number's parity is the page's: there the office puts no
+  // blank page before it (a two-page certificate and stub restarts at every record).
+  // Elsewhere numbering goes on: a blank page would waste a form, and a one-page
+  // template's boxes anchored to pages would wait for pages that never come.
+  std::string pageBreakStyle(const std::string& original, const char* family, const char* propertiesName, int page) {
     auto automatic = original.empty()
                          ? pugi::xml_node()
                          : automaticStyles_.find_child_by_attribute("style:style", "style:name", original.c_str());
+    const int restart = automatic.child(propertiesName).attribute("style:page-number").as_int();
+    const bool restarts = restart > 0 && restart % 2 == page % 2;
+    const std::string name =
+        (original.empty() ? std::string(family) : original) + (restarts ? "_vkrestart" : "_vkbreak");
+    if (automaticStyles_.find_child_by_attribute("style:style", "style:name", name.c_str())) return name;
     pugi::xml_node style;
     if (automatic) {
       style = automaticStyles_.append_copy(automatic);
@@ -510,11 +519,10 @@ class Merger {
     if (!properties) properties = style.prepend_child(propertiesName);
     properties.remove_attribute("fo:break-before");
     properties.append_attribute("fo:break-before") = "page";
-    // Numbering goes on: a restart at every record makes the office put a blank page
-    // before each record whose number's parity is not its page's, and a one-page
-    // template's boxes anchored to pages then wait for pages that never come.
-    properties.remove_attribute("style:page-number");
-    properties.append_attribute("style:page-number") = "auto";
+    if (!restarts) {
+      properties.remove_attribute("style:page-number");
+      properties.append_attribute("style:page-number") = "auto";
+    }
     if (!firstMasterPage_.empty()) {
       style.remove_attribute("style:master-page-name");
       style.append_attribute("style:master-page-name") = firstMasterPage_.c_str();
