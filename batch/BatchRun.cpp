@@ -33,8 +33,6 @@ struct FolderResult {
   QString message = {};
 };
 
-QString shown(const QString& path) { return QDir::toNativeSeparators(path); }
-
 // The gravest first: an interruption, a failure, a refusal, success.
 int graver(int a, int b) {
   auto rank = [](int status) { return status == kInterrupted ? 4 : status == kFailed ? 3 : status; };
@@ -110,7 +108,7 @@ class BatchRunner {
     for (const auto& document : outcome.documents) result.records += document.records;
     result.documents = static_cast<int>(outcome.documents.size());
     result.message = QStringLiteral("已生成 %1 个文件(%2 人)").arg(result.documents).arg(result.records);
-    say(QStringLiteral("%1到 %2").arg(result.message, shown(inputs.outputFolder)));
+    say(QStringLiteral("%1到 %2").arg(result.message, QDir::toNativeSeparators(inputs.outputFolder)));
     if (!previewFolder.isEmpty()) drawPreviews(inputs.pdfFolder, outcome.documents, previewFolder, result);
     return result;
   }
@@ -125,7 +123,7 @@ class BatchRunner {
         return;
       }
     }
-    say(QStringLiteral("预览图在 %1").arg(shown(QFileInfo(previewFolder).absoluteFilePath())));
+    say(QStringLiteral("预览图在 %1").arg(QDir::toNativeSeparators(QFileInfo(previewFolder).absoluteFilePath())));
   }
 
   FolderResult checkFolder(const QString& folder, const QString& output) {
@@ -151,7 +149,7 @@ class BatchRunner {
     const QStringList folders = teachersFolders();
     if (folders.isEmpty()) {
       say(QStringLiteral("总文件夹 %1 中没有同时含有 %2 和 %3 的子文件夹。请检查文件夹后重试!")
-              .arg(shown(options_.folder), shell::kTemplateFileName, shell::kRosterFileName));
+              .arg(QDir::toNativeSeparators(options_.folder), shell::kTemplateFileName, shell::kRosterFileName));
       return kRefused;
     }
     // One engine for every folder: the instances a class needs stay up for the next.

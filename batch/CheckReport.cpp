@@ -7,8 +7,6 @@ namespace batch {
 
 namespace {
 
-QString shown(const QString& path) { return QDir::toNativeSeparators(path); }
-
 int tickedClasses(const generation::RunCheck& check) {
   return static_cast<int>(std::count_if(check.classes.begin(), check.classes.end(),
                                         [](const generation::ClassSummary& c) { return c.ticked; }));
@@ -28,8 +26,9 @@ QString classLines(const generation::RunCheck& check) {
 
 QString documentLines(const generation::RunInputs& inputs, const generation::RunCheck& check) {
   if (check.documents.empty()) return QStringLiteral("将生成:没有文件(没有勾选的班级)\n");
-  const QString where =
-      inputs.outputFolder.isEmpty() ? QString() : QStringLiteral("到 %1").arg(shown(inputs.outputFolder));
+  const QString where = inputs.outputFolder.isEmpty()
+                            ? QString()
+                            : QStringLiteral("到 %1").arg(QDir::toNativeSeparators(inputs.outputFolder));
   QString text = QStringLiteral("将生成%1:\n").arg(where);
   for (const auto& document : check.documents) {
     text += QStringLiteral("  %1.doc  %2 人\n").arg(document.name).arg(document.records);
@@ -40,7 +39,8 @@ QString documentLines(const generation::RunInputs& inputs, const generation::Run
 }  // namespace
 
 QString checkText(const generation::RunInputs& inputs, const generation::RunCheck& check) {
-  QString text = QStringLiteral("模板:%1\n名单:%2\n").arg(shown(inputs.templatePath), shown(inputs.rosterPath));
+  QString text = QStringLiteral("模板:%1\n名单:%2\n")
+                     .arg(QDir::toNativeSeparators(inputs.templatePath), QDir::toNativeSeparators(inputs.rosterPath));
   if (!check.placeholders.isEmpty()) {
     text += QStringLiteral("占位符:%1\n").arg(check.placeholders.join(QStringLiteral("、")));
   }

@@ -120,17 +120,17 @@ Check checkMergedCells(const office::Worksheet& students, int lastUsed) {
 
 }  // namespace
 
-int lastUsedRow(const office::Worksheet& students, int lastRow) {
+office::CellBlock studentColumns(const office::Worksheet& students, int lastRow) {
   int last = lastRow;
   for (int column = roster::kClassColumn; column <= roster::kLastSortedColumn; ++column) {
     last = std::max(last, students.lastFilledRow(column));
   }
-  return last;
+  return students.values(roster::block(roster::kClassColumn, roster::kLastSortedColumn, roster::kHeaderRow, last));
 }
 
-Findings checkRosterLayout(const office::Worksheet& students, int lastRow) {
+Findings checkRosterLayout(const office::Worksheet& students, int lastRow, const office::CellBlock& columns) {
   Findings found;
-  const int lastUsed = lastUsedRow(students, lastRow);
+  const int lastUsed = static_cast<int>(columns.size());
   note(found, checkMergedCells(students, lastUsed));
   const auto errors = students.rowsWithErrors(
       roster::block(roster::kClassColumn, roster::kLastSortedColumn, roster::kFirstStudentRow, lastUsed));
@@ -138,12 +138,12 @@ Findings checkRosterLayout(const office::Worksheet& students, int lastRow) {
     found.push_back({namedRows(students, errors, false) +
                      QStringLiteral("的A至E列有错误值(如 #N/A、#REF!),无法打印。请改正这些单元格的公式或内容后重试!")});
   }
-  const office::CellBlock table = students.values(sortedBlock(lastUsed));
   std::vector<int> empty;
   std::vector<int> below;
   for (int row = roster::kFirstStudentRow; row <= lastUsed; ++row) {
-    if (row <= lastRow && emptyRow(table.at(index(row)))) empty.push_back(row);
-    if (row > lastRow && !emptyRow(table.at(index(row)))) below.push_back(row);
+    const office::CellRow& cells = columns.at(static_cast<size_t>(row - roster::kHeaderRow));
+    if (row <= lastRow && emptyRow(cells)) empty.push_back(row);
+    if (row > lastRow && !emptyRow(cells)) below.push_back(row);
   }
   if (!empty.empty()) {
     found.push_back({QStringLiteral("“附件”表的") + namedRows(students, empty, false) +

@@ -14,14 +14,16 @@ struct RowSpan {
   int last;
 };
 
-// The last row that holds anything in columns A to E, lastRow at least.
-int lastUsedRow(const office::Worksheet& students, int lastRow);
+// Columns A to E of "附件", from row 1 to the last row that holds anything there (lastRow
+// at least): read once for the checks of the layout and the file's second reading.
+office::CellBlock studentColumns(const office::Worksheet& students, int lastRow);
 
 // What every run checks of "附件" before it changes anything, prepared or not: no merged
 // cells in columns A to E (nor in the header row), no error values there, no empty row
 // among the students, and no filled row below the last class number, which no class
 // would take. Rows are named as they stand in the file.
-Findings checkRosterLayout(const office::Worksheet& students, int lastRow);
+// columns: studentColumns(students, lastRow).
+Findings checkRosterLayout(const office::Worksheet& students, int lastRow, const office::CellBlock& columns);
 
 // The first steps of preparing a new roster, on sheet "附件", rows 2 to lastRow: the
 // identity numbers cleaned, cut to their last 18 characters and checked, the sort keys

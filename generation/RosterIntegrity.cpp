@@ -5,7 +5,6 @@
 #include <cmath>
 
 #include "generation/Roster.h"
-#include "generation/RosterCheck.h"
 #include "generation/RunLog.h"
 #include "office/xls/XlsSheetReader.h"
 
@@ -34,12 +33,10 @@ int lastRowOf(const SheetRead& read) {
   return last;
 }
 
-QString shown(const QString& path) { return QDir::toNativeSeparators(path); }
-
 }  // namespace
 
 std::optional<ReadingDifference> differenceOfReadings(const QString& path, const QString& sheetName,
-                                                      const office::Worksheet& sheet) {
+                                                      const office::CellBlock& loaded) {
   const SheetRead read = office::xls::readSheet(path, sheetName, roster::kLastSortedColumn);
   switch (read.status) {
     case SheetRead::Status::Unchecked:
@@ -52,13 +49,11 @@ std::optional<ReadingDifference> differenceOfReadings(const QString& path, const
       break;
   }
   const int fileRows = lastRowOf(read);
-  const int engineRows = lastUsedRow(sheet, roster::kHeaderRow);
+  const int engineRows = static_cast<int>(loaded.size());
   if (fileRows > engineRows) {
     return ReadingDifference{
         QStringLiteral("文件中“%1”表写到第%2行,办公软件却只读出了前%3行").arg(sheetName).arg(fileRows).arg(engineRows)};
   }
-  const office::CellBlock loaded =
-      sheet.values(roster::block(roster::kClassColumn, roster::kLastSortedColumn, roster::kHeaderRow, engineRows));
   for (int row = 0; row < engineRows; ++row) {
     for (int column = 0; column < roster::kLastSortedColumn; ++column) {
       const auto cell = read.cells.find({row, column});
@@ -75,15 +70,16 @@ std::optional<ReadingDifference> differenceOfReadings(const QString& path, const
   return std::nullopt;
 }
 
-Check checkReadWhole(const QString& rosterPath, const office::Worksheet& students, const QString& backupFolder) {
-  const auto difference = differenceOfReadings(rosterPath, roster::kStudentSheet, students);
+Check checkReadWhole(const QString& rosterPath, const office::CellBlock& columns, const QString& backupFolder) {
+  const auto difference = differenceOfReadings(rosterPath, roster::kStudentSheet, columns);
   if (!difference) return std::nullopt;
   qCWarning(runLog).noquote() << "the roster reads otherwise from its own records:" << difference->what
                               << difference->details;
-  return Refusal{QStringLiteral("名单文件 %1 已损坏:%2。为了不用读不全的名单覆盖原文件,名单没有改动,证书也没有生成。"
-                                "请从备份文件夹 %3 中取回整理前的名单,或用 Excel 打开这个文件检查后另存,然后重试!")
-                     .arg(shown(rosterPath), difference->what, shown(backupFolder)),
-                 Refusal::Window::Closes, false, difference->details};
+  return Refusal{
+      QStringLiteral("名单文件 %1 已损坏:%2。为了不用读不全的名单覆盖原文件,名单没有改动,证书也没有生成。"
+                     "请从备份文件夹 %3 中取回整理前的名单,或用 Excel 打开这个文件检查后另存,然后重试!")
+          .arg(QDir::toNativeSeparators(rosterPath), difference->what, QDir::toNativeSeparators(backupFolder)),
+      Refusal::Window::Closes, false, difference->details};
 }
 
 }  // namespace generation

@@ -15,7 +15,8 @@ namespace generation {
 // finds rows the engine did not load, other values, or a structure that breaks off, the
 // roster is refused as damaged. Files of other formats than Excel 97-2003 go unchecked.
 // backupFolder is named in the message: the teacher's earlier copies are there.
-Check checkReadWhole(const QString& rosterPath, const office::Worksheet& students, const QString& backupFolder);
+// columns: columns A to E as the engine loaded them, from row 1 (studentColumns).
+Check checkReadWhole(const QString& rosterPath, const office::CellBlock& columns, const QString& backupFolder);
 
 // How the file's own reading of a sheet, columns A to E, differs from what the engine
 // loaded: in words for the teacher (and the reader's own for the log), or nothing when
@@ -25,6 +26,6 @@ struct ReadingDifference {
   QString details = {};
 };
 std::optional<ReadingDifference> differenceOfReadings(const QString& path, const QString& sheetName,
-                                                      const office::Worksheet& sheet);
+                                                      const office::CellBlock& loaded);
 
 }  // namespace generation

@@ -83,10 +83,11 @@ class RosterPhase {
     if (lastRow < roster::kFirstStudentRow) return abort(emptyRosterMessage());
     // The second reading reads the file as it is now: one changed since the engine read
     // it differs for that reason, not for damage.
-    if (auto refusal = checkReadWhole(inputs_.rosterPath, sheets.students, inputs_.backupFolder)) {
+    const office::CellBlock columns = studentColumns(sheets.students, lastRow);
+    if (auto refusal = checkReadWhole(inputs_.rosterPath, columns, inputs_.backupFolder)) {
       return abort(fingerprintOf(inputs_.rosterPath) != read ? changedMeanwhileRefusal() : *refusal);
     }
-    note(found_, checkRosterLayout(sheets.students, lastRow));
+    note(found_, checkRosterLayout(sheets.students, lastRow, columns));
     if (stops(found_)) return abort(found_.front());
     QStringList fieldNames = fieldNamesOf(sheets.students);
     if (placeholders_) note(found_, checkPlaceholdersMatch(*placeholders_, fieldNames, inputs_.templatePath));

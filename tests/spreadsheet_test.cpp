@@ -7,6 +7,7 @@
 #include <set>
 
 #include "generation/GenerationRun.h"
+#include "generation/RosterCheck.h"
 #include "generation/RosterIntegrity.h"
 #include "office/OfficeError.h"
 #include "tests/glue/Glue.h"
@@ -196,7 +197,8 @@ TEST_F(SpreadsheetTest, TheFilesOwnReadingAgreesWithTheEnginesOnEverySheet) {
     SCOPED_TRACE(path.toStdString());
     auto book = spreadsheet().open(path);
     for (const QString& name : book->sheetNames()) {
-      const auto difference = generation::differenceOfReadings(path, name, book->sheet(name));
+      const auto difference =
+          generation::differenceOfReadings(path, name, generation::studentColumns(book->sheet(name), 1));
       EXPECT_FALSE(difference) << name.toStdString() << ": " << difference->what.toStdString() << " "
                                << difference->details.toStdString();
     }
