@@ -4,27 +4,31 @@
 
 namespace batch {
 
-const char kUsageText[] =
-    "用法: vellumkit-batch [选项] 文件夹 输出文件夹\n"
-    "      vellumkit-batch --check [--json] 文件夹 [输出文件夹]\n"
-    "      vellumkit-batch --each [选项] 总文件夹 输出文件夹\n"
-    "\n"
-    "按“确定”按钮的方式,用文件夹中的毕业证.dot 和 毕业证数据.xls 生成证书\n"
-    "(01.doc、02.doc……)到输出文件夹。\n"
-    "\n"
-    "选项:\n"
-    "  --school 编号    学校编号(默认 1360827)\n"
-    "  --check          只检查名单和模板,说明生成时会怎样,不保存、不写入任何文件\n"
-    "  --json           检查结果以 JSON 输出(与 --check 一起用)\n"
-    "  --pdf            每个 NN.doc 旁边再导出 NN.pdf\n"
-    "  --preview 文件夹  把每个班第一个学生的证书页面画成 PNG(150 dpi)放到该文件夹\n"
-    "  --each           总文件夹的每个子文件夹各算一个班主任的文件夹,\n"
-    "                   证书写到 输出文件夹/子文件夹名/\n"
-    "  --help           显示本说明\n"
-    "  --version        显示版本\n"
-    "\n"
-    "退出状态: 0 已生成(或检查通过),1 被拒绝(消息说明原因),2 用法错误,3 办公软件或程序故障。\n"
-    "详见 man vellumkit-batch。\n";
+QString usageText() {
+  return QStringLiteral(
+             "用法: vellumkit-batch [选项] 文件夹 输出文件夹\n"
+             "      vellumkit-batch --check [--json] 文件夹 [输出文件夹]\n"
+             "      vellumkit-batch --each [选项] 总文件夹 输出文件夹\n"
+             "\n"
+             "按“确定”按钮的方式,用文件夹中的毕业证.dot 和 毕业证数据.xls 生成证书\n"
+             "(01.doc、02.doc……)到输出文件夹。\n"
+             "\n"
+             "选项:\n"
+             "  --school 编号    学校编号(默认 %1)\n"
+             "  --check          只检查名单和模板,说明生成时会怎样,不保存、不写入任何文件\n"
+             "  --json           检查结果以 JSON 输出(与 --check 一起用)\n"
+             "  --pdf            每个 NN.doc 旁边再导出 NN.pdf\n"
+             "  --preview 文件夹  把每个班第一个学生的证书页面画成 PNG(150 dpi)放到该文件夹\n"
+             "  --each           总文件夹的每个子文件夹各算一个班主任的文件夹,\n"
+             "                   证书写到 输出文件夹/子文件夹名/\n"
+             "  --help           显示本说明\n"
+             "  --version        显示版本\n"
+             "\n"
+             "退出状态: 0 已生成(或检查通过),1 被拒绝(消息说明原因),2 用法错误,3 办公软件或程序故障,\n"
+             "130 被 Ctrl+C 中断。\n"
+             "详见 man vellumkit-batch。\n")
+      .arg(generation::kDefaultSchoolNumber);
+}
 
 namespace {
 

@@ -32,6 +32,7 @@ struct VersionWanted {};
 using ParsedCall = std::variant<BatchOptions, UsageError, HelpWanted, VersionWanted>;
 ParsedCall parseCall(const QStringList& arguments);
 
-extern const char kUsageText[];
+// The usage, as --help prints it.
+QString usageText();
 
 }  // namespace batch

@@ -36,7 +36,7 @@ int main(int argc, char* argv[]) {
   QCoreApplication::setApplicationVersion(QStringLiteral(VELLUMKIT_VERSION));
   const batch::ParsedCall call = batch::parseCall(QCoreApplication::arguments());
   if (std::holds_alternative<batch::HelpWanted>(call)) {
-    std::fputs(batch::kUsageText, stdout);
+    writeUtf8(stdout, batch::usageText());
     return batch::kPrinted;
   }
   if (std::holds_alternative<batch::VersionWanted>(call)) {
@@ -45,7 +45,7 @@ int main(int argc, char* argv[]) {
   }
   if (const auto* error = std::get_if<batch::UsageError>(&call)) {
     writeUtf8(stderr, QStringLiteral("vellumkit-batch: %1\n").arg(error->text));
-    std::fputs(batch::kUsageText, stderr);
+    writeUtf8(stderr, batch::usageText());
     return batch::kUsage;
   }
   // The log takes the engine's words; standard error is for the program's own.
