@@ -343,6 +343,35 @@ TEST_F(CertificateTest, ATwoPageTemplateRestartsItsPageNumbersAtEveryRecord) {
   }
 }
 
+// A certificate of three pages, the second begun by a page break, the third where the
+// second is full, the page number and count in the footer: every record's pages show
+// "第1页" to "第3页" and "共3页", wherever the record begins, with no blank page.
+TEST_F(CertificateTest, ALongerTemplatesFooterCountsEachRecordsOwnPages) {
+  QString overflow;
+  for (int line = 1; line <= 30; ++line) overflow += QStringLiteral("<text:p>续页第%1行</text:p>").arg(line);
+  writeChangedTemplate({
+      {"</office:automatic-styles>",
+       "<style:style style:name=\"next\" style:family=\"paragraph\" style:parent-style-name=\"Standard\">"
+       "<style:paragraph-properties fo:break-before=\"page\"/></style:style></office:automatic-styles>"},
+      {"style:page-layout-name=\"page\">",
+       "style:page-layout-name=\"page\"><style:footer><text:p>第<text:page-number text:select-page=\"current\">1"
+       "</text:page-number>页 共<text:page-count>3</text:page-count>页</text:p></style:footer>"},
+      {"</text:p></office:text>",
+       "</text:p><text:p text:style-name=\"next\">第二联</text:p>" + overflow + "</office:text>"},
+  });
+  ASSERT_EQ(pdfPagesOf(templatePath()).size(), 3u);
+  writeRoster(rosterBook(classesOfSizes({3}), {tick}));
+  const auto outcome = run();
+  ASSERT_FALSE(outcome.message) << outcome.message->text.toStdString();
+  const auto pages = pdfPagesOf(workspace.path(QStringLiteral("out/01.doc")));
+  ASSERT_EQ(pages.size(), 9u) << "a blank page between records, or a record missing";
+  for (size_t p = 0; p < pages.size(); ++p) {
+    const QString number = QStringLiteral("第%1页").arg(p % 3 + 1);
+    EXPECT_TRUE(findWord(pages[p], number) && findWord(pages[p], QStringLiteral("共3页")))
+        << "page " << p + 1 << ": " << pageText(pages[p]).toStdString();
+  }
+}
+
 // A school emblem drawn as a Windows metafile: a blue disc on a page of 1000 units.
 QByteArray metafileEmblem() {
   QByteArray wmf;

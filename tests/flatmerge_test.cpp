@@ -103,13 +103,14 @@ TEST(FlatTextMerge, CopiesTheBodyPerRecordWithAPageBreakAndUniqueNames) {
   EXPECT_TRUE(body.contains("draw:name=\"3-名字\""));
   EXPECT_TRUE(body.contains("<draw:equation draw:name=\"f0\"/>")) << "geometry refers to its equations by name";
   EXPECT_EQ(body.count("text:style-name=\"P1\""), 1) << "the first copy keeps its style";
-  EXPECT_EQ(body.count("text:style-name=\"P1_vkbreak\""), 1);
+  EXPECT_EQ(body.count("text:style-name=\"P1_vkbreak-Standard\""), 1);
   const QString xml = QString::fromUtf8(merged);
-  EXPECT_TRUE(QRegularExpression(
-                  "style:name=\"P1_vkbreak\"[^>]*style:master-page-name=\"Standard\"><style:paragraph-properties "
-                  "fo:margin-top=\"0cm\" fo:break-before=\"page\" style:page-number=\"auto\"/>")
-                  .match(xml)
-                  .hasMatch())
+  EXPECT_TRUE(
+      QRegularExpression(
+          "style:name=\"P1_vkbreak-Standard\"[^>]*style:master-page-name=\"Standard\"><style:paragraph-properties "
+          "fo:margin-top=\"0cm\" fo:break-before=\"page\" style:page-number=\"auto\"/>")
+          .match(xml)
+          .hasMatch())
       << xml.toStdString();
 }
 
@@ -169,6 +170,19 @@ TEST(FlatTextMerge, RefusesRecordsOutsideTheDataAndTextThatIsNoDocument) {
   EXPECT_THROW(merge.merge(data({"a"}, {{"1"}}), 1, 2), office::OfficeError);
   EXPECT_THROW(merge.merge(data({"a"}, {{"1"}}), 0, 1), office::OfficeError);
   EXPECT_THROW(office::FlatTextMerge("<html/>"), office::OfficeError);
+}
+
+TEST(RecordPages, WriteAPageNumberAsItsFieldShowsIt) {
+  const struct {
+    int number;
+    const char* format;
+    const char* shown;
+  } cases[] = {{7, "1", "7"}, {4, "i", "iv"},  {14, "I", "XIV"}, {1999, "i", "mcmxcix"},
+               {1, "a", "a"}, {27, "a", "aa"}, {28, "A", "AB"},  {3, "一, 二, 三, ...", ""}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(office::formattedPageNumber(c.number, QString::fromUtf8(c.format)), QString::fromUtf8(c.shown))
+        << c.number << " as " << c.format;
+  }
 }
 
 }  // namespace

@@ -223,8 +223,9 @@ void embedLinkedPictures(pugi::xml_node document, const QString& base) {
 
 }  // namespace
 
-FlatTextMerge::FlatTextMerge(const QByteArray& flatText, int templatePages, const QString& linksBase)
-    : parsed_(std::make_unique<Parsed>()), templatePages_(std::max(1, templatePages)) {
+FlatTextMerge::FlatTextMerge(const QByteArray& flatText, TemplateLayout layout, const QString& linksBase)
+    : parsed_(std::make_unique<Parsed>()), layout_(std::move(layout)) {
+  layout_.pages = std::max(1, layout_.pages);
   const auto result = parsed_->document.load_buffer(flatText.constData(), static_cast<size_t>(flatText.size()),
                                                     pugi::parse_default | pugi::parse_ws_pcdata);
   if (!result || !parsed_->document.child("office:document").child("office:body").child("office:text")) {
@@ -242,8 +243,8 @@ namespace {
 
 class Merger {
  public:
-  Merger(pugi::xml_document& document, const MergeData& data, int templatePages)
-      : data_(data), templatePages_(templatePages) {
+  Merger(pugi::xml_document& document, const MergeData& data, const TemplateLayout& layout)
+      : data_(data), layout_(layout), templatePages_(layout.pages) {
     auto root = document.child("office:document");
     body_ = root.child("office:body").child("office:text");
     automaticStyles_ = root.child("office:automatic-styles");
@@ -255,9 +256,6 @@ class Merger {
   }
 
   void run(int firstRecord, int lastRecord) {
-    // A one-page template's headers and footers show, on every record, the page number
-    // and count they show on the template, as the body's fields do.
-    if (templatePages_ == 1) freezePageNumbers(masterStyles_);
     std::vector<pugi::xml_node> content;
     for (auto child : body_.children()) {
       if (child.type() == pugi::node_element && !isBodyDeclaration(child)) content.push_back(child);
@@ -266,16 +264,21 @@ class Merger {
     pugi::xml_document holder;  // the template body, moved out of the document
     for (auto node : content) templateNodes.push_back(holder.append_copy(node));
     for (auto node : content) body_.remove_child(node);
+    // The headers and footers of a one-page template show, on every record, the page
+    // number and count they show on the template, as the body's fields do; a longer
+    // template's records take page styles of their own that show them.
+    if (templatePages_ == 1) {
+      freezePageNumbers(masterStyles_);
+    } else {
+      recordPageStyles_ = recordPageStyles(templateNodes);
+    }
 
     for (int record = firstRecord; record <= lastRecord; ++record) {
       const int copyIndex = record - firstRecord;
-      bool first = true;
-      for (const auto& node : templateNodes) {
-        auto copy = body_.append_copy(node);
-        if (first && copyIndex > 0) breakPageBefore(copy, copyIndex * templatePages_ + 1);
-        first = false;
-        fillCopy(copy, record, copyIndex);
-      }
+      std::vector<pugi::xml_node> copies;
+      for (const auto& node : templateNodes) copies.push_back(body_.append_copy(node));
+      startPages(blocksOf(copies), copyIndex * templatePages_);
+      for (auto copy : copies) fillCopy(copy, record, copyIndex);
     }
   }
 
@@ -438,72 +441,139 @@ class Merger {
     for (auto node : copy.select_nodes(".//*")) visit(node.node());
   }
 
-  // The paragraph or table the body begins with: that of a section or a list where it
-  // begins with one.
-  static pugi::xml_node firstBlock(pugi::xml_node node) {
-    while (named(node, "text:section") || named(node, "text:list") || named(node, "text:list-item")) {
-      node = firstElement(node);
-    }
-    return node;
-  }
-
   // The page style the template's first page takes: the one its first paragraph or
   // table names, else the document's default ("Standard"), else the first there is.
   std::string firstMasterPage(pugi::xml_node masterStyles) const {
+    std::vector<pugi::xml_node> blocks;
     for (auto child : body_.children()) {
-      if (child.type() != pugi::node_element || isBodyDeclaration(child)) continue;
-      const auto block = firstBlock(child);
+      if (child.type() == pugi::node_element && !isBodyDeclaration(child)) collectBlocks(child, blocks);
+      if (!blocks.empty()) break;
+    }
+    if (!blocks.empty()) {
+      const auto block = blocks.front();
       const char* attribute = named(block, "table:table") ? "table:style-name" : "text:style-name";
       const auto style =
           automaticStyles_.find_child_by_attribute("style:style", "style:name", block.attribute(attribute).value());
       if (const char* named = style.attribute("style:master-page-name").value(); *named) return named;
-      break;
     }
     if (masterStyles.find_child_by_attribute("style:master-page", "style:name", "Standard")) return "Standard";
     return masterStyles.child("style:master-page").attribute("style:name").value();
   }
 
-  // What a record's copy begins with starts a new page (the page-th of the class), in
-  // the page style the template's first page takes, whatever style the record before
-  // ended in: a paragraph or a table by a style of its own; a section or a list by what
-  // it begins with.
-  void breakPageBefore(pugi::xml_node node, int page) {
-    node = firstBlock(node);
-    if (isParagraph(node)) {
-      restyle(node, "text:style-name", "paragraph", "style:paragraph-properties", page);
-    } else if (named(node, "table:table")) {
-      restyle(node, "table:style-name", "table", "style:table-properties", page);
+  // The paragraphs and tables of a body, in reading order, as the office counts them:
+  // those of sections, lists and indexes, not those of tables, frames and shapes.
+  static void collectBlocks(pugi::xml_node node, std::vector<pugi::xml_node>& blocks) {
+    if (isParagraph(node) || named(node, "table:table")) {
+      blocks.push_back(node);
+      return;
     }
-  }
-
-  static pugi::xml_node firstElement(pugi::xml_node node) {
+    const std::string name = node.name();
+    const bool holdsBlocks = name == "text:section" || name == "text:list" || name == "text:list-item" ||
+                             name == "text:list-header" || name == "text:index-body" || name == "text:index-title" ||
+                             name == "text:table-of-content" ||
+                             (name.size() > 6 && name.compare(name.size() - 6, 6, "-index") == 0);
+    if (!holdsBlocks) return;
     for (auto child : node.children()) {
-      if (child.type() == pugi::node_element && !named(child, "text:list-header")) return child;
+      if (child.type() == pugi::node_element) collectBlocks(child, blocks);
     }
-    return {};
   }
 
-  void restyle(pugi::xml_node node, const char* attribute, const char* family, const char* properties, int page) {
+  static std::vector<pugi::xml_node> blocksOf(const std::vector<pugi::xml_node>& nodes) {
+    std::vector<pugi::xml_node> blocks;
+    for (auto node : nodes) collectBlocks(node, blocks);
+    return blocks;
+  }
+
+  // The page number of each of the template's pages: the first page's that its first
+  // block restarts at, or 1; each further page's one more, or what its block restarts
+  // at.
+  std::vector<int> templatePageNumbers(const std::vector<pugi::xml_node>& blocks) const {
+    std::vector<int> numbers;
+    for (int page = 0; page < templatePages_; ++page) {
+      const auto block = blocks.at(static_cast<size_t>(page == 0 ? 0 : layout_.pageStarts.at(page - 1)));
+      const int restart = pageNumberRestart(block);
+      numbers.push_back(restart > 0 ? restart : (page == 0 ? 1 : numbers.back() + 1));
+    }
+    return numbers;
+  }
+
+  int pageNumberRestart(pugi::xml_node block) const {
+    const bool table = named(block, "table:table");
+    const auto style = automaticStyles_.find_child_by_attribute(
+        "style:style", "style:name", block.attribute(table ? "table:style-name" : "text:style-name").value());
+    return style.child(table ? "style:table-properties" : "style:paragraph-properties")
+        .attribute("style:page-number")
+        .as_int();
+  }
+
+  // The record page styles, where the office told where every page of the template
+  // begins, and each begins with a block.
+  std::vector<std::string> recordPageStyles(const std::vector<pugi::xml_node>& templateNodes) {
+    const auto blocks = blocksOf(templateNodes);
+    const bool pagesKnown = !blocks.empty() && static_cast<int>(blocks.size()) == layout_.blocks &&
+                            static_cast<int>(layout_.pageStarts.size()) == templatePages_ - 1 &&
+                            static_cast<int>(layout_.pageStyles.size()) == templatePages_ &&
+                            std::all_of(layout_.pageStarts.begin(), layout_.pageStarts.end(), [&](int block) {
+                              return block > 0 && block < static_cast<int>(blocks.size());
+                            });
+    if (!pagesKnown) return {};
+    return addRecordPageStyles(masterStyles_, automaticStyles_, layout_, templatePageNumbers(blocks));
+  }
+
+  // Each of a record's pages starts where the template's does, pagesBefore pages into
+  // the class. Its first page takes the template's first page style whatever style the
+  // record before ended in; with record page styles, each page takes its own.
+  void startPages(const std::vector<pugi::xml_node>& blocks, int pagesBefore) {
+    if (blocks.empty()) return;
+    if (recordPageStyles_.empty()) {
+      if (pagesBefore > 0) startPage(blocks.front(), firstMasterPage_, pagesBefore + 1);
+      return;
+    }
+    startPage(blocks.front(), recordPageStyles_.front(), pagesBefore + 1);
+    for (size_t page = 1; page < recordPageStyles_.size(); ++page) {
+      startPage(blocks.at(static_cast<size_t>(layout_.pageStarts.at(page - 1))), recordPageStyles_[page],
+                pagesBefore + static_cast<int>(page) + 1);
+    }
+  }
+
+  // A paragraph or a table starts the page-th page of the class in a page style, by a
+  // style of its own.
+  void startPage(pugi::xml_node block, const std::string& masterPage, int page) {
+    if (isParagraph(block)) {
+      restyle(block, "text:style-name", "paragraph", "style:paragraph-properties", masterPage, page);
+    } else if (named(block, "table:table")) {
+      restyle(block, "table:style-name", "table", "style:table-properties", masterPage, page);
+    }
+  }
+
+  void restyle(pugi::xml_node node, const char* attribute, const char* family, const char* properties,
+               const std::string& masterPage, int page) {
     auto style = node.attribute(attribute);
     const std::string original = style ? style.value() : (std::strcmp(family, "paragraph") == 0 ? "Standard" : "");
     if (!style) style = node.append_attribute(attribute);
-    style.set_value(pageBreakStyle(original, family, properties, page).c_str());
+    style.set_value(pageBreakStyle(original, family, properties, masterPage, page).c_str());
   }
 
-  // An automatic style like the element's own, with a page break before, for a record
-  // that starts on the page-th page of its class. The template's restart of the page
-  // numbers stays where its number's parity is the page's: there the office puts no
-  // blank page before it (a two-page certificate and stub restarts at every record).
-  // Elsewhere numbering goes on: a blank page would waste a form, and a one-page
-  // template's boxes anchored to pages would wait for pages that never come.
-  std::string pageBreakStyle(const std::string& original, const char* family, const char* propertiesName, int page) {
+  // An automatic style like the element's own that starts the page-th page of the class
+  // in the page style, with a page break before but on the document's first page. With
+  // record page styles no page number restarts: they show the template's numbers.
+  // Without, the template's restart stays where its number's parity is the page's:
+  // there the office puts no blank page before it. Elsewhere numbering goes on: a blank
+  // page would waste a form, and a one-page template's boxes anchored to pages would
+  // wait for pages that never come.
+  std::string pageBreakStyle(const std::string& original, const char* family, const char* propertiesName,
+                             const std::string& masterPage, int page) {
     auto automatic = original.empty()
                          ? pugi::xml_node()
                          : automaticStyles_.find_child_by_attribute("style:style", "style:name", original.c_str());
     const int restart = automatic.child(propertiesName).attribute("style:page-number").as_int();
-    const bool restarts = restart > 0 && restart % 2 == page % 2;
-    const std::string name =
-        (original.empty() ? std::string(family) : original) + (restarts ? "_vkrestart" : "_vkbreak");
+    const bool restarts = recordPageStyles_.empty() && restart > 0 && restart % 2 == page % 2;
+    const bool breaks = page > 1;
+    const std::string name = (original.empty() ? std::string(family) : original) +
+                             (restarts ? "_vkrestart"
+                              : breaks ? "_vkbreak"
+                                       : "_vkstart") +
+                             "-" + masterPage;
     if (automaticStyles_.find_child_by_attribute("style:style", "style:name", name.c_str())) return name;
     pugi::xml_node style;
     if (automatic) {
@@ -518,20 +588,22 @@ class Merger {
     auto properties = style.child(propertiesName);
     if (!properties) properties = style.prepend_child(propertiesName);
     properties.remove_attribute("fo:break-before");
-    properties.append_attribute("fo:break-before") = "page";
+    if (breaks) properties.append_attribute("fo:break-before") = "page";
     if (!restarts) {
       properties.remove_attribute("style:page-number");
       properties.append_attribute("style:page-number") = "auto";
     }
-    if (!firstMasterPage_.empty()) {
+    if (!masterPage.empty()) {
       style.remove_attribute("style:master-page-name");
-      style.append_attribute("style:master-page-name") = firstMasterPage_.c_str();
+      style.append_attribute("style:master-page-name") = masterPage.c_str();
     }
     return name;
   }
 
   const MergeData& data_;
+  const TemplateLayout& layout_;
   const int templatePages_;
+  std::vector<std::string> recordPageStyles_;
   pugi::xml_node body_;
   pugi::xml_node automaticStyles_;
   pugi::xml_node styles_;
@@ -552,7 +624,7 @@ QByteArray FlatTextMerge::merged(const MergeData& data, int firstRecord, int las
   }
   pugi::xml_document document;
   document.reset(parsed_->document);
-  Merger(document, data, templatePages_).run(firstRecord, lastRecord);
+  Merger(document, data, layout_).run(firstRecord, lastRecord);
   return save(document);
 }
 

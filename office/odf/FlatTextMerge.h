@@ -6,6 +6,8 @@
 #include <memory>
 #include <vector>
 
+#include "office/odf/RecordPages.h"
+
 namespace office {
 
 // The records a merge draws from: field names (the data source's first row) and one
@@ -24,11 +26,11 @@ struct MergeData {
 // fields, named by fieldShapeName(): their whole text becomes the field's value.
 class FlatTextMerge {
  public:
-  // Throws OfficeError when the text is not a flat ODF text document. templatePages:
-  // how many pages the document lays out on, which each record's copy takes too.
+  // Throws OfficeError when the text is not a flat ODF text document. layout: how the
+  // office lays the document out, on as many pages as each record's copy takes.
   // linksBase: the folder the flat text was stored in, which the office writes the
   // links of pictures relative to.
-  explicit FlatTextMerge(const QByteArray& flatText, int templatePages = 1, const QString& linksBase = {});
+  explicit FlatTextMerge(const QByteArray& flatText, TemplateLayout layout = {}, const QString& linksBase = {});
   ~FlatTextMerge();
   FlatTextMerge(FlatTextMerge&&) noexcept;
 
@@ -46,7 +48,7 @@ class FlatTextMerge {
   QByteArray merged(const MergeData& data, int firstRecord, int lastRecord, Save save) const;
 
   std::unique_ptr<Parsed> parsed_;
-  int templatePages_;
+  TemplateLayout layout_;
 };
 
 }  // namespace office

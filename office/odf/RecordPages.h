@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+#include <pugixml.hpp>
+#include <string>
+#include <vector>
+
+namespace office {
+
+// How the office lays a main document out: its pages; for each page after the first,
+// the body block (a paragraph or table, in reading order, those inside sections and
+// lists counted) that begins it, or -1 where a page begins inside a block; and the
+// page style each page takes, by the office's name for it.
+struct TemplateLayout {
+  int pages = 1;
+  int blocks = 0;
+  std::vector<int> pageStarts;
+  std::vector<QString> pageStyles;
+};
+
+// A page number as a field of the given ODF number format shows it: "1", "i", "I", "a"
+// or "A"; empty for a format not written here.
+QString formattedPageNumber(int number, const QString& format);
+
+// Page styles of the records' own, one per page of the template: a copy of the page
+// style the page takes, whose headers and footers show as text the page numbers and
+// count the page shows on the template. Only explicit page breaks survive the Word 97
+// export, so every record's page then starts in its copy: its numbers stand whatever
+// page of the class it prints on, and need no restart of the numbering, which costs a
+// blank page where a record begins on an even page.
+//
+// numbers: the page number of each page of the template. Returns the copies' names, one
+// per page, or none where headers and footers show no page number or count, or a page
+// number in a format not written here, or a page style is not found.
+std::vector<std::string> addRecordPageStyles(pugi::xml_node masterStyles, pugi::xml_node automaticStyles,
+                                             const TemplateLayout& layout, const std::vector<int>& numbers);
+
+}  // namespace office
