@@ -372,6 +372,75 @@ TEST_F(CertificateTest, ALongerTemplatesFooterCountsEachRecordsOwnPages) {
   }
 }
 
+// A chart embedded in the certificate, as a document of its own inside its frame: a
+// bar chart of two series over three classes, titled 各班人数.
+QString embeddedChart() {
+  QString rows;
+  const std::pair<const char*, std::pair<int, int>> values[] = {{"甲班", {1, 2}}, {"乙班", {3, 4}}, {"丙班", {5, 1}}};
+  for (const auto& [label, counts] : values) {
+    rows += QStringLiteral(
+                "<table:table-row><table:table-cell office:value-type=\"string\"><text:p>%1</text:p>"
+                "</table:table-cell><table:table-cell office:value-type=\"float\" office:value=\"%2\"/>"
+                "<table:table-cell office:value-type=\"float\" office:value=\"%3\"/></table:table-row>")
+                .arg(QString::fromUtf8(label))
+                .arg(counts.first)
+                .arg(counts.second);
+  }
+  return QStringLiteral(
+             "<draw:frame draw:name=\"图表1\" text:anchor-type=\"paragraph\" svg:x=\"3cm\" svg:y=\"6cm\" "
+             "svg:width=\"8cm\" svg:height=\"5cm\" draw:z-index=\"20\"><draw:object><office:document "
+             "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+             "xmlns:chart=\"urn:oasis:names:tc:opendocument:xmlns:chart:1.0\" "
+             "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
+             "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
+             "xmlns:svg=\"urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0\" office:version=\"1.2\" "
+             "office:mimetype=\"application/vnd.oasis.opendocument.chart\"><office:body><office:chart>"
+             "<chart:chart svg:width=\"8cm\" svg:height=\"5cm\" chart:class=\"chart:bar\">"
+             "<chart:title><text:p>各班人数</text:p></chart:title>"
+             "<chart:plot-area table:cell-range-address=\"local-table.$A$1:.$C$4\" "
+             "chart:data-source-has-labels=\"both\"><chart:axis chart:dimension=\"x\" chart:name=\"primary-x\">"
+             "<chart:categories table:cell-range-address=\"local-table.$A$2:.$A$4\"/></chart:axis>"
+             "<chart:axis chart:dimension=\"y\" chart:name=\"primary-y\"/>"
+             "<chart:series chart:values-cell-range-address=\"local-table.$B$2:.$B$4\" "
+             "chart:label-cell-address=\"local-table.$B$1\"/>"
+             "<chart:series chart:values-cell-range-address=\"local-table.$C$2:.$C$4\" "
+             "chart:label-cell-address=\"local-table.$C$1\"/></chart:plot-area>"
+             "<table:table table:name=\"local-table\"><table:table-header-columns><table:table-column/>"
+             "</table:table-header-columns><table:table-columns><table:table-column "
+             "table:number-columns-repeated=\"2\"/></table:table-columns><table:table-header-rows><table:table-row>"
+             "<table:table-cell/><table:table-cell office:value-type=\"string\"><text:p>男</text:p>"
+             "</table:table-cell><table:table-cell office:value-type=\"string\"><text:p>女</text:p>"
+             "</table:table-cell></table:table-row></table:table-header-rows><table:table-rows>%1"
+             "</table:table-rows></table:table></chart:chart></office:chart></office:body></office:document>"
+             "</draw:object></draw:frame>")
+      .arg(rows);
+}
+
+// An embedded chart prints as the template shows it, in every certificate and in the
+// PDF exported beside them: its title stands where it stands on the template.
+TEST_F(CertificateTest, AnEmbeddedChartPrintsAsTheTemplateShowsIt) {
+  writeChangedTemplate({{"<office:body><office:text><text:p text:style-name=\"Standard\">",
+                         "<office:body><office:text><text:p text:style-name=\"Standard\">" + embeddedChart()}});
+  const auto reference = referencePages(templatePath());
+  ASSERT_FALSE(reference.empty());
+  ASSERT_TRUE(findWord(reference[0], QStringLiteral("各班人数"))) << "the template shows no chart";
+  writeRoster(rosterBook(classesOfSizes({3}), {tick}));
+  auto inputs = runInputs(workspace.root());
+  inputs.pdfFolder = outputFolder();
+  const auto outcome = generation::runGeneration(inputs, sharedEngine());
+  ASSERT_FALSE(outcome.message) << outcome.message->text.toStdString();
+  const std::pair<const char*, std::vector<PdfPage>> documents[] = {
+      {"01.doc", pdfPagesOf(workspace.path(QStringLiteral("out/01.doc")))},
+      {"01.pdf", pdfWordsOf(workspace.path(QStringLiteral("out/01.pdf")))}};
+  for (const auto& [document, pages] : documents) {
+    SCOPED_TRACE(document);
+    ASSERT_EQ(pages.size(), 3u);
+    for (size_t p = 0; p < pages.size(); ++p) {
+      expectSamePlace(reference[0], pages[p], QStringLiteral("各班人数"), static_cast<int>(p) + 1);
+    }
+  }
+}
+
 // A school emblem drawn as a Windows metafile: a blue disc on a page of 1000 units.
 QByteArray metafileEmblem() {
   QByteArray wmf;

@@ -633,7 +633,7 @@ QByteArray FlatTextMerge::merge(const MergeData& data, int firstRecord, int last
 }
 
 QByteArray FlatTextMerge::mergeAsPackage(const MergeData& data, int firstRecord, int lastRecord) const {
-  return merged(data, firstRecord, lastRecord, [](const pugi::xml_document& document) { return odtPackage(document); });
+  return merged(data, firstRecord, lastRecord, [](pugi::xml_document& document) { return odtPackage(document); });
 }
 
 }  // namespace office

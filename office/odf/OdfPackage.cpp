@@ -3,7 +3,9 @@
 #include <zlib.h>
 
 #include <QtEndian>
+#include <algorithm>
 #include <pugixml.hpp>
+#include <string>
 #include <vector>
 
 #include "office/odf/XmlBytes.h"
@@ -48,7 +50,13 @@ QByteArray partOf(const pugi::xml_node flatRoot, const Part& part) {
   return xmlBytes(document);
 }
 
-QByteArray manifest() {
+// A file of the package, or a folder holding an embedded object's parts.
+struct Entry {
+  std::string path;
+  std::string mediaType;
+};
+
+QByteArray manifest(const std::vector<Entry>& entries) {
   QByteArray xml =
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
       "<manifest:manifest xmlns:manifest=\"urn:oasis:names:tc:opendocument:xmlns:manifest:1.0\" "
@@ -56,10 +64,12 @@ QByteArray manifest() {
       "<manifest:file-entry manifest:full-path=\"/\" manifest:media-type=\"";
   xml += kMimeType;
   xml += "\"/>";
-  for (const Part& part : kParts) {
+  for (const Entry& entry : entries) {
     xml += "<manifest:file-entry manifest:full-path=\"";
-    xml += part.name;
-    xml += "\" manifest:media-type=\"text/xml\"/>";
+    xml += entry.path.c_str();
+    xml += "\" manifest:media-type=\"";
+    xml += entry.mediaType.c_str();
+    xml += "\"/>";
   }
   return xml + "</manifest:manifest>";
 }
@@ -136,12 +146,51 @@ class StoredZip {
 
 }  // namespace
 
-QByteArray odtPackage(const pugi::xml_document& flatText) {
+namespace {
+
+// Each object the text holds inline (a chart is a document of its own inside its
+// frame) goes into a folder of the package, as the engine stores it: loaded from the
+// text inline, a chart is kept but not drawn, and a PDF exported from that load lacks
+// it. The frame refers to the folder instead.
+void moveEmbeddedObjects(pugi::xml_node root, StoredZip& zip, std::vector<Entry>& entries) {
+  std::vector<pugi::xml_node> objects;
+  for (const auto& found : root.select_nodes("office:body//draw:object[office:document]")) {
+    objects.push_back(found.node());
+  }
+  int serial = 0;
+  for (auto object : objects) {
+    const std::string folder = "Object " + std::to_string(++serial);
+    const auto document = object.child("office:document");
+    entries.push_back({folder + "/", document.attribute("office:mimetype").value()});
+    for (const Part& part : kParts) {
+      const bool holdsAny = std::any_of(part.children.begin(), part.children.end(),
+                                        [&](const char* child) { return document.child(child); });
+      if (!holdsAny) continue;
+      const std::string path = folder + "/" + part.name;
+      zip.add(path.c_str(), partOf(document, part));
+      entries.push_back({path, "text/xml"});
+    }
+    object.remove_child(document);
+    object.append_attribute("xlink:href") = ("./" + folder).c_str();
+    object.append_attribute("xlink:type") = "simple";
+    object.append_attribute("xlink:show") = "embed";
+    object.append_attribute("xlink:actuate") = "onLoad";
+  }
+}
+
+}  // namespace
+
+QByteArray odtPackage(pugi::xml_document& flatText) {
   const auto root = flatText.child("office:document");
   StoredZip zip;
   zip.add("mimetype", kMimeType);
-  for (const Part& part : kParts) zip.add(part.name, partOf(root, part));
-  zip.add("META-INF/manifest.xml", manifest());
+  std::vector<Entry> entries;
+  moveEmbeddedObjects(root, zip, entries);
+  for (const Part& part : kParts) {
+    zip.add(part.name, partOf(root, part));
+    entries.push_back({part.name, "text/xml"});
+  }
+  zip.add("META-INF/manifest.xml", manifest(entries));
   return zip.finish();
 }
 
