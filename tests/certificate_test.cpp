@@ -97,6 +97,25 @@ class CertificateTest : public testing::Test {
     return pdfPagesOf(stored);
   }
 
+  // Three records merged into a document over a main document that is not a template
+  // of ours: the roster's fields and the replaced texts wherever the document has
+  // their placeholders. pdf: where the merge exports a PDF too.
+  void mergeThreeRecords(const QString& mainDocument, const QString& merged, const QString& pdf = {}) {
+    writeRoster(rosterBook(classesOfSizes({3}), {tick}));
+    ASSERT_TRUE(std::holds_alternative<generation::PrintedSelection>(prepare()));
+    auto word = sharedEngine()->startWordProcessor();
+    office::MainDocument& document = word->newDocument(mainDocument);
+    document.attachDataSource(rosterPath(), QStringLiteral("打印"));
+    generation::prepareTemplate(document,
+                                QStringList(rosterHeaders()) << "日期"
+                                                             << "日期1"
+                                                             << "日期2"
+                                                             << "编号",
+                                generation::replaceTexts(2026, QStringLiteral("1"), text::buildDayNumerals()));
+    document.mergeToFiles({{1, 3, merged, pdf}});
+    word->quit();
+  }
+
   QStringList outputFiles() const {
     return QDir(outputFolder()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
   }
@@ -209,8 +228,9 @@ void expectSameLayout(const PdfPage& expected, const PdfPage& actual, int page) 
 // within 0.1 pt.
 TEST_F(CertificateTest, WordMadeBoxesKeepTheirPlacesOnEveryCertificate) {
   const char* const justified = "word-form-pictures-tables.doc, justified";
-  for (const char* name : {"word-textboxes-linked-vertical.doc", "word-textboxes-in-group.doc",
-                           "word-form-pictures-tables.doc", justified, "wordpad-table-first.rtf"}) {
+  for (const char* name :
+       {"word-textboxes-linked-vertical.doc", "word-textboxes-in-group.doc", "word-form-pictures-tables.doc", justified,
+        "wordpad-table-first.rtf", "word-vector-picture.doc", "word-embedded-objects.doc"}) {
     SCOPED_TRACE(name);
     QString copy = workspace.copyRealFile(name == justified ? "word-form-pictures-tables.doc" : name);
     if (copy.isEmpty()) GTEST_SKIP() << "the real files are not next to the project";
@@ -219,27 +239,50 @@ TEST_F(CertificateTest, WordMadeBoxesKeepTheirPlacesOnEveryCertificate) {
       storeJustified(copy, justifiedCopy);
       copy = justifiedCopy;
     }
-    writeRoster(rosterBook(classesOfSizes({3}), {tick}));
-    ASSERT_TRUE(std::holds_alternative<generation::PrintedSelection>(prepare()));
-
-    auto word = sharedEngine()->startWordProcessor();
-    office::MainDocument& document = word->newDocument(copy);
-    document.attachDataSource(rosterPath(), QStringLiteral("打印"));
-    generation::prepareTemplate(document,
-                                QStringList(rosterHeaders()) << "日期"
-                                                             << "日期1"
-                                                             << "日期2"
-                                                             << "编号",
-                                generation::replaceTexts(2026, QStringLiteral("1"), text::buildDayNumerals()));
     const QString merged = workspace.path(QStringLiteral("out/01.doc"));
-    document.mergeToFiles({{1, 3, merged}});
-    word->quit();
+    mergeThreeRecords(copy, merged);
 
     const auto templatePages = referencePages(copy);
     const auto pages = pdfPagesOf(merged);
     ASSERT_EQ(pages.size(), 3 * templatePages.size());
     for (size_t p = 0; p < pages.size(); ++p) {
       expectSameLayout(templatePages[p % templatePages.size()], pages[p], static_cast<int>(p) + 1);
+    }
+  }
+}
+
+// The objects a Word document embeds (two Excel sheets, a PowerPoint slide, a Word
+// document) print as Word's own pictures of them show them on the template, not drawn
+// anew by the office: every page of the certificates, and of the PDF exported beside
+// them, has its ink where the template's page has it, row for row at 100 dpi.
+TEST_F(CertificateTest, ObjectsAWordDocumentEmbedsPrintAsItShowsThem) {
+  const QString copy = workspace.copyRealFile("word-embedded-objects.doc");
+  if (copy.isEmpty()) GTEST_SKIP() << "the real files are not next to the project";
+  const QString reference = workspace.path(QStringLiteral("reference.doc"));
+  convertDocument(copy, reference, QStringLiteral("MS Word 97"));
+  convertDocument(reference, reference + ".pdf", QStringLiteral("writer_pdf_Export"));
+  const auto expected = inkBandsOf(reference + ".pdf", 1);
+  ASSERT_GE(expected.size(), 8u);
+  const QString merged = workspace.path(QStringLiteral("out/01.doc"));
+  const QString pdf = workspace.path(QStringLiteral("out/01.pdf"));
+  mergeThreeRecords(copy, merged, pdf);
+  convertDocument(merged, merged + ".pdf", QStringLiteral("writer_pdf_Export"));
+  for (const QString& printed : {merged + ".pdf", pdf}) {
+    SCOPED_TRACE(printed.toStdString());
+    ASSERT_EQ(pdfPageSizesOf(printed).size(), 3u);
+    for (int page = 1; page <= 3; ++page) {
+      const auto bands = inkBandsOf(printed, page);
+      ASSERT_EQ(bands.size(), expected.size()) << "page " << page;
+      for (size_t b = 0; b < bands.size(); ++b) {
+        const auto& want = expected[b];
+        const auto& got = bands[b];
+        EXPECT_TRUE(std::abs(got.top - want.top) <= 1 && std::abs(got.bottom - want.bottom) <= 1 &&
+                    std::abs(got.left - want.left) <= 1 && std::abs(got.right - want.right) <= 1 &&
+                    std::abs(got.pixels - want.pixels) <= want.pixels / 10)
+            << "page " << page << ", band " << b + 1 << ": rows " << got.top << "-" << got.bottom << ", columns "
+            << got.left << "-" << got.right << ", " << got.pixels << " pixels; the template's rows " << want.top << "-"
+            << want.bottom << ", columns " << want.left << "-" << want.right << ", " << want.pixels;
+      }
     }
   }
 }
@@ -546,6 +589,24 @@ TEST_F(CertificateTest, AVectorEmblemStaysTheSamePicture) {
       EXPECT_TRUE(kept.contains(each)) << each.left(60).toStdString();
     }
   }
+}
+
+// A Word document's picture drawn as an enhanced metafile comes out in every certificate
+// as the document's own load and store keeps it, byte for byte: no bitmap stands in.
+// (Read back, the office gives each metafile a bitmap beside it, the stored one too.)
+TEST_F(CertificateTest, AWordMadeVectorPictureStaysTheSamePicture) {
+  const QString copy = workspace.copyRealFile("word-vector-picture.doc");
+  if (copy.isEmpty()) GTEST_SKIP() << "the real files are not next to the project";
+  const QString stored = workspace.path(QStringLiteral("stored.doc"));
+  convertDocument(copy, stored, QStringLiteral("MS Word 97"));
+  const QStringList kept = picturesOf(stored);
+  ASSERT_EQ(kept.filter(QStringLiteral("emf ")).size(), 1) << "Word's picture is no enhanced metafile here";
+  const QString merged = workspace.path(QStringLiteral("out/01.doc"));
+  mergeThreeRecords(copy, merged);
+  const QStringList printed = picturesOf(merged);
+  EXPECT_EQ(printed.filter(QStringLiteral("emf ")).size(), 3) << "a bitmap stood in for the metafile";
+  ASSERT_EQ(printed.size(), 3 * kept.size());
+  for (const QString& each : printed) EXPECT_TRUE(kept.contains(each)) << each.left(60).toStdString();
 }
 
 // A placeholder formatted in pieces (the name 22 pt red between plain 12 pt brackets)

@@ -14,12 +14,15 @@
 #include <com/sun/star/frame/XStorable.hpp>
 #include <com/sun/star/graphic/GraphicType.hpp>
 #include <com/sun/star/graphic/XGraphic.hpp>
+#include <com/sun/star/io/XInputStream.hpp>
+#include <com/sun/star/lang/XMultiComponentFactory.hpp>
 #include <com/sun/star/lang/XMultiServiceFactory.hpp>
 #include <com/sun/star/lang/XServiceInfo.hpp>
 #include <com/sun/star/text/XDependentTextField.hpp>
 #include <com/sun/star/text/XPageCursor.hpp>
 #include <com/sun/star/text/XTextContent.hpp>
 #include <com/sun/star/text/XTextDocument.hpp>
+#include <com/sun/star/text/XTextEmbeddedObjectsSupplier.hpp>
 #include <com/sun/star/text/XTextFieldsSupplier.hpp>
 #include <com/sun/star/text/XTextFrame.hpp>
 #include <com/sun/star/text/XTextGraphicObjectsSupplier.hpp>
@@ -315,8 +318,49 @@ TemplateLayout layoutOf(const Reference<css::lang::XComponent>& document) {
 
 }  // namespace
 
+namespace {
+
+QByteArray bytesOf(const Reference<css::io::XInputStream>& stream) {
+  QByteArray bytes;
+  css::uno::Sequence<sal_Int8> chunk;
+  while (stream->readBytes(chunk, 1 << 16) > 0) {
+    bytes.append(reinterpret_cast<const char*>(chunk.getConstArray()), chunk.getLength());
+  }
+  stream->closeInput();
+  return bytes;
+}
+
+}  // namespace
+
+// The flat text holds pictures of the embedded objects that the office draws anew; a
+// package, those the template came with. So a document with objects is stored as a
+// package too, for its pictures.
+ObjectPictures LoMainDocument::storedObjectPictures() const {
+  auto objects =
+      Reference<css::text::XTextEmbeddedObjectsSupplier>(document_.get(), UNO_QUERY_THROW)->getEmbeddedObjects();
+  if (!objects->hasElements()) return {};
+  const QString package = workDir_.filePath(QStringLiteral("main.odt"));
+  Reference<css::frame::XStorable>(document_.get(), UNO_QUERY_THROW)
+      ->storeToURL(fileUrl(package), properties({property("FilterName", Any(OUString("writer8")))}));
+  const auto context = instance_.context();
+  const Any url(fileUrl(package));
+  Reference<css::container::XNameAccess> entries(
+      context->getServiceManager()->createInstanceWithArgumentsAndContext(
+          OUString("com.sun.star.packages.zip.ZipFileAccess"), Sequence<Any>(&url, 1), context),
+      UNO_QUERY_THROW);
+  auto read = [&](const QString& name) {
+    const OUString entry = toUno(name);
+    if (!entries->hasByName(entry)) return QByteArray();
+    return bytesOf(Reference<css::io::XInputStream>(entries->getByName(entry), UNO_QUERY_THROW));
+  };
+  return objectPicturesOf(read(QStringLiteral("content.xml")), read);
+}
+
 const FlatTextMerge& LoMainDocument::flatMerge() {
   if (merge_) return *merge_;
+  // Before the flat store, which draws the objects' pictures anew in the document too.
+  const ObjectPictures pictures =
+      writer(instance_, QStringLiteral("保存主文档"), [&] { return storedObjectPictures(); });
   // The prepared document, stored once as flat ODF: every merge starts from it.
   const QString flat = workDir_.filePath(QStringLiteral("main.fodt"));
   writer(instance_, QStringLiteral("保存主文档"), [&] {
@@ -329,7 +373,7 @@ const FlatTextMerge& LoMainDocument::flatMerge() {
   if (!file.open(QIODevice::ReadOnly)) {
     throw OfficeError(OfficeError::FileFailed, QStringLiteral("无法读取 %1").arg(flat));
   }
-  return merge_.emplace(file.readAll(), std::move(layout), workDir_.path());
+  return merge_.emplace(file.readAll(), std::move(layout), workDir_.path(), pictures);
 }
 
 namespace {

@@ -44,6 +44,7 @@ class LoMainDocument : public MainDocument {
   const TextBox& box(int index) const;
   Reference<css::beans::XPropertySet> fieldMaster(const QString& fieldName);
   const FlatTextMerge& flatMerge();
+  ObjectPictures storedObjectPictures() const;
 
   const Instance& instance_;
   const std::unique_ptr<InstancePool>* helpers_;

@@ -221,9 +221,38 @@ void embedLinkedPictures(pugi::xml_node document, const QString& base) {
   }
 }
 
+// The frames of embedded objects show the pictures given for them.
+void keepObjectPictures(pugi::xml_node document, const ObjectPictures& pictures) {
+  if (pictures.empty()) return;
+  for (const auto& found : document.select_nodes("//draw:frame[draw:object or draw:object-ole]")) {
+    const auto frame = found.node();
+    const auto picture = pictures.find(frame.attribute("draw:name").value());
+    auto data = frame.child("draw:image").child("office:binary-data");
+    if (picture != pictures.end() && data) data.text().set(picture->second.toBase64().constData());
+  }
+}
+
 }  // namespace
 
-FlatTextMerge::FlatTextMerge(const QByteArray& flatText, TemplateLayout layout, const QString& linksBase)
+ObjectPictures objectPicturesOf(const QByteArray& contentXml,
+                                const std::function<QByteArray(const QString& entry)>& readEntry) {
+  pugi::xml_document content;
+  ObjectPictures pictures;
+  if (!content.load_buffer(contentXml.constData(), static_cast<size_t>(contentXml.size()))) return pictures;
+  for (const auto& found : content.select_nodes("//draw:frame[draw:object or draw:object-ole]")) {
+    const auto frame = found.node();
+    QString entry = qs(frame.child("draw:image").attribute("xlink:href").value());
+    if (entry.startsWith(QStringLiteral("./"))) entry = entry.mid(2);
+    if (entry.isEmpty()) continue;
+    if (QByteArray picture = readEntry(entry); !picture.isEmpty()) {
+      pictures[frame.attribute("draw:name").value()] = std::move(picture);
+    }
+  }
+  return pictures;
+}
+
+FlatTextMerge::FlatTextMerge(const QByteArray& flatText, TemplateLayout layout, const QString& linksBase,
+                             const ObjectPictures& objectPictures)
     : parsed_(std::make_unique<Parsed>()), layout_(std::move(layout)) {
   layout_.pages = std::max(1, layout_.pages);
   const auto result = parsed_->document.load_buffer(flatText.constData(), static_cast<size_t>(flatText.size()),
@@ -234,6 +263,7 @@ FlatTextMerge::FlatTextMerge(const QByteArray& flatText, TemplateLayout layout, 
   }
   dropPictureReplacements(parsed_->document);
   embedLinkedPictures(parsed_->document, linksBase);
+  keepObjectPictures(parsed_->document, objectPictures);
 }
 
 FlatTextMerge::~FlatTextMerge() = default;

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -19,6 +21,16 @@ struct MergeData {
   QString value(int record, const QString& fieldName) const;
 };
 
+// The pictures that stand for a document's embedded objects where they are not drawn
+// afresh, by the name of the object's frame.
+using ObjectPictures = std::map<std::string, QByteArray>;
+
+// Those of a package, from its content.xml and a reader of its other entries. A
+// package keeps the pictures it was given (Word's own of a spreadsheet it embeds); a
+// flat text holds pictures the office draws anew from the objects.
+ObjectPictures objectPicturesOf(const QByteArray& contentXml,
+                                const std::function<QByteArray(const QString& entry)>& readEntry);
+
 // A mail merge over a main document held as flat ODF text: the document is parsed once,
 // and each merge builds one flat ODF text with a copy of its body per record, a page
 // break before each copy after the first. Fields are the database fields the word
@@ -29,8 +41,10 @@ class FlatTextMerge {
   // Throws OfficeError when the text is not a flat ODF text document. layout: how the
   // office lays the document out, on as many pages as each record's copy takes.
   // linksBase: the folder the flat text was stored in, which the office writes the
-  // links of pictures relative to.
-  explicit FlatTextMerge(const QByteArray& flatText, TemplateLayout layout = {}, const QString& linksBase = {});
+  // links of pictures relative to. objectPictures: the pictures the objects' frames
+  // show instead of those of the flat text.
+  explicit FlatTextMerge(const QByteArray& flatText, TemplateLayout layout = {}, const QString& linksBase = {},
+                         const ObjectPictures& objectPictures = {});
   ~FlatTextMerge();
   FlatTextMerge(FlatTextMerge&&) noexcept;
 

@@ -68,7 +68,7 @@ QByteArray manifest(const std::vector<Entry>& entries) {
     xml += "<manifest:file-entry manifest:full-path=\"";
     xml += entry.path.c_str();
     xml += "\" manifest:media-type=\"";
-    xml += entry.mediaType.c_str();
+    xml += QByteArray(entry.mediaType.c_str()).replace("\"", "&quot;");
     xml += "\"/>";
   }
   return xml + "</manifest:manifest>";
@@ -148,6 +148,33 @@ class StoredZip {
 
 namespace {
 
+void linkTo(pugi::xml_node element, const std::string& path) {
+  element.append_attribute("xlink:href") = path.c_str();
+  element.append_attribute("xlink:type") = "simple";
+  element.append_attribute("xlink:show") = "embed";
+  element.append_attribute("xlink:actuate") = "onLoad";
+}
+
+// The media type the engine files an object's replacement picture under: its own
+// metafile's, or none, as it does for the pictures a Word document came with.
+const char* replacementType(const QByteArray& picture) {
+  return picture.startsWith("VCLMTF") ? "application/x-openoffice-gdimetafile;windows_formatname=\"GDIMetaFile\"" : "";
+}
+
+// The picture that stands for an object where it is not drawn afresh (the one Word
+// made of a spreadsheet it embeds) goes beside it, where the engine looks for it.
+void moveReplacement(pugi::xml_node frame, const std::string& folder, StoredZip& zip, std::vector<Entry>& entries) {
+  auto image = frame.child("draw:image");
+  const auto data = image.child("office:binary-data");
+  if (!data) return;
+  const QByteArray picture = QByteArray::fromBase64(QByteArray(data.text().get()));
+  const std::string path = "ObjectReplacements/" + folder;
+  zip.add(path.c_str(), picture);
+  entries.push_back({path, replacementType(picture)});
+  image.remove_child(data);
+  linkTo(image, "./" + path);
+}
+
 // Each object the text holds inline (a chart is a document of its own inside its
 // frame) goes into a folder of the package, as the engine stores it: loaded from the
 // text inline, a chart is kept but not drawn, and a PDF exported from that load lacks
@@ -171,10 +198,8 @@ void moveEmbeddedObjects(pugi::xml_node root, StoredZip& zip, std::vector<Entry>
       entries.push_back({path, "text/xml"});
     }
     object.remove_child(document);
-    object.append_attribute("xlink:href") = ("./" + folder).c_str();
-    object.append_attribute("xlink:type") = "simple";
-    object.append_attribute("xlink:show") = "embed";
-    object.append_attribute("xlink:actuate") = "onLoad";
+    linkTo(object, "./" + folder);
+    moveReplacement(object.parent(), folder, zip, entries);
   }
 }
 

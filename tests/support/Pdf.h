@@ -22,6 +22,18 @@ std::vector<PdfPage> pdfWordsOf(const QString& pdfPath);
 std::vector<QSizeF> pdfPageSizesOf(const QString& pdfPath);
 bool pdfToolsAvailable();
 
+// What a page prints, drawn in grey at 100 dpi by pdftoppm: the bands of rows with ink
+// (darker than mid grey), each with its first and last row and column and its inked
+// pixels. Pictures print here too, where pdftotext sees no words.
+struct InkBand {
+  int top = 0;
+  int bottom = 0;
+  int left = 0;
+  int right = 0;
+  int pixels = 0;
+};
+std::vector<InkBand> inkBandsOf(const QString& pdfPath, int page);
+
 QString pageText(const PdfPage& page);
 // The first word with this text, or null.
 const PdfWord* findWord(const PdfPage& page, const QString& text);
