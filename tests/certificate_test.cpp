@@ -375,10 +375,7 @@ TEST_F(CertificateTest, ATwoPageTemplateRestartsItsPageNumbersAtEveryRecord) {
        "<office:body><office:text><text:p text:style-name=\"restart\">"},
       {"</text:p></office:text>", "</text:p><text:p text:style-name=\"stub\">存根联</text:p></office:text>"},
   });
-  writeRoster(rosterBook(classesOfSizes({3}), {tick}));
-  const auto outcome = run();
-  ASSERT_FALSE(outcome.message) << outcome.message->text.toStdString();
-  const auto pages = pdfPagesOf(workspace.path(QStringLiteral("out/01.doc")));
+  const auto pages = runThreeRecords();
   ASSERT_EQ(pages.size(), 6u) << "a blank page between records, or a record missing";
   for (size_t p = 0; p < pages.size(); ++p) {
     const QString expected = p % 2 == 0 ? QStringLiteral("第1页") : QStringLiteral("第2页");
@@ -403,10 +400,7 @@ TEST_F(CertificateTest, ALongerTemplatesFooterCountsEachRecordsOwnPages) {
        "</text:p><text:p text:style-name=\"next\">第二联</text:p>" + overflow + "</office:text>"},
   });
   ASSERT_EQ(pdfPagesOf(templatePath()).size(), 3u);
-  writeRoster(rosterBook(classesOfSizes({3}), {tick}));
-  const auto outcome = run();
-  ASSERT_FALSE(outcome.message) << outcome.message->text.toStdString();
-  const auto pages = pdfPagesOf(workspace.path(QStringLiteral("out/01.doc")));
+  const auto pages = runThreeRecords();
   ASSERT_EQ(pages.size(), 9u) << "a blank page between records, or a record missing";
   for (size_t p = 0; p < pages.size(); ++p) {
     const QString number = QStringLiteral("第%1页").arg(p % 3 + 1);
