@@ -230,7 +230,8 @@ TEST_F(CertificateTest, WordMadeBoxesKeepTheirPlacesOnEveryCertificate) {
   const char* const justified = "word-form-pictures-tables.doc, justified";
   for (const char* name :
        {"word-textboxes-linked-vertical.doc", "word-textboxes-in-group.doc", "word-form-pictures-tables.doc", justified,
-        "wordpad-table-first.rtf", "word-vector-picture.doc", "word-embedded-objects.doc"}) {
+        "wordpad-table-first.rtf", "word-vector-picture.doc", "word-embedded-objects.doc", "word-first-page-header.doc",
+        "word-odd-even-headers.doc"}) {
     SCOPED_TRACE(name);
     QString copy = workspace.copyRealFile(name == justified ? "word-form-pictures-tables.doc" : name);
     if (copy.isEmpty()) GTEST_SKIP() << "the real files are not next to the project";
