@@ -479,6 +479,35 @@ TEST_F(CertificateTest, AnEmbeddedChartPrintsAsTheTemplateShowsIt) {
   }
 }
 
+// A certificate and a stub in one page style whose first page has a header of its own
+// (and so no footer), the page number in the footer: every record's first page has the
+// first page's header, its second the other and its footer, as on the template.
+TEST_F(CertificateTest, AFirstPageHeaderStandsOnEveryRecordsFirstPage) {
+  writeChangedTemplate({
+      {"</office:automatic-styles>",
+       "<style:style style:name=\"next\" style:family=\"paragraph\" style:parent-style-name=\"Standard\">"
+       "<style:paragraph-properties fo:break-before=\"page\"/></style:style></office:automatic-styles>"},
+      {"style:page-layout-name=\"page\">",
+       "style:page-layout-name=\"page\"><style:header><text:p>其他页页眉</text:p></style:header>"
+       "<style:header-first><text:p>首页页眉</text:p></style:header-first><style:footer><text:p>第"
+       "<text:page-number text:select-page=\"current\">1</text:page-number>页</text:p></style:footer>"},
+      {"</text:p></office:text>", "</text:p><text:p text:style-name=\"next\">存根联</text:p></office:text>"},
+  });
+  const auto templatePages = pdfPagesOf(templatePath());
+  ASSERT_EQ(templatePages.size(), 2u);
+  ASSERT_TRUE(findWord(templatePages[0], QStringLiteral("首页页眉"))) << pageText(templatePages[0]).toStdString();
+  ASSERT_TRUE(findWord(templatePages[1], QStringLiteral("其他页页眉"))) << pageText(templatePages[1]).toStdString();
+  ASSERT_TRUE(findWord(templatePages[1], QStringLiteral("第2页"))) << pageText(templatePages[1]).toStdString();
+  const auto pages = runThreeRecords();
+  ASSERT_EQ(pages.size(), 6u);
+  for (size_t p = 0; p < pages.size(); ++p) {
+    for (const char* word : {"首页页眉", "其他页页眉", "第1页", "第2页"}) {
+      EXPECT_EQ(findWord(pages[p], word) != nullptr, findWord(templatePages[p % 2], word) != nullptr)
+          << word << " on page " << p + 1 << ": " << pageText(pages[p]).toStdString();
+    }
+  }
+}
+
 // A school emblem drawn as a Windows metafile: a blue disc on a page of 1000 units.
 QByteArray metafileEmblem() {
   QByteArray wmf;

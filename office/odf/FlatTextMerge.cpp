@@ -514,26 +514,28 @@ class Merger {
     return blocks;
   }
 
-  // The page number of each of the template's pages: the first page's that its first
-  // block restarts at, or 1; each further page's one more, or what its block restarts
-  // at.
-  std::vector<int> templatePageNumbers(const std::vector<pugi::xml_node>& blocks) const {
-    std::vector<int> numbers;
+  // Each of the template's pages: its number, the first page's that its first block
+  // restarts at, or 1, each further page's one more, or what its block restarts at;
+  // and whether its block starts a page style anew.
+  std::vector<TemplatePage> templatePages(const std::vector<pugi::xml_node>& blocks) const {
+    std::vector<TemplatePage> pages;
     for (int page = 0; page < templatePages_; ++page) {
       const auto block = blocks.at(static_cast<size_t>(page == 0 ? 0 : layout_.pageStarts.at(page - 1)));
-      const int restart = pageNumberRestart(block);
-      numbers.push_back(restart > 0 ? restart : (page == 0 ? 1 : numbers.back() + 1));
+      const auto style = blockStyle(block);
+      const int restart =
+          style.child(named(block, "table:table") ? "style:table-properties" : "style:paragraph-properties")
+              .attribute("style:page-number")
+              .as_int();
+      pages.push_back({restart > 0 ? restart : (page == 0 ? 1 : pages.back().number + 1),
+                       page == 0 || *style.attribute("style:master-page-name").value() != '\0'});
     }
-    return numbers;
+    return pages;
   }
 
-  int pageNumberRestart(pugi::xml_node block) const {
-    const bool table = named(block, "table:table");
-    const auto style = automaticStyles_.find_child_by_attribute(
-        "style:style", "style:name", block.attribute(table ? "table:style-name" : "text:style-name").value());
-    return style.child(table ? "style:table-properties" : "style:paragraph-properties")
-        .attribute("style:page-number")
-        .as_int();
+  pugi::xml_node blockStyle(pugi::xml_node block) const {
+    const char* name = block.attribute(named(block, "table:table") ? "table:style-name" : "text:style-name").value();
+    const auto automatic = automaticStyles_.find_child_by_attribute("style:style", "style:name", name);
+    return automatic ? automatic : styles_.find_child_by_attribute("style:style", "style:name", name);
   }
 
   // The record page styles, where the office told where every page of the template
@@ -547,7 +549,7 @@ class Merger {
                               return block > 0 && block < static_cast<int>(blocks.size());
                             });
     if (!pagesKnown) return {};
-    return addRecordPageStyles(masterStyles_, automaticStyles_, layout_, templatePageNumbers(blocks));
+    return addRecordPageStyles(masterStyles_, automaticStyles_, layout_, templatePages(blocks));
   }
 
   // Each of a record's pages starts where the template's does, pagesBefore pages into

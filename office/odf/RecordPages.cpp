@@ -87,7 +87,7 @@ QString formattedPageNumber(int number, const QString& format) {
 }
 
 std::vector<std::string> addRecordPageStyles(pugi::xml_node masterStyles, pugi::xml_node automaticStyles,
-                                             const TemplateLayout& layout, const std::vector<int>& numbers) {
+                                             const TemplateLayout& layout, const std::vector<TemplatePage>& pages) {
   std::vector<pugi::xml_node> originals;
   bool showsNumbers = false;
   for (const QString& name : layout.pageStyles) {
@@ -96,7 +96,7 @@ std::vector<std::string> addRecordPageStyles(pugi::xml_node masterStyles, pugi::
     showsNumbers = showsNumbers || page.select_node(".//text:page-number | .//text:page-count");
     originals.push_back(page);
   }
-  if (!showsNumbers || originals.size() != numbers.size()) return {};
+  if (!showsNumbers || originals.size() != pages.size()) return {};
 
   pugi::xml_document copies;
   std::vector<std::string> names;
@@ -107,7 +107,18 @@ std::vector<std::string> addRecordPageStyles(pugi::xml_node masterStyles, pugi::
     // A record's page that grows beyond the template's stays in its copy.
     copy.remove_attribute("style:display-name");
     copy.remove_attribute("style:next-style-name");
-    if (!freezeFields(copy, numbers[page], pageStyleFormat(originals[page], automaticStyles))) return {};
+    // Every copy begins anew where a record's page begins; a page that goes on in the
+    // style of the page before shows that style's headers and footers, not its first
+    // page's.
+    if (!pages[page].beginsItsStyle && page > 0 && originals[page] == originals[page - 1]) {
+      while (auto first = copy.find_child([](pugi::xml_node child) {
+        return std::strcmp(child.name(), "style:header-first") == 0 ||
+               std::strcmp(child.name(), "style:footer-first") == 0;
+      })) {
+        copy.remove_child(first);
+      }
+    }
+    if (!freezeFields(copy, pages[page].number, pageStyleFormat(originals[page], automaticStyles))) return {};
   }
   for (auto copy : copies.children()) masterStyles.append_copy(copy);
   return names;

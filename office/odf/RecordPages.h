@@ -18,6 +18,14 @@ struct TemplateLayout {
   std::vector<QString> pageStyles;
 };
 
+// A page of the template: the number it shows, and whether it starts its page style
+// anew (by a break that names the style), where a page style's first page shows its
+// first-page headers and footers.
+struct TemplatePage {
+  int number = 1;
+  bool beginsItsStyle = true;
+};
+
 // A page number as a field of the given ODF number format shows it: "1", "i", "I", "a"
 // or "A"; empty for a format not written here.
 QString formattedPageNumber(int number, const QString& format);
@@ -29,10 +37,10 @@ QString formattedPageNumber(int number, const QString& format);
 // page of the class it prints on, and need no restart of the numbering, which costs a
 // blank page where a record begins on an even page.
 //
-// numbers: the page number of each page of the template. Returns the copies' names, one
+// pages: each page of the template. Returns the copies' names, one
 // per page, or none where headers and footers show no page number or count, or a page
 // number in a format not written here, or a page style is not found.
 std::vector<std::string> addRecordPageStyles(pugi::xml_node masterStyles, pugi::xml_node automaticStyles,
-                                             const TemplateLayout& layout, const std::vector<int>& numbers);
+                                             const TemplateLayout& layout, const std::vector<TemplatePage>& pages);
 
 }  // namespace office
