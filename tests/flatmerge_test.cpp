@@ -172,6 +172,41 @@ TEST(FlatTextMerge, RefusesRecordsOutsideTheDataAndTextThatIsNoDocument) {
   EXPECT_THROW(office::FlatTextMerge("<html/>"), office::OfficeError);
 }
 
+// A template of two pages, the second begun by its second paragraph, one page style
+// with roman numbers: each record's pages start in page styles of their own, whose
+// footers show what the template's pages show.
+TEST(RecordPages, EachPageOfARecordShowsTheTemplatesNumbers) {
+  const QByteArray document = QStringLiteral(
+                                  "<office:document xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+                                  "xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\" "
+                                  "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
+                                  "xmlns:fo=\"urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0\">"
+                                  "<office:automatic-styles><style:page-layout style:name=\"pm1\">"
+                                  "<style:page-layout-properties style:num-format=\"i\"/></style:page-layout>"
+                                  "</office:automatic-styles><office:master-styles><style:master-page "
+                                  "style:name=\"Standard\" style:page-layout-name=\"pm1\"><style:footer><text:p>"
+                                  "<text:page-number text:select-page=\"current\">i</text:page-number>/"
+                                  "<text:page-number text:select-page=\"previous\"/>/"
+                                  "<text:page-count>2</text:page-count></text:p></style:footer></style:master-page>"
+                                  "</office:master-styles><office:body><office:text><text:p>证书</text:p>"
+                                  "<text:p>存根</text:p></office:text></office:body></office:document>")
+                                  .toUtf8();
+  const office::FlatTextMerge merge(document, {2, 2, {1}, {QStringLiteral("Standard"), QStringLiteral("Standard")}});
+  const QString merged = QString::fromUtf8(merge.merge(data({"a"}, {{"1"}, {"2"}}), 1, 2));
+  EXPECT_TRUE(
+      merged.contains("style:name=\"vellumkit-page-1\" style:page-layout-name=\"pm1\"><style:footer>"
+                      "<text:p>i//2</text:p>"))
+      << merged.toStdString();
+  EXPECT_TRUE(
+      merged.contains("style:name=\"vellumkit-page-2\" style:page-layout-name=\"pm1\"><style:footer>"
+                      "<text:p>ii/i/2</text:p>"));
+  const QString body = merged.mid(merged.indexOf("<office:text>"));
+  EXPECT_EQ(body.count("<text:p text:style-name=\"Standard_vkstart-vellumkit-page-1\">证书"), 1);
+  EXPECT_EQ(body.count("<text:p text:style-name=\"Standard_vkbreak-vellumkit-page-1\">证书"), 1);
+  EXPECT_EQ(body.count("<text:p text:style-name=\"Standard_vkbreak-vellumkit-page-2\">存根"), 2);
+  EXPECT_FALSE(body.contains("text:page-number"));
+}
+
 TEST(RecordPages, WriteAPageNumberAsItsFieldShowsIt) {
   const struct {
     int number;

@@ -480,11 +480,9 @@ class Merger {
       if (!blocks.empty()) break;
     }
     if (!blocks.empty()) {
-      const auto block = blocks.front();
-      const char* attribute = named(block, "table:table") ? "table:style-name" : "text:style-name";
-      const auto style =
-          automaticStyles_.find_child_by_attribute("style:style", "style:name", block.attribute(attribute).value());
-      if (const char* named = style.attribute("style:master-page-name").value(); *named) return named;
+      if (const char* named = blockStyle(blocks.front()).attribute("style:master-page-name").value(); *named) {
+        return named;
+      }
     }
     if (masterStyles.find_child_by_attribute("style:master-page", "style:name", "Standard")) return "Standard";
     return masterStyles.child("style:master-page").attribute("style:name").value();

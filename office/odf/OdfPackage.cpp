@@ -144,10 +144,6 @@ class StoredZip {
   quint16 entries_ = 0;
 };
 
-}  // namespace
-
-namespace {
-
 void linkTo(pugi::xml_node element, const std::string& path) {
   element.append_attribute("xlink:href") = path.c_str();
   element.append_attribute("xlink:type") = "simple";

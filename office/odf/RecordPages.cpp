@@ -1,6 +1,7 @@
 #include "office/odf/RecordPages.h"
 
 #include <cstring>
+#include <optional>
 
 namespace office {
 
@@ -42,15 +43,19 @@ QString pageStyleFormat(pugi::xml_node masterPage, pugi::xml_node automaticStyle
   return format ? QString::fromUtf8(format.value()) : QStringLiteral("1");
 }
 
-// What a page number field shows on a page numbered `number`.
-QString shownNumber(pugi::xml_node field, int number, const QString& styleFormat) {
+// What a page number field shows on a page numbered `number`: nothing before the
+// first page; none for a format not written here.
+std::optional<QString> shownNumber(pugi::xml_node field, int number, const QString& styleFormat) {
   const auto formatAttribute = field.attribute("style:num-format");
   const QString format = formatAttribute ? QString::fromUtf8(formatAttribute.value()) : styleFormat;
   int shown = number + field.attribute("text:page-adjust").as_int();
   const char* select = field.attribute("text:select-page").value();
   if (std::strcmp(select, "previous") == 0) --shown;
   if (std::strcmp(select, "next") == 0) ++shown;
-  return shown > 0 ? formattedPageNumber(shown, format) : QString();
+  if (shown < 1) return QString();
+  const QString text = formattedPageNumber(shown, format);
+  if (text.isEmpty()) return std::nullopt;
+  return text;
 }
 
 std::vector<pugi::xml_node> fieldsIn(pugi::xml_node masterPage, const char* query) {
@@ -63,9 +68,9 @@ std::vector<pugi::xml_node> fieldsIn(pugi::xml_node masterPage, const char* quer
 // what they showed on the template.
 bool freezeFields(pugi::xml_node masterPage, int number, const QString& styleFormat) {
   for (auto field : fieldsIn(masterPage, ".//text:page-number")) {
-    const QString shown = shownNumber(field, number, styleFormat);
-    if (shown.isNull()) return false;
-    field.parent().insert_child_before(pugi::node_pcdata, field).set_value(shown.toStdString().c_str());
+    const auto shown = shownNumber(field, number, styleFormat);
+    if (!shown) return false;
+    field.parent().insert_child_before(pugi::node_pcdata, field).set_value(shown->toStdString().c_str());
     field.parent().remove_child(field);
   }
   for (auto field : fieldsIn(masterPage, ".//text:page-count")) {
