@@ -120,23 +120,6 @@ void splitLines(pugi::xml_node copy) {
   }
 }
 
-// Page numbers count each record's own pages, as on the template. Fields would count
-// the class's pages, and restarting the numbering at each record makes the office put
-// a blank page before every record that starts on an even page: a wasted form. So a
-// copy's page number and page count fields keep, as text, what they showed on the
-// template. Those of headers and footers, shared by all pages, stay fields but where
-// the template has one page.
-void freezePageNumbers(pugi::xml_node copy) {
-  std::vector<pugi::xml_node> fields;
-  for (auto found : copy.select_nodes(".//text:page-number | .//text:page-count")) {
-    fields.push_back(found.node());
-  }
-  for (auto field : fields) {
-    field.parent().insert_child_before(pugi::node_pcdata, field).set_value(field.text().get());
-    field.parent().remove_child(field);
-  }
-}
-
 pugi::xml_node enclosingParagraph(pugi::xml_node node) {
   for (node = node.parent(); node; node = node.parent()) {
     if (isParagraph(node)) return node;
@@ -298,7 +281,7 @@ class Merger {
     // number and count they show on the template, as the body's fields do; a longer
     // template's records take page styles of their own that show them.
     if (templatePages_ == 1) {
-      freezePageNumbers(masterStyles_);
+      freezePageFields(masterStyles_);
     } else {
       recordPageStyles_ = recordPageStyles(templateNodes);
     }
@@ -328,7 +311,12 @@ class Merger {
     fillFieldShapes(copy, record);
     suppressBlankLines(filledParagraphs);
     splitLines(copy);
-    freezePageNumbers(copy);
+    // Page numbers count each record's own pages, as on the template. Fields would count
+    // the class's pages, and restarting the numbering at each record makes the office
+    // put a blank page before every record that starts on an even page: a wasted form.
+    // So a copy's page number and page count fields keep, as text, what they showed on
+    // the template.
+    freezePageFields(copy);
     renameAndRepage(copy, record, copyIndex * templatePages_);
     // Which of a longer template's pages a shape anchored to a character stands on is
     // the layout's to say: only a one-page template's shapes are moved to their page.

@@ -58,10 +58,15 @@ std::optional<QString> shownNumber(pugi::xml_node field, int number, const QStri
   return text;
 }
 
-std::vector<pugi::xml_node> fieldsIn(pugi::xml_node masterPage, const char* query) {
+std::vector<pugi::xml_node> fieldsIn(pugi::xml_node node, const char* query) {
   std::vector<pugi::xml_node> fields;
-  for (const auto& found : masterPage.select_nodes(query)) fields.push_back(found.node());
+  for (const auto& found : node.select_nodes(query)) fields.push_back(found.node());
   return fields;
+}
+
+void replaceField(pugi::xml_node field, const char* text) {
+  field.parent().insert_child_before(pugi::node_pcdata, field).set_value(text);
+  field.parent().remove_child(field);
 }
 
 // Every field becomes the text it shows: page numbers that of the page, page counts
@@ -70,17 +75,17 @@ bool freezeFields(pugi::xml_node masterPage, int number, const QString& styleFor
   for (auto field : fieldsIn(masterPage, ".//text:page-number")) {
     const auto shown = shownNumber(field, number, styleFormat);
     if (!shown) return false;
-    field.parent().insert_child_before(pugi::node_pcdata, field).set_value(shown->toStdString().c_str());
-    field.parent().remove_child(field);
+    replaceField(field, shown->toStdString().c_str());
   }
-  for (auto field : fieldsIn(masterPage, ".//text:page-count")) {
-    field.parent().insert_child_before(pugi::node_pcdata, field).set_value(field.text().get());
-    field.parent().remove_child(field);
-  }
+  freezePageFields(masterPage);
   return true;
 }
 
 }  // namespace
+
+void freezePageFields(pugi::xml_node node) {
+  for (auto field : fieldsIn(node, ".//text:page-number | .//text:page-count")) replaceField(field, field.text().get());
+}
 
 QString formattedPageNumber(int number, const QString& format) {
   if (format == QLatin1String("1")) return QString::number(number);

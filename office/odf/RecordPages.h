@@ -26,6 +26,10 @@ struct TemplatePage {
   bool beginsItsStyle = true;
 };
 
+// The page number and page count fields within node become, in their place, the text
+// the office last showed in them.
+void freezePageFields(pugi::xml_node node);
+
 // A page number as a field of the given ODF number format shows it: "1", "i", "I", "a"
 // or "A"; empty for a format not written here.
 QString formattedPageNumber(int number, const QString& format);
