@@ -207,6 +207,117 @@ TEST(RecordPages, EachPageOfARecordShowsTheTemplatesNumbers) {
   EXPECT_FALSE(body.contains("text:page-number"));
 }
 
+// A document with page styles: automatic styles (the page layout pm1 among them), the
+// master pages, and the body.
+QByteArray pagedDocument(const QString& automaticStyles, const QString& masterPages, const QString& body) {
+  return QStringLiteral(
+             "<office:document xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+             "xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\" "
+             "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
+             "xmlns:fo=\"urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0\">"
+             "<office:automatic-styles><style:page-layout style:name=\"pm1\"/>%1</office:automatic-styles>"
+             "<office:master-styles>%2</office:master-styles>"
+             "<office:body><office:text>%3</office:text></office:body></office:document>")
+      .arg(automaticStyles, masterPages, body)
+      .toUtf8();
+}
+
+QString mergedRecords(const QByteArray& document, const office::TemplateLayout& layout, int records) {
+  std::vector<QStringList> rows(static_cast<size_t>(records), QStringList{QStringLiteral("x")});
+  return QString::fromUtf8(office::FlatTextMerge(document, layout).merge(data({"a"}, rows), 1, records));
+}
+
+// The styles the body's paragraphs with this text start in, in order, between bars.
+QString startingStyles(const QString& merged, const QString& text) {
+  QStringList styles;
+  const QRegularExpression paragraph(QStringLiteral("<text:p(?: text:style-name=\"([^\"]*)\")?>") + text);
+  const QString body = merged.mid(merged.indexOf(QStringLiteral("<office:text>")));
+  for (auto match = paragraph.globalMatch(body); match.hasNext();) styles << match.next().captured(1);
+  return styles.join(QLatin1Char('|'));
+}
+
+// A one-page template: each record after the first starts a page, in the page style the
+// template's first paragraph names; a restart of the numbering stays only on pages of
+// its number's parity, where the office puts no blank page before it; the header's page
+// number shows what it shows on the template.
+TEST(RecordPages, EachRecordOfAOnePageTemplateStartsItsPageInTheFirstPageStyle) {
+  const QString merged = mergedRecords(
+      pagedDocument(QStringLiteral("<style:style style:name=\"P1\" style:family=\"paragraph\" "
+                                   "style:master-page-name=\"Landscape\"><style:paragraph-properties "
+                                   "style:page-number=\"1\"/></style:style>"),
+                    QStringLiteral("<style:master-page style:name=\"Standard\" style:page-layout-name=\"pm1\"/>"
+                                   "<style:master-page style:name=\"Landscape\" style:page-layout-name=\"pm1\">"
+                                   "<style:header><text:p>第<text:page-number>1</text:page-number>页</text:p>"
+                                   "</style:header></style:master-page>"),
+                    QStringLiteral("<text:p text:style-name=\"P1\">证书</text:p><text:p>存根</text:p>")),
+      {}, 4);
+  EXPECT_EQ(startingStyles(merged, QStringLiteral("证书")),
+            "P1|P1_vkbreak-Landscape|P1_vkrestart-Landscape|P1_vkbreak-Landscape");
+  EXPECT_TRUE(merged.contains(
+      "style:name=\"P1_vkrestart-Landscape\" style:family=\"paragraph\" style:master-page-name=\"Landscape\">"
+      "<style:paragraph-properties style:page-number=\"1\" fo:break-before=\"page\"/>"))
+      << merged.toStdString();
+  EXPECT_TRUE(merged.contains(
+      "style:name=\"P1_vkbreak-Landscape\" style:family=\"paragraph\" style:master-page-name=\"Landscape\">"
+      "<style:paragraph-properties fo:break-before=\"page\" style:page-number=\"auto\"/>"));
+  EXPECT_TRUE(merged.contains("<text:p>第1页</text:p>"));
+  EXPECT_EQ(startingStyles(merged, QStringLiteral("存根")), "|||") << "only a record's first block starts its page";
+}
+
+// A two-page template in one page style whose first page has a header of its own: the
+// second page goes on in that style, so its record page style drops the first-page
+// header; each page of every record starts in its own copy of the style.
+TEST(RecordPages, APageThatGoesOnInItsStyleShowsThatStylesOtherHeaders) {
+  const QString merged = mergedRecords(
+      pagedDocument({},
+                    QStringLiteral("<style:master-page style:name=\"Standard\" style:page-layout-name=\"pm1\">"
+                                   "<style:header><text:p>存根 <text:page-number>2</text:page-number></text:p>"
+                                   "</style:header><style:header-first><text:p>证书页眉</text:p></style:header-first>"
+                                   "</style:master-page>"),
+                    QStringLiteral("<text:p>证书</text:p><text:p>存根</text:p>")),
+      {2, 2, {1}, {QStringLiteral("Standard"), QStringLiteral("Standard")}}, 2);
+  const QString first =
+      merged.section(QStringLiteral("style:name=\"vellumkit-page-1\""), 1).section("</style:master-page>", 0, 0);
+  const QString second =
+      merged.section(QStringLiteral("style:name=\"vellumkit-page-2\""), 1).section("</style:master-page>", 0, 0);
+  EXPECT_TRUE(first.contains("<style:header-first><text:p>证书页眉</text:p>")) << merged.toStdString();
+  EXPECT_TRUE(first.contains("存根 1"));
+  EXPECT_FALSE(second.contains("style:header-first"));
+  EXPECT_TRUE(second.contains("存根 2"));
+  EXPECT_EQ(startingStyles(merged, QStringLiteral("证书")),
+            "Standard_vkstart-vellumkit-page-1|Standard_vkbreak-vellumkit-page-1");
+  EXPECT_EQ(startingStyles(merged, QStringLiteral("存根")),
+            "Standard_vkbreak-vellumkit-page-2|Standard_vkbreak-vellumkit-page-2");
+}
+
+// Where the office could not say where each page begins (a page that begins inside a
+// paragraph or table), or the page styles show no page number, records take no page
+// styles of their own: each starts a page in the template's first page style.
+TEST(RecordPages, WithoutEveryPagesBeginningRecordsKeepTheTemplatesPageStyles) {
+  const QString masters = QStringLiteral(
+      "<style:master-page style:name=\"Standard\" style:page-layout-name=\"pm1\"><style:footer><text:p>"
+      "<text:page-number>1</text:page-number></text:p></style:footer></style:master-page>");
+  const QString body = QStringLiteral("<text:p>证书</text:p><text:p>存根</text:p>");
+  const struct {
+    const char* why;
+    office::TemplateLayout layout;
+    QString masters;
+  } cases[] = {
+      {"a page begins inside a block", {2, 2, {-1}, {"Standard", "Standard"}}, masters},
+      {"the layout counted other blocks", {2, 3, {1}, {"Standard", "Standard"}}, masters},
+      {"a page style is not found", {2, 2, {1}, {"Standard", "Other"}}, masters},
+      {"no page number shows",
+       {2, 2, {1}, {"Standard", "Standard"}},
+       QStringLiteral("<style:master-page style:name=\"Standard\" style:page-layout-name=\"pm1\"/>")},
+  };
+  for (const auto& c : cases) {
+    const QString merged = mergedRecords(pagedDocument({}, c.masters, body), c.layout, 2);
+    EXPECT_FALSE(merged.contains("vellumkit-page-")) << c.why;
+    EXPECT_EQ(startingStyles(merged, QStringLiteral("证书")), "|Standard_vkbreak-Standard") << c.why << "\n"
+                                                                                            << merged.toStdString();
+  }
+}
+
 TEST(RecordPages, WriteAPageNumberAsItsFieldShowsIt) {
   const struct {
     int number;

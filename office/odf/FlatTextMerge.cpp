@@ -10,6 +10,7 @@
 #include <string>
 
 #include "office/OfficeError.h"
+#include "office/odf/OdfNodes.h"
 #include "office/odf/OdfPackage.h"
 #include "office/odf/XmlBytes.h"
 
@@ -22,17 +23,6 @@ const QString kFieldShapePrefix = kProgramPrefix + QStringLiteral("field-");
 
 std::string utf8(const QString& text) { return text.toStdString(); }
 QString qs(const char* text) { return QString::fromUtf8(text); }
-
-bool named(const pugi::xml_node& node, const char* name) { return std::strcmp(node.name(), name) == 0; }
-
-bool isParagraph(const pugi::xml_node& node) { return named(node, "text:p") || named(node, "text:h"); }
-
-// Declarations and form containers head the body once; they are not part of a copy.
-bool isBodyDeclaration(const pugi::xml_node& node) {
-  const std::string name = node.name();
-  return name == "office:forms" || (name.size() > 6 && name.compare(name.size() - 6, 6, "-decls") == 0) ||
-         name == "table:calculation-settings" || name == "table:content-validations" || name == "table:label-ranges";
-}
 
 // Characters XML 1.0 does not allow, and lone surrogates, are dropped.
 QString xmlSafe(const QString& text) {
@@ -257,15 +247,12 @@ namespace {
 class Merger {
  public:
   Merger(pugi::xml_document& document, const MergeData& data, const TemplateLayout& layout)
-      : data_(data), layout_(layout), templatePages_(layout.pages) {
-    auto root = document.child("office:document");
-    body_ = root.child("office:body").child("office:text");
-    automaticStyles_ = root.child("office:automatic-styles");
-    styles_ = root.child("office:styles");
+      : data_(data), layout_(layout), root_(document.child("office:document")) {
+    body_ = root_.child("office:body").child("office:text");
+    automaticStyles_ = root_.child("office:automatic-styles");
+    styles_ = root_.child("office:styles");
     if (!automaticStyles_)
-      automaticStyles_ = root.insert_child_before("office:automatic-styles", root.child("office:body"));
-    masterStyles_ = root.child("office:master-styles");
-    firstMasterPage_ = firstMasterPage(masterStyles_);
+      automaticStyles_ = root_.insert_child_before("office:automatic-styles", root_.child("office:body"));
   }
 
   void run(int firstRecord, int lastRecord) {
@@ -277,20 +264,13 @@ class Merger {
     pugi::xml_document holder;  // the template body, moved out of the document
     for (auto node : content) templateNodes.push_back(holder.append_copy(node));
     for (auto node : content) body_.remove_child(node);
-    // The headers and footers of a one-page template show, on every record, the page
-    // number and count they show on the template, as the body's fields do; a longer
-    // template's records take page styles of their own that show them.
-    if (templatePages_ == 1) {
-      freezePageFields(masterStyles_);
-    } else {
-      recordPageStyles_ = recordPageStyles(templateNodes);
-    }
+    RecordPages pages(root_, layout_, templateNodes);
 
     for (int record = firstRecord; record <= lastRecord; ++record) {
       const int copyIndex = record - firstRecord;
       std::vector<pugi::xml_node> copies;
       for (const auto& node : templateNodes) copies.push_back(body_.append_copy(node));
-      startPages(blocksOf(copies), copyIndex * templatePages_);
+      pages.startRecord(copies, copyIndex);
       for (auto copy : copies) fillCopy(copy, record, copyIndex);
     }
   }
@@ -311,16 +291,13 @@ class Merger {
     fillFieldShapes(copy, record);
     suppressBlankLines(filledParagraphs);
     splitLines(copy);
-    // Page numbers count each record's own pages, as on the template. Fields would count
-    // the class's pages, and restarting the numbering at each record makes the office
-    // put a blank page before every record that starts on an even page: a wasted form.
-    // So a copy's page number and page count fields keep, as text, what they showed on
-    // the template.
+    // A copy's page number and page count fields keep, as text, what they showed on the
+    // template: each record's pages count its own.
     freezePageFields(copy);
-    renameAndRepage(copy, record, copyIndex * templatePages_);
+    renameAndRepage(copy, record, copyIndex * layout_.pages);
     // Which of a longer template's pages a shape anchored to a character stands on is
     // the layout's to say: only a one-page template's shapes are moved to their page.
-    if (templatePages_ == 1) anchorToPage(copy, copyIndex);
+    if (layout_.pages == 1) anchorToPage(copy, copyIndex);
   }
 
   // A shape anchored to a character but placed relative to the page stands where it
@@ -362,8 +339,7 @@ class Merger {
     std::string vertical, horizontal;
     std::string name = shape.attribute("draw:style-name").value();
     for (int depth = 0; !name.empty() && depth < 8 && (vertical.empty() || horizontal.empty()); ++depth) {
-      auto style = automaticStyles_.find_child_by_attribute("style:style", "style:name", name.c_str());
-      if (!style) style = styles_.find_child_by_attribute("style:style", "style:name", name.c_str());
+      const auto style = styleNamed(automaticStyles_, styles_, name.c_str());
       if (!style) break;
       const auto properties = style.child("style:graphic-properties");
       if (vertical.empty()) vertical = properties.attribute("style:vertical-rel").value();
@@ -459,175 +435,13 @@ class Merger {
     for (auto node : copy.select_nodes(".//*")) visit(node.node());
   }
 
-  // The page style the template's first page takes: the one its first paragraph or
-  // table names, else the document's default ("Standard"), else the first there is.
-  std::string firstMasterPage(pugi::xml_node masterStyles) const {
-    std::vector<pugi::xml_node> blocks;
-    for (auto child : body_.children()) {
-      if (child.type() == pugi::node_element && !isBodyDeclaration(child)) collectBlocks(child, blocks);
-      if (!blocks.empty()) break;
-    }
-    if (!blocks.empty()) {
-      if (const char* named = blockStyle(blocks.front()).attribute("style:master-page-name").value(); *named) {
-        return named;
-      }
-    }
-    if (masterStyles.find_child_by_attribute("style:master-page", "style:name", "Standard")) return "Standard";
-    return masterStyles.child("style:master-page").attribute("style:name").value();
-  }
-
-  // The paragraphs and tables of a body, in reading order, as the office counts them:
-  // those of sections, lists and indexes, not those of tables, frames and shapes.
-  static void collectBlocks(pugi::xml_node node, std::vector<pugi::xml_node>& blocks) {
-    if (isParagraph(node) || named(node, "table:table")) {
-      blocks.push_back(node);
-      return;
-    }
-    const std::string name = node.name();
-    const bool holdsBlocks = name == "text:section" || name == "text:list" || name == "text:list-item" ||
-                             name == "text:list-header" || name == "text:index-body" || name == "text:index-title" ||
-                             name == "text:table-of-content" ||
-                             (name.size() > 6 && name.compare(name.size() - 6, 6, "-index") == 0);
-    if (!holdsBlocks) return;
-    for (auto child : node.children()) {
-      if (child.type() == pugi::node_element) collectBlocks(child, blocks);
-    }
-  }
-
-  static std::vector<pugi::xml_node> blocksOf(const std::vector<pugi::xml_node>& nodes) {
-    std::vector<pugi::xml_node> blocks;
-    for (auto node : nodes) collectBlocks(node, blocks);
-    return blocks;
-  }
-
-  // Each of the template's pages: its number, the first page's that its first block
-  // restarts at, or 1, each further page's one more, or what its block restarts at;
-  // and whether its block starts a page style anew.
-  std::vector<TemplatePage> templatePages(const std::vector<pugi::xml_node>& blocks) const {
-    std::vector<TemplatePage> pages;
-    for (int page = 0; page < templatePages_; ++page) {
-      const auto block = blocks.at(static_cast<size_t>(page == 0 ? 0 : layout_.pageStarts.at(page - 1)));
-      const auto style = blockStyle(block);
-      const int restart =
-          style.child(named(block, "table:table") ? "style:table-properties" : "style:paragraph-properties")
-              .attribute("style:page-number")
-              .as_int();
-      pages.push_back({restart > 0 ? restart : (page == 0 ? 1 : pages.back().number + 1),
-                       page == 0 || *style.attribute("style:master-page-name").value() != '\0'});
-    }
-    return pages;
-  }
-
-  pugi::xml_node blockStyle(pugi::xml_node block) const {
-    const char* name = block.attribute(named(block, "table:table") ? "table:style-name" : "text:style-name").value();
-    const auto automatic = automaticStyles_.find_child_by_attribute("style:style", "style:name", name);
-    return automatic ? automatic : styles_.find_child_by_attribute("style:style", "style:name", name);
-  }
-
-  // The record page styles, where the office told where every page of the template
-  // begins, and each begins with a block.
-  std::vector<std::string> recordPageStyles(const std::vector<pugi::xml_node>& templateNodes) {
-    const auto blocks = blocksOf(templateNodes);
-    const bool pagesKnown = !blocks.empty() && static_cast<int>(blocks.size()) == layout_.blocks &&
-                            static_cast<int>(layout_.pageStarts.size()) == templatePages_ - 1 &&
-                            static_cast<int>(layout_.pageStyles.size()) == templatePages_ &&
-                            std::all_of(layout_.pageStarts.begin(), layout_.pageStarts.end(), [&](int block) {
-                              return block > 0 && block < static_cast<int>(blocks.size());
-                            });
-    if (!pagesKnown) return {};
-    return addRecordPageStyles(masterStyles_, automaticStyles_, layout_, templatePages(blocks));
-  }
-
-  // Each of a record's pages starts where the template's does, pagesBefore pages into
-  // the class. Its first page takes the template's first page style whatever style the
-  // record before ended in; with record page styles, each page takes its own.
-  void startPages(const std::vector<pugi::xml_node>& blocks, int pagesBefore) {
-    if (blocks.empty()) return;
-    if (recordPageStyles_.empty()) {
-      if (pagesBefore > 0) startPage(blocks.front(), firstMasterPage_, pagesBefore + 1);
-      return;
-    }
-    startPage(blocks.front(), recordPageStyles_.front(), pagesBefore + 1);
-    for (size_t page = 1; page < recordPageStyles_.size(); ++page) {
-      startPage(blocks.at(static_cast<size_t>(layout_.pageStarts.at(page - 1))), recordPageStyles_[page],
-                pagesBefore + static_cast<int>(page) + 1);
-    }
-  }
-
-  // A paragraph or a table starts the page-th page of the class in a page style, by a
-  // style of its own.
-  void startPage(pugi::xml_node block, const std::string& masterPage, int page) {
-    if (isParagraph(block)) {
-      restyle(block, "text:style-name", "paragraph", "style:paragraph-properties", masterPage, page);
-    } else if (named(block, "table:table")) {
-      restyle(block, "table:style-name", "table", "style:table-properties", masterPage, page);
-    }
-  }
-
-  void restyle(pugi::xml_node node, const char* attribute, const char* family, const char* properties,
-               const std::string& masterPage, int page) {
-    auto style = node.attribute(attribute);
-    const std::string original = style ? style.value() : (std::strcmp(family, "paragraph") == 0 ? "Standard" : "");
-    if (!style) style = node.append_attribute(attribute);
-    style.set_value(pageBreakStyle(original, family, properties, masterPage, page).c_str());
-  }
-
-  // An automatic style like the element's own that starts the page-th page of the class
-  // in the page style, with a page break before but on the document's first page. With
-  // record page styles no page number restarts: they show the template's numbers.
-  // Without, the template's restart stays where its number's parity is the page's:
-  // there the office puts no blank page before it. Elsewhere numbering goes on: a blank
-  // page would waste a form, and a one-page template's boxes anchored to pages would
-  // wait for pages that never come.
-  std::string pageBreakStyle(const std::string& original, const char* family, const char* propertiesName,
-                             const std::string& masterPage, int page) {
-    auto automatic = original.empty()
-                         ? pugi::xml_node()
-                         : automaticStyles_.find_child_by_attribute("style:style", "style:name", original.c_str());
-    const int restart = automatic.child(propertiesName).attribute("style:page-number").as_int();
-    const bool restarts = recordPageStyles_.empty() && restart > 0 && restart % 2 == page % 2;
-    const bool breaks = page > 1;
-    const std::string name = (original.empty() ? std::string(family) : original) +
-                             (restarts ? "_vkrestart"
-                              : breaks ? "_vkbreak"
-                                       : "_vkstart") +
-                             "-" + masterPage;
-    if (automaticStyles_.find_child_by_attribute("style:style", "style:name", name.c_str())) return name;
-    pugi::xml_node style;
-    if (automatic) {
-      style = automaticStyles_.append_copy(automatic);
-      style.attribute("style:name").set_value(name.c_str());
-    } else {
-      style = automaticStyles_.append_child("style:style");
-      style.append_attribute("style:name") = name.c_str();
-      style.append_attribute("style:family") = family;
-      if (!original.empty()) style.append_attribute("style:parent-style-name") = original.c_str();
-    }
-    auto properties = style.child(propertiesName);
-    if (!properties) properties = style.prepend_child(propertiesName);
-    properties.remove_attribute("fo:break-before");
-    if (breaks) properties.append_attribute("fo:break-before") = "page";
-    if (!restarts) {
-      properties.remove_attribute("style:page-number");
-      properties.append_attribute("style:page-number") = "auto";
-    }
-    if (!masterPage.empty()) {
-      style.remove_attribute("style:master-page-name");
-      style.append_attribute("style:master-page-name") = masterPage.c_str();
-    }
-    return name;
-  }
-
   const MergeData& data_;
   const TemplateLayout& layout_;
-  const int templatePages_;
-  std::vector<std::string> recordPageStyles_;
+  pugi::xml_node root_;
   pugi::xml_node body_;
   pugi::xml_node automaticStyles_;
   pugi::xml_node styles_;
   pugi::xml_node firstContent_;
-  pugi::xml_node masterStyles_;
-  std::string firstMasterPage_;
 };
 
 }  // namespace

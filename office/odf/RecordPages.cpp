@@ -1,7 +1,10 @@
 #include "office/odf/RecordPages.h"
 
+#include <algorithm>
 #include <cstring>
 #include <optional>
+
+#include "office/odf/OdfNodes.h"
 
 namespace office {
 
@@ -132,6 +135,151 @@ std::vector<std::string> addRecordPageStyles(pugi::xml_node masterStyles, pugi::
   }
   for (auto copy : copies.children()) masterStyles.append_copy(copy);
   return names;
+}
+
+RecordPages::RecordPages(pugi::xml_node document, const TemplateLayout& layout,
+                         const std::vector<pugi::xml_node>& templateBody)
+    : layout_(layout),
+      automaticStyles_(document.child("office:automatic-styles")),
+      styles_(document.child("office:styles")),
+      masterStyles_(document.child("office:master-styles")) {
+  const auto blocks = blocksOf(templateBody);
+  firstMasterPage_ = firstMasterPage(blocks);
+  // Page numbers count each record's own pages, as on the template. Fields would count
+  // the class's pages, and restarting the numbering at each record makes the office put
+  // a blank page before every record that starts on an even page: a wasted form.
+  if (layout_.pages == 1) {
+    freezePageFields(masterStyles_);
+  } else {
+    recordPageStyles_ = recordPageStyles(blocks);
+  }
+}
+
+void RecordPages::startRecord(const std::vector<pugi::xml_node>& copy, int copyIndex) {
+  const auto blocks = blocksOf(copy);
+  if (blocks.empty()) return;
+  const int pagesBefore = copyIndex * layout_.pages;
+  if (recordPageStyles_.empty()) {
+    if (pagesBefore > 0) startPage(blocks.front(), firstMasterPage_, pagesBefore + 1);
+    return;
+  }
+  startPage(blocks.front(), recordPageStyles_.front(), pagesBefore + 1);
+  for (size_t page = 1; page < recordPageStyles_.size(); ++page) {
+    startPage(blocks.at(static_cast<size_t>(layout_.pageStarts.at(page - 1))), recordPageStyles_[page],
+              pagesBefore + static_cast<int>(page) + 1);
+  }
+}
+
+// The page style the template's first page takes: the one its first paragraph or table
+// names, else the document's default ("Standard"), else the first there is.
+std::string RecordPages::firstMasterPage(const std::vector<pugi::xml_node>& blocks) const {
+  if (!blocks.empty()) {
+    if (const char* name = blockStyle(blocks.front()).attribute("style:master-page-name").value(); *name) {
+      return name;
+    }
+  }
+  if (masterStyles_.find_child_by_attribute("style:master-page", "style:name", "Standard")) return "Standard";
+  return masterStyles_.child("style:master-page").attribute("style:name").value();
+}
+
+// Each of the template's pages: its number, the first page's that its first block
+// restarts at, or 1, each further page's one more, or what its block restarts at; and
+// whether its block starts a page style anew.
+std::vector<TemplatePage> RecordPages::templatePages(const std::vector<pugi::xml_node>& blocks) const {
+  std::vector<TemplatePage> pages;
+  for (int page = 0; page < layout_.pages; ++page) {
+    const auto block = blocks.at(static_cast<size_t>(page == 0 ? 0 : layout_.pageStarts.at(page - 1)));
+    const auto style = blockStyle(block);
+    const int restart =
+        style.child(named(block, "table:table") ? "style:table-properties" : "style:paragraph-properties")
+            .attribute("style:page-number")
+            .as_int();
+    pages.push_back({restart > 0 ? restart : (page == 0 ? 1 : pages.back().number + 1),
+                     page == 0 || *style.attribute("style:master-page-name").value() != '\0'});
+  }
+  return pages;
+}
+
+pugi::xml_node RecordPages::blockStyle(pugi::xml_node block) const {
+  return styleNamed(automaticStyles_, styles_,
+                    block.attribute(named(block, "table:table") ? "table:style-name" : "text:style-name").value());
+}
+
+// The record page styles, where the office told where every page of the template
+// begins, and each begins with a block.
+std::vector<std::string> RecordPages::recordPageStyles(const std::vector<pugi::xml_node>& blocks) {
+  const int blockCount = static_cast<int>(blocks.size());
+  const bool pagesKnown = !blocks.empty() && blockCount == layout_.blocks &&
+                          static_cast<int>(layout_.pageStarts.size()) == layout_.pages - 1 &&
+                          static_cast<int>(layout_.pageStyles.size()) == layout_.pages &&
+                          std::all_of(layout_.pageStarts.begin(), layout_.pageStarts.end(),
+                                      [&](int block) { return block > 0 && block < blockCount; });
+  if (!pagesKnown) return {};
+  return addRecordPageStyles(masterStyles_, automaticStyles_, layout_, templatePages(blocks));
+}
+
+// A paragraph or a table starts the page-th page of the class in a page style, by a
+// style of its own.
+void RecordPages::startPage(pugi::xml_node block, const std::string& masterPage, int page) {
+  if (isParagraph(block)) {
+    restyle(block, "text:style-name", "paragraph", "style:paragraph-properties", masterPage, page);
+  } else if (named(block, "table:table")) {
+    restyle(block, "table:style-name", "table", "style:table-properties", masterPage, page);
+  }
+}
+
+void RecordPages::restyle(pugi::xml_node node, const char* attribute, const char* family, const char* properties,
+                          const std::string& masterPage, int page) {
+  auto style = node.attribute(attribute);
+  const std::string original = style ? style.value() : (std::strcmp(family, "paragraph") == 0 ? "Standard" : "");
+  if (!style) style = node.append_attribute(attribute);
+  style.set_value(pageBreakStyle(original, family, properties, masterPage, page).c_str());
+}
+
+// An automatic style like the element's own that starts the page-th page of the class in
+// the page style, with a page break before but on the document's first page. With record
+// page styles no page number restarts: they show the template's numbers. Without, the
+// template's restart stays where its number's parity is the page's: there the office
+// puts no blank page before it. Elsewhere numbering goes on: a blank page would waste a
+// form, and a one-page template's boxes anchored to pages would wait for pages that
+// never come.
+std::string RecordPages::pageBreakStyle(const std::string& original, const char* family, const char* propertiesName,
+                                        const std::string& masterPage, int page) {
+  auto automatic = original.empty()
+                       ? pugi::xml_node()
+                       : automaticStyles_.find_child_by_attribute("style:style", "style:name", original.c_str());
+  const int restart = automatic.child(propertiesName).attribute("style:page-number").as_int();
+  const bool restarts = recordPageStyles_.empty() && restart > 0 && restart % 2 == page % 2;
+  const bool breaks = page > 1;
+  const std::string name = (original.empty() ? std::string(family) : original) +
+                           (restarts ? "_vkrestart"
+                            : breaks ? "_vkbreak"
+                                     : "_vkstart") +
+                           "-" + masterPage;
+  if (automaticStyles_.find_child_by_attribute("style:style", "style:name", name.c_str())) return name;
+  pugi::xml_node style;
+  if (automatic) {
+    style = automaticStyles_.append_copy(automatic);
+    style.attribute("style:name").set_value(name.c_str());
+  } else {
+    style = automaticStyles_.append_child("style:style");
+    style.append_attribute("style:name") = name.c_str();
+    style.append_attribute("style:family") = family;
+    if (!original.empty()) style.append_attribute("style:parent-style-name") = original.c_str();
+  }
+  auto properties = style.child(propertiesName);
+  if (!properties) properties = style.prepend_child(propertiesName);
+  properties.remove_attribute("fo:break-before");
+  if (breaks) properties.append_attribute("fo:break-before") = "page";
+  if (!restarts) {
+    properties.remove_attribute("style:page-number");
+    properties.append_attribute("style:page-number") = "auto";
+  }
+  if (!masterPage.empty()) {
+    style.remove_attribute("style:master-page-name");
+    style.append_attribute("style:master-page-name") = masterPage.c_str();
+  }
+  return name;
 }
 
 }  // namespace office

@@ -47,4 +47,39 @@ QString formattedPageNumber(int number, const QString& format);
 std::vector<std::string> addRecordPageStyles(pugi::xml_node masterStyles, pugi::xml_node automaticStyles,
                                              const TemplateLayout& layout, const std::vector<TemplatePage>& pages);
 
+// Where each record's pages begin in a merged document, and in which page style: every
+// record's copy of the body starts a page (by a page break but on the document's first
+// page), its first page in the template's first page style whatever style the record
+// before ended in. A longer template whose headers or footers show page numbers gives
+// each of its pages a record page style (addRecordPageStyles) that the copy's page
+// starts in; a one-page template's headers and footers show, on every record, the
+// numbers they show on the template.
+class RecordPages {
+ public:
+  // document: the merged document's office:document, its automatic styles there.
+  // templateBody: the template body's content, as the copies are made of it.
+  RecordPages(pugi::xml_node document, const TemplateLayout& layout, const std::vector<pugi::xml_node>& templateBody);
+
+  // Starts the pages of the copyIndex-th record's copy of the body.
+  void startRecord(const std::vector<pugi::xml_node>& copy, int copyIndex);
+
+ private:
+  std::string firstMasterPage(const std::vector<pugi::xml_node>& blocks) const;
+  std::vector<TemplatePage> templatePages(const std::vector<pugi::xml_node>& blocks) const;
+  std::vector<std::string> recordPageStyles(const std::vector<pugi::xml_node>& blocks);
+  pugi::xml_node blockStyle(pugi::xml_node block) const;
+  void startPage(pugi::xml_node block, const std::string& masterPage, int page);
+  void restyle(pugi::xml_node node, const char* attribute, const char* family, const char* properties,
+               const std::string& masterPage, int page);
+  std::string pageBreakStyle(const std::string& original, const char* family, const char* propertiesName,
+                             const std::string& masterPage, int page);
+
+  const TemplateLayout& layout_;
+  pugi::xml_node automaticStyles_;
+  pugi::xml_node styles_;
+  pugi::xml_node masterStyles_;
+  std::string firstMasterPage_;
+  std::vector<std::string> recordPageStyles_;
+};
+
 }  // namespace office
