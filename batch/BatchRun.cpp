@@ -15,10 +15,9 @@
 #include "batch/TerminalProgress.h"
 #include "generation/ClassMerge.h"
 #include "generation/GenerationRun.h"
-#include "generation/RosterBackup.h"
 #include "generation/RunCheck.h"
 #include "generation/RunLog.h"
-#include "shell/ProgramFiles.h"
+#include "startup/ProgramFiles.h"
 
 namespace batch {
 
@@ -70,13 +69,8 @@ class BatchRunner {
  private:
   generation::RunInputs inputsFor(const QString& folder, const QString& output) const {
     const QString absolute = QFileInfo(folder).absoluteFilePath();
-    return {absolute + QLatin1Char('/') + shell::kTemplateFileName,
-            absolute + QLatin1Char('/') + shell::kRosterFileName,
-            output.isEmpty() ? QString() : QFileInfo(output).absoluteFilePath(),
-            options_.schoolNumber,
-            numerals_,
-            QDate::currentDate(),
-            generation::rosterBackupFolder()};
+    return generation::runInputsFor(absolute, output.isEmpty() ? QString() : QFileInfo(output).absoluteFilePath(),
+                                    options_.schoolNumber, numerals_, QDate::currentDate());
   }
 
   FolderResult runFolder(const QString& folder, const QString& output, const QString& previewFolder) {
@@ -149,7 +143,8 @@ class BatchRunner {
     const QStringList folders = teachersFolders();
     if (folders.isEmpty()) {
       say(QStringLiteral("总文件夹 %1 中没有同时含有 %2 和 %3 的子文件夹。请检查文件夹后重试!")
-              .arg(QDir::toNativeSeparators(options_.folder), shell::kTemplateFileName, shell::kRosterFileName));
+              .arg(QDir::toNativeSeparators(options_.folder), generation::kTemplateFileName,
+                   generation::kRosterFileName));
       return kRefused;
     }
     // One engine for every folder: the instances a class needs stay up for the next.
@@ -182,8 +177,8 @@ class BatchRunner {
     const QDir root(options_.folder);
     for (const QString& name : root.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
       const QDir folder(root.filePath(name));
-      if (generation::inputFileExists(folder.filePath(shell::kTemplateFileName)) &&
-          generation::inputFileExists(folder.filePath(shell::kRosterFileName))) {
+      if (generation::inputFileExists(folder.filePath(generation::kTemplateFileName)) &&
+          generation::inputFileExists(folder.filePath(generation::kRosterFileName))) {
         found << name;
       }
     }

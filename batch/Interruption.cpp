@@ -3,7 +3,7 @@
 #include <atomic>
 
 #include "office/Engine.h"
-#include "shell/TerminationSignals.h"
+#include "startup/TerminationSignals.h"
 
 namespace batch {
 
@@ -22,11 +22,11 @@ void onSignal(int) {
 
 Interruption::Interruption(office::Engine* engine) {
   currentEngine = engine;
-  shell::catchTerminationSignals(onSignal);
+  startup::catchTerminationSignals(onSignal);
 }
 
 Interruption::~Interruption() {
-  shell::releaseTerminationSignals();
+  startup::releaseTerminationSignals();
   currentEngine = nullptr;
 }
 

@@ -7,8 +7,8 @@
 #include "batch/Interruption.h"
 #include "generation/RunLog.h"
 #include "office/EngineLoader.h"
-#include "shell/LogFile.h"
-#include "shell/ProgramFiles.h"
+#include "startup/LogFile.h"
+#include "startup/ProgramFiles.h"
 
 namespace {
 
@@ -17,7 +17,7 @@ void writeUtf8(std::FILE* to, const QString& text) { std::fputs(text.toUtf8().co
 // The office, started as the window's start-up starts it; null, having said why, when
 // it could not be.
 std::unique_ptr<office::Engine> startOffice() {
-  office::EngineStart started = office::startEngine(shell::ProgramFiles::ofThisProgram().engineModule);
+  office::EngineStart started = office::startEngine(startup::ProgramFiles::ofThisProgram().engineModule);
   if (started.status == office::EngineStart::Status::Started) return std::move(started.engine);
   qCWarning(runLog).noquote() << "the office engine did not start:" << started.error;
   writeUtf8(stderr,
@@ -49,7 +49,7 @@ int main(int argc, char* argv[]) {
     return batch::kUsage;
   }
   // The log takes the engine's words; standard error is for the program's own.
-  shell::startLogFile(shell::logFilePath(), shell::Echo::None);
+  startup::startLogFile(startup::logFilePath(), startup::Echo::None);
   const auto engine = startOffice();
   if (!engine) return batch::kFailed;
   const batch::Interruption interruption(engine.get());

@@ -7,6 +7,10 @@
 
 namespace generation {
 
+// The two files a folder of the teacher's holds, and the samples are made as.
+inline const QString kTemplateFileName = QStringLiteral("毕业证.dot");
+inline const QString kRosterFileName = QStringLiteral("毕业证数据.xls");
+
 // The school number a run is given unless the teacher types another.
 inline const QString kDefaultSchoolNumber = QStringLiteral("1360827");
 
@@ -23,5 +27,15 @@ struct RunInputs {
   // Where each class's document is also exported as PDF (NN.pdf), or none if empty.
   QString pdfFolder = {};
 };
+
+// The template and the roster of a folder, joined as they stand: a folder that ends in
+// "/" gives a doubled separator, which the file system reads as one.
+QString templatePathIn(const QString& folder);
+QString rosterPathIn(const QString& folder);
+
+// A run of the template and roster in folder into outputFolder, on the given day, its
+// roster backed up where every front end keeps its backups.
+RunInputs runInputsFor(const QString& folder, const QString& outputFolder, const QString& schoolNumber,
+                       const text::DayNumeralTable& dayNumerals, const QDate& today);
 
 }  // namespace generation

@@ -9,8 +9,9 @@
 
 namespace office {
 
-// One running office instance, hidden, private to this program. Destroying it ends
-// the instance.
+// The office of this program, hidden and private to it: one instance that serves the
+// spreadsheet and the word processor, and while a run stores its documents, further
+// instances beside it (classesComing). Destroying it ends them all.
 class VELLUMKIT_CROSSES_MODULE Engine {
  public:
   virtual ~Engine() = default;

@@ -6,8 +6,8 @@
 #include "shell/Artwork.h"
 #include "shell/HelpWindow.h"
 #include "shell/Messages.h"
-#include "shell/ProgramFiles.h"
 #include "shell/Twips.h"
+#include "startup/ProgramFiles.h"
 
 namespace shell {
 
@@ -80,7 +80,7 @@ void AboutForm::Form_Load() {
                        .arg(VELLUMKIT_VERSION_PATCH));
 }
 
-QString AboutForm::helpFilePath() { return ProgramFiles::ofThisProgram().helpFile; }
+QString AboutForm::helpFilePath() { return startup::ProgramFiles::ofThisProgram().helpFile; }
 
 void AboutForm::CommandButton1_Click() {
   // The help belongs to the main window, not to this one: it stays open, and can be

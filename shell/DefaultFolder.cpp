@@ -7,15 +7,15 @@
 #include <QTemporaryDir>
 
 #include "generation/InputChecks.h"
-#include "shell/ProgramFiles.h"
+#include "generation/RunInputs.h"
 
 namespace shell {
 
 namespace {
 
 bool holdsTemplateAndRoster(const QString& folder) {
-  return QFileInfo::exists(folder + QLatin1Char('/') + kTemplateFileName) &&
-         QFileInfo::exists(folder + QLatin1Char('/') + kRosterFileName);
+  return QFileInfo::exists(folder + QLatin1Char('/') + generation::kTemplateFileName) &&
+         QFileInfo::exists(folder + QLatin1Char('/') + generation::kRosterFileName);
 }
 
 // Makes userFolder holding copies of the samples. It is filled under another name and
@@ -26,7 +26,7 @@ bool makeUserFolder(const QString& userFolder, const QString& samplesFolder) {
   if (!QDir().mkpath(target.path())) return false;
   QTemporaryDir filling(target.path() + QStringLiteral("/.") + target.fileName() + QStringLiteral("-XXXXXX"));
   if (!filling.isValid()) return false;
-  for (const QString& name : {kTemplateFileName, kRosterFileName}) {
+  for (const QString& name : {generation::kTemplateFileName, generation::kRosterFileName}) {
     const QString copy = filling.filePath(name);
     // A copy keeps a read-only sample's mode; the teacher's own copy must be writable.
     if (!QFile::copy(samplesFolder + QLatin1Char('/') + name, copy) ||

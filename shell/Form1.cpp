@@ -7,16 +7,15 @@
 #include <QProgressDialog>
 #include <QPushButton>
 
-#include "generation/RosterBackup.h"
 #include "generation/RunLog.h"
 #include "shell/AboutForm.h"
 #include "shell/Artwork.h"
 #include "shell/DefaultFolder.h"
 #include "shell/FolderPicker.h"
 #include "shell/Messages.h"
-#include "shell/ProgramFiles.h"
 #include "shell/Termination.h"
 #include "shell/Twips.h"
+#include "startup/ProgramFiles.h"
 
 namespace shell {
 
@@ -94,16 +93,15 @@ void Form1::buildControls() {
 
 void Form1::Form_Load() {
   const QString folder =
-      defaultRosterFolder(QCoreApplication::applicationDirPath(), ProgramFiles::ofThisProgram().samplesFolder);
+      defaultRosterFolder(QCoreApplication::applicationDirPath(), startup::ProgramFiles::ofThisProgram().samplesFolder);
   qCInfo(runLog).noquote() << "the template and the roster are looked for in" << folder;
   setFolder(folder);
   DayNumerals = text::buildDayNumerals();
 }
 
 void Form1::setFolder(const QString& folder) {
-  // Joined as they stand: a folder that ends in "/" gives a doubled separator.
-  FilePaths[0] = folder + QLatin1Char('/') + kTemplateFileName;
-  FilePaths[1] = folder + QLatin1Char('/') + kRosterFileName;
+  FilePaths[0] = generation::templatePathIn(folder);
+  FilePaths[1] = generation::rosterPathIn(folder);
   Text1->setText(folder);
 }
 
@@ -130,13 +128,8 @@ void Form1::Command2_Click() {
 
 void Form1::cmdCreate_Click() {
   FolderPaths[1] = Text2->text();
-  const generation::RunInputs inputs{FilePaths[0],
-                                     FilePaths[1],
-                                     FolderPaths[1],
-                                     Text3->text(),
-                                     DayNumerals,
-                                     QDate::currentDate(),
-                                     generation::rosterBackupFolder()};
+  const generation::RunInputs inputs =
+      generation::runInputsFor(Text1->text(), FolderPaths[1], Text3->text(), DayNumerals, QDate::currentDate());
   QApplication::setOverrideCursor(Qt::WaitCursor);
   generation::RunProgress progress;
   QProgressDialog dialog(this);

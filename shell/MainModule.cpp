@@ -26,7 +26,7 @@ void Main(const StartupOptions& options) {
   } else {
     qCInfo(runLog).noquote() << QStringLiteral("office %1, engine module %2, help %3")
                                     .arg(options.officeProgramDir, options.engineModulePath,
-                                         ProgramFiles::ofThisProgram().helpFile);
+                                         startup::ProgramFiles::ofThisProgram().helpFile);
   }
   if (started.status == office::EngineStart::Status::NotInstalled) {
     showMessage(nullptr, kNotInstalledMessage);

@@ -3,7 +3,7 @@
 #include <QString>
 
 #include "office/EngineLoader.h"
-#include "shell/ProgramFiles.h"
+#include "startup/ProgramFiles.h"
 
 namespace shell {
 
@@ -12,7 +12,7 @@ inline const QString kAlreadyRunningMessage = QStringLiteral("程序已经运行
 
 // Where start-up finds its engine and its lock; tests point these elsewhere.
 struct StartupOptions {
-  QString engineModulePath = ProgramFiles::ofThisProgram().engineModule;
+  QString engineModulePath = startup::ProgramFiles::ofThisProgram().engineModule;
   QString officeProgramDir = office::findOfficeProgramDir();
   QString lockPath = defaultLockPath();
 

@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "office/Engine.h"
-#include "shell/TerminationSignals.h"
+#include "startup/TerminationSignals.h"
 
 namespace shell {
 
@@ -45,11 +45,11 @@ TerminationHandler::TerminationHandler(office::Engine* engine) {
       if (::read(wakeUp[0], &byte, 1) >= 0) QApplication::closeAllWindows();
     });
   }
-  catchTerminationSignals(onSignal);
+  startup::catchTerminationSignals(onSignal);
 }
 
 TerminationHandler::~TerminationHandler() {
-  releaseTerminationSignals();
+  startup::releaseTerminationSignals();
   currentEngine = nullptr;
   notifier().reset();
   for (int& end : wakeUp) {

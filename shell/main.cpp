@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "shell/LogFile.h"
+#include "startup/LogFile.h"
 #include "shell/MainModule.h"
 #include "shell/QtLanguage.h"
 
@@ -52,7 +52,7 @@ int main(int argc, char* argv[]) {
   QApplication::setApplicationVersion(QStringLiteral(VELLUMKIT_VERSION));
   // The desktop's task bar shows the menu entry's name and icon for the windows.
   QGuiApplication::setDesktopFileName(QStringLiteral("vellumkit"));
-  shell::startLogFile();
+  startup::startLogFile();
   shell::installQtTranslations();
   shell::Main();
   return 0;

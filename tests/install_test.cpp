@@ -15,7 +15,7 @@
 #include <csignal>
 #include <memory>
 
-#include "shell/ProgramFiles.h"
+#include "startup/ProgramFiles.h"
 #include "tests/support/TestEngine.h"
 #include "tests/support/Workspace.h"
 
@@ -101,7 +101,7 @@ TEST_F(Installed, EachFileLandsInItsPlaceAndNamesNoFolderOfThisMachine) {
     ASSERT_EQ(dynamic.exitCode, 0) << dynamic.output.toStdString();
     EXPECT_FALSE(dynamic.output.contains("PATH")) << binary << "\n" << dynamic.output.toStdString();
   }
-  const auto files = shell::ProgramFiles::around(staged(QStringLiteral("bin")));
+  const auto files = startup::ProgramFiles::around(staged(QStringLiteral("bin")));
   EXPECT_EQ(files.engineModule, staged(QStringLiteral("lib/vellumkit/libvellumkit_libreoffice.so")));
   EXPECT_EQ(files.helpFile, staged(QStringLiteral("share/vellumkit/Quillmark.chm")));
   EXPECT_EQ(files.samplesFolder, staged(QStringLiteral("share/vellumkit")));
@@ -232,7 +232,7 @@ TEST_F(Installed, TheInstalledProgramOffersTheTeachersOwnFolderWithTheSamples) {
       << output.toStdString();
   EXPECT_TRUE(output.contains("help " + staged(QStringLiteral("share/vellumkit/Quillmark.chm")).toUtf8()));
   EXPECT_TRUE(output.contains("looked for in " + teachersFolder.toUtf8() + "\n"));
-  for (const QString& name : {shell::kTemplateFileName, shell::kRosterFileName}) {
+  for (const QString& name : {generation::kTemplateFileName, generation::kRosterFileName}) {
     EXPECT_EQ(readFile(teachersFolder + QLatin1Char('/') + name),
               readFile(staged(QStringLiteral("share/vellumkit/")) + name))
         << name.toStdString();

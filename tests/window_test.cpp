@@ -29,8 +29,8 @@
 #include "shell/HelpWindow.h"
 #include "shell/MainModule.h"
 #include "shell/Messages.h"
-#include "shell/ProgramFiles.h"
 #include "shell/QtLanguage.h"
+#include "startup/ProgramFiles.h"
 #include "tests/glue/Glue.h"
 #include "tests/support/TestEngine.h"
 #include "tests/support/Workspace.h"
@@ -315,7 +315,7 @@ TEST(MainWindow, StartsInTheProgramsFolderOrElseInTheTeachersOwn) {
 
   // A program folder that is neither: the teacher's folder, made with the samples.
   EXPECT_EQ(shell::defaultRosterFolder(goneProgram, samples, user), user);
-  for (const QString& name : {shell::kTemplateFileName, shell::kRosterFileName}) {
+  for (const QString& name : {generation::kTemplateFileName, generation::kRosterFileName}) {
     const QString copy = user + QLatin1Char('/') + name;
     EXPECT_EQ(readFile(copy), readFile(samples + QLatin1Char('/') + name)) << name.toStdString();
     EXPECT_TRUE(QFileInfo(copy).permissions() & QFile::WriteOwner);
@@ -326,14 +326,14 @@ TEST(MainWindow, StartsInTheProgramsFolderOrElseInTheTeachersOwn) {
       << "the folder is filled under another name";
 
   // Later starts keep what the teacher typed, and never put back what they removed.
-  QFile roster(user + QLatin1Char('/') + shell::kRosterFileName);
+  QFile roster(user + QLatin1Char('/') + generation::kRosterFileName);
   ASSERT_TRUE(roster.open(QIODevice::WriteOnly));
   roster.write("a year of typing");
   roster.close();
-  QFile::remove(user + QLatin1Char('/') + shell::kTemplateFileName);
+  QFile::remove(user + QLatin1Char('/') + generation::kTemplateFileName);
   EXPECT_EQ(shell::defaultRosterFolder(goneProgram, samples, user), user);
   EXPECT_EQ(readFile(roster.fileName()), QByteArray("a year of typing"));
-  EXPECT_FALSE(QFileInfo::exists(user + QLatin1Char('/') + shell::kTemplateFileName));
+  EXPECT_FALSE(QFileInfo::exists(user + QLatin1Char('/') + generation::kTemplateFileName));
 }
 
 TEST(MainWindow, EscapeDoesNotCloseTheWindowButCancelDoes) {

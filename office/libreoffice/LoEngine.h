@@ -10,8 +10,9 @@
 
 namespace office::lo {
 
-// The engine: one private LibreOffice instance serving both the spreadsheet and the
-// word processor.
+// The engine: a private LibreOffice instance serving both the spreadsheet and the word
+// processor, and the further instances (up to kMaxInstances in all) that store a run's
+// documents in parallel.
 class LoEngine : public Engine {
  public:
   explicit LoEngine(const QString& programDir)

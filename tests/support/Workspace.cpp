@@ -43,13 +43,11 @@ QByteArray readFile(const QString& path) {
 }
 
 generation::RunInputs runInputs(const QString& folder) {
-  return {folder + QStringLiteral("/毕业证.dot"),
-          folder + QStringLiteral("/毕业证数据.xls"),
-          folder + QStringLiteral("/out"),
-          QStringLiteral("1360827"),
-          text::buildDayNumerals(),
-          QDate(2026, 6, 20),
-          folder + QStringLiteral("/backups")};
+  generation::RunInputs inputs =
+      generation::runInputsFor(folder, folder + QStringLiteral("/out"), generation::kDefaultSchoolNumber,
+                               text::buildDayNumerals(), QDate(2026, 6, 20));
+  inputs.backupFolder = folder + QStringLiteral("/backups");
+  return inputs;
 }
 
 }  // namespace testsupport

@@ -1,10 +1,12 @@
-#include "shell/ProgramFiles.h"
+#include "startup/ProgramFiles.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
-namespace shell {
+#include "generation/RunInputs.h"
+
+namespace startup {
 
 namespace {
 
@@ -32,7 +34,8 @@ ProgramFiles ProgramFiles::around(const QString& programFolder) {
   ProgramFiles files;
   files.engineModule = besideOrInstalled(programFolder, kEngineModule, VELLUMKIT_INSTALL_MODULE_DIR);
   files.helpFile = besideOrInstalled(programFolder, kHelpFile, VELLUMKIT_INSTALL_DATA_DIR);
-  files.samplesFolder = QFileInfo(besideOrInstalled(programFolder, kRosterFileName, VELLUMKIT_INSTALL_DATA_DIR)).path();
+  files.samplesFolder =
+      QFileInfo(besideOrInstalled(programFolder, generation::kRosterFileName, VELLUMKIT_INSTALL_DATA_DIR)).path();
   return files;
 }
 
@@ -41,4 +44,4 @@ const ProgramFiles& ProgramFiles::ofThisProgram() {
   return files;
 }
 
-}  // namespace shell
+}  // namespace startup

@@ -1,4 +1,4 @@
-#include "shell/LogFile.h"
+#include "startup/LogFile.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <mutex>
 
-namespace shell {
+namespace startup {
 
 namespace {
 
@@ -77,4 +77,4 @@ void startLogFile(const QString& path, Echo echo) {
   qInstallMessageHandler(writeMessage);
 }
 
-}  // namespace shell
+}  // namespace startup

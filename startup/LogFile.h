@@ -2,7 +2,7 @@
 
 #include <QString>
 
-namespace shell {
+namespace startup {
 
 // The log a teacher can send when something went wrong:
 // ~/.local/state/Vellumkit/vellumkit.log (or under $XDG_STATE_HOME).
@@ -15,4 +15,4 @@ QString logFilePath();
 enum class Echo { StandardError, None };
 void startLogFile(const QString& path = logFilePath(), Echo echo = Echo::StandardError);
 
-}  // namespace shell
+}  // namespace startup

@@ -1,8 +1,8 @@
-#include "shell/TerminationSignals.h"
+#include "startup/TerminationSignals.h"
 
 #include <csignal>
 
-namespace shell {
+namespace startup {
 
 namespace {
 
@@ -21,4 +21,4 @@ void releaseTerminationSignals() {
   for (int signal : kSignals) std::signal(signal, SIG_DFL);
 }
 
-}  // namespace shell
+}  // namespace startup

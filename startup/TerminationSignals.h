@@ -1,6 +1,6 @@
 #pragma once
 
-namespace shell {
+namespace startup {
 
 // The signals that end the program cleanly in every front end: SIGTERM, SIGHUP (a
 // logout) and SIGINT (Ctrl+C). The handler may do only what a signal handler may.
@@ -8,4 +8,4 @@ void catchTerminationSignals(void (*handler)(int));
 // Back to the default: the next such signal ends the program at once.
 void releaseTerminationSignals();
 
-}  // namespace shell
+}  // namespace startup

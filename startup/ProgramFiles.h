@@ -2,11 +2,7 @@
 
 #include <QString>
 
-namespace shell {
-
-// The two files a folder of the teacher's holds, and the samples are made as.
-inline const QString kTemplateFileName = QStringLiteral("毕业证.dot");
-inline const QString kRosterFileName = QStringLiteral("毕业证数据.xls");
+namespace startup {
 
 // Where the program's own files are. In the build folder they sit beside the
 // executable; installed, the executable is in bin/ and the others in lib/vellumkit/
@@ -21,4 +17,4 @@ struct ProgramFiles {
   static const ProgramFiles& ofThisProgram();
 };
 
-}  // namespace shell
+}  // namespace startup
