@@ -5,7 +5,9 @@
 //   vellumkit_bench --classes 20 --students 50 --instances 4 --repeats 3
 //   vellumkit_bench --single 400          one class of 400
 //   vellumkit_bench --growth              how the cost grows, from 1 class of 30 to 1 of 1000
-//   vellumkit_bench --peer                the whole run beside the straightforward implementation
+//   vellumkit_bench --peer SCRIPT         the whole run beside another implementation's, a python-uno
+//                                         script called as SCRIPT CASE-FOLDER OUTPUT-FOLDER (or the
+//                                         script VELLUMKIT_PEER_SCRIPT names, with --peer=)
 //   vellumkit_bench --batch               20 classes of 50 through vellumkit-batch: its run beside the
 //                                         window's, with --pdf, and --check
 
@@ -16,6 +18,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QThread>
@@ -332,11 +335,18 @@ int main(int argc, char** argv) {
   const QCommandLineOption instances("instances", "office instances for the merge (1-8)", "K");
   const QCommandLineOption repeats("repeats", "runs per figure; the median is printed", "R", "1");
   const QCommandLineOption growth("growth", "how the cost grows with the roster");
-  const QCommandLineOption peer("peer", "beside the straightforward implementation");
+  const QCommandLineOption peer(
+      "peer", "beside another implementation: a python-uno script called as SCRIPT CASE OUTPUT", "SCRIPT");
   const QCommandLineOption save("save", "the roster's save beside a plain store of the same file");
   const QCommandLineOption throughBatch("batch", "20 x 50 through vellumkit-batch, with --pdf and --check");
   options.addOptions({classes, students, single, instances, repeats, growth, peer, save, throughBatch});
   options.process(application);
+  const QString peerScript =
+      options.value(peer).isEmpty() ? qEnvironmentVariable("VELLUMKIT_PEER_SCRIPT") : options.value(peer);
+  if (options.isSet(peer) && !QFileInfo(peerScript).isFile()) {
+    std::fprintf(stderr, "no peer script at \"%s\": give it as --peer SCRIPT\n", qPrintable(peerScript));
+    return 2;
+  }
 
   std::printf("%d cores\n", QThread::idealThreadCount());
   const int repeatCount = std::max(1, options.value(repeats).toInt());
@@ -370,7 +380,7 @@ int main(int argc, char** argv) {
       measure(c, {office::lo::instancesFor(static_cast<int>(c.classSizes.size()))}, repeatCount);
     }
   } else if (options.isSet(peer)) {
-    againstPeer(QStringLiteral(VELLUMKIT_PEER_SCRIPT));
+    againstPeer(peerScript);
   } else if (options.isSet(save)) {
     saveAgainstPlainStore();
   } else if (options.isSet(throughBatch)) {

@@ -4,6 +4,9 @@
 #   scripts/vellumkit.sh test   build and run every test
 #   scripts/vellumkit.sh bench [flags]   build and run the benchmark (see bench/bench.cpp)
 #   scripts/vellumkit.sh package   build the Debian package (build/vellumkit_<version>_<arch>.deb)
+#   scripts/vellumkit.sh sanitize  build the tests that need no office with the address and
+#                                  undefined-behaviour sanitizers (build-asan/), and run them
+#   scripts/vellumkit.sh format    check that every C++ file is as clang-format writes it
 set -euo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -18,7 +21,7 @@ packages=(
 # The tests read documents back as PDF text, and compare with the engine's own mail
 # merge, which needs Base to store its data source.
 # The package is checked as Debian checks its own: lintian, appstreamcli, man.
-test_packages=(poppler-utils libreoffice-base desktop-file-utils lintian appstream man-db)
+test_packages=(poppler-utils libreoffice-base desktop-file-utils lintian appstream man-db clang-format)
 # The benchmark times the straightforward implementation too, a python-uno script.
 bench_packages=(libreoffice-base python3-uno)
 # The menu entry is checked as it is packaged, and by the tests.
@@ -45,6 +48,9 @@ build_all() {
   cmake --build "$build" -j "$(nproc)"
 }
 
+# The test programs that need no office, run again under the sanitizers.
+office_free_tests=(text_test flatmerge_test mergequeue_test)
+
 program_targets=(vellumkit vellumkit-batch vellumkit_libreoffice help_file sample_roster sample_template)
 
 # The program and what it needs beside it: its office module, the help and the samples.
@@ -65,6 +71,22 @@ case "${1:-}" in
     cd "$build"
     ctest --output-on-failure -j 2
     ;;
+  sanitize)
+    install_missing "${packages[@]}" "${test_packages[@]}"
+    asan="${VELLUMKIT_SANITIZE_BUILD_DIR:-$here/build-asan}"
+    cmake -S "$here" -B "$asan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELLUMKIT_WERROR=ON \
+      -DVELLUMKIT_SANITIZE=address,undefined >/dev/null
+    cmake --build "$asan" -j "$(nproc)" --target "${office_free_tests[@]}"
+    cd "$asan"
+    # The office's own libraries are not built with the sanitizers; nothing here loads them.
+    ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 ctest --output-on-failure -R "^($(IFS='|'; echo "${office_free_tests[*]}"))\$"
+    ;;
+  format)
+    install_missing clang-format
+    cd "$here"
+    git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror
+    echo "clang-format: every C++ file is formatted"
+    ;;
   bench)
     shift
     install_missing "${packages[@]}" "${bench_packages[@]}"
@@ -82,7 +104,7 @@ case "${1:-}" in
     echo "$build/$(basename "$deb")"
     ;;
   *)
-    echo "usage: $0 run|test|bench [flags]|package" >&2
+    echo "usage: $0 run|test|sanitize|format|bench [flags]|package" >&2
     exit 2
     ;;
 esac

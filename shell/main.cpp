@@ -3,9 +3,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "startup/LogFile.h"
 #include "shell/MainModule.h"
 #include "shell/QtLanguage.h"
+#include "startup/LogFile.h"
 
 namespace {
 

@@ -165,7 +165,7 @@ TEST_F(BatchTest, APassingCheckNamesTheDocumentsTheRunThenWrites) {
 // Each PDF is the class's document as the engine lays it out, word for word and place
 // for place; its preview is the first certificate's page at 150 dpi.
 TEST_F(BatchTest, ThePdfIsTheDocumentsLayoutAndThePreviewItsFirstCertificate) {
-  if (!pdfToolsAvailable()) GTEST_SKIP() << "pdftotext is missing";
+  REQUIRE_PDF_TOOLS();
   const QString folder = teacherFolder(QStringLiteral("高三4班"), classesOfSizes({3, 2}));
   const QString output = workspace.path(QStringLiteral("输出"));
   const QString previews = workspace.path(QStringLiteral("预览"));

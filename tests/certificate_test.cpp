@@ -37,7 +37,7 @@ class CertificateTest : public testing::Test {
  protected:
   void SetUp() override {
     REQUIRE_ENGINE();
-    if (!pdfToolsAvailable()) GTEST_SKIP() << "pdftotext is not installed";
+    REQUIRE_PDF_TOOLS();
     QDir().mkpath(outputFolder());
   }
 
@@ -234,7 +234,6 @@ TEST_F(CertificateTest, WordMadeBoxesKeepTheirPlacesOnEveryCertificate) {
         "word-odd-even-headers.doc"}) {
     SCOPED_TRACE(name);
     QString copy = workspace.copyRealFile(name == justified ? "word-form-pictures-tables.doc" : name);
-    if (copy.isEmpty()) GTEST_SKIP() << "the real files are not next to the project";
     if (name == justified) {
       const QString justifiedCopy = workspace.path(QStringLiteral("justified.doc"));
       storeJustified(copy, justifiedCopy);
@@ -258,7 +257,6 @@ TEST_F(CertificateTest, WordMadeBoxesKeepTheirPlacesOnEveryCertificate) {
 // them, has its ink where the template's page has it, row for row at 100 dpi.
 TEST_F(CertificateTest, ObjectsAWordDocumentEmbedsPrintAsItShowsThem) {
   const QString copy = workspace.copyRealFile("word-embedded-objects.doc");
-  if (copy.isEmpty()) GTEST_SKIP() << "the real files are not next to the project";
   const QString reference = workspace.path(QStringLiteral("reference.doc"));
   convertDocument(copy, reference, QStringLiteral("MS Word 97"));
   convertDocument(reference, reference + ".pdf", QStringLiteral("writer_pdf_Export"));
@@ -620,7 +618,6 @@ TEST_F(CertificateTest, AVectorEmblemStaysTheSamePicture) {
 // (Read back, the office gives each metafile a bitmap beside it, the stored one too.)
 TEST_F(CertificateTest, AWordMadeVectorPictureStaysTheSamePicture) {
   const QString copy = workspace.copyRealFile("word-vector-picture.doc");
-  if (copy.isEmpty()) GTEST_SKIP() << "the real files are not next to the project";
   const QString stored = workspace.path(QStringLiteral("stored.doc"));
   convertDocument(copy, stored, QStringLiteral("MS Word 97"));
   const QStringList kept = picturesOf(stored);

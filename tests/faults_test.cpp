@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSysInfo>
 #include <QThread>
 #include <QUrl>
@@ -515,6 +516,19 @@ TEST_F(FaultTest, PartsThatDeadCopiesLeftBesideTheRosterAndTheDocumentsGo) {
 // machine's /tmp of the office's own; the next start removes what it left.
 TEST_F(FaultTest, WhatAKilledProgramLeavesIsRemovedByTheNextStart) {
   writeFiles({300});
+  // Other offices on the machine write into its /tmp: the program under test, and the
+  // next start's clean-up here, are given a temporary folder of their own.
+  const QString temporary = workspace.path(QStringLiteral("tmp"));
+  ASSERT_TRUE(QDir().mkpath(temporary));
+  const QByteArray previousTemporary = qgetenv("TMPDIR");
+  qputenv("TMPDIR", QFile::encodeName(temporary));
+  const auto restore = qScopeGuard([&] {
+    if (previousTemporary.isEmpty())
+      qunsetenv("TMPDIR");
+    else
+      qputenv("TMPDIR", previousTemporary);
+  });
+  ASSERT_EQ(QDir::tempPath(), temporary);
   const QStringList officeTemporaryBefore = QDir::temp().entryList({QStringLiteral("lu*")}, QDir::AllEntries);
   QProcess program;
   QByteArray output;
@@ -524,7 +538,7 @@ TEST_F(FaultTest, WhatAKilledProgramLeavesIsRemovedByTheNextStart) {
   for (int i = 0; i < 50 && officeProcessesOf(pid) > 0; ++i) QThread::msleep(100);
   ASSERT_FALSE(ownTemporaryFiles(pid).isEmpty()) << "the killed program left nothing to remove";
   EXPECT_EQ(QDir::temp().entryList({QStringLiteral("lu*")}, QDir::AllEntries), officeTemporaryBefore)
-      << "the office wrote its temporary files into the machine's /tmp";
+      << "the office wrote its temporary files into the program's temporary folder";
   lo::Instance::removeLeftoversOfDeadCopies();
   EXPECT_TRUE(ownTemporaryFiles(pid).isEmpty()) << ownTemporaryFiles(pid).join(' ').toStdString();
 }

@@ -84,7 +84,7 @@ std::vector<PdfPage> nonEmpty(std::vector<PdfPage> pages) {
 
 TEST(Fidelity, OurMergePrintsWhatTheEnginesOwnJobPrints) {
   REQUIRE_ENGINE();
-  if (!pdfToolsAvailable()) GTEST_SKIP() << "pdftotext is not installed";
+  REQUIRE_PDF_TOOLS();
   Workspace workspace;
   const QString templateFile = workspace.writeFile(QStringLiteral("frames.fodt"), certificateTemplate(standardBoxes()));
   const QString rosterPath =

@@ -16,6 +16,7 @@
 #include <memory>
 
 #include "startup/ProgramFiles.h"
+#include "tests/glue/Glue.h"
 #include "tests/support/TestEngine.h"
 #include "tests/support/Workspace.h"
 
@@ -172,9 +173,8 @@ TEST_F(Installed, TheBatchProgramFindsItsModuleAndHasItsManPage) {
 }
 
 TEST_F(Installed, ItsSoftwareCentreEntryIsValid) {
-  if (QStandardPaths::findExecutable(QStringLiteral("appstreamcli")).isEmpty()) {
-    GTEST_SKIP() << "appstreamcli is missing (Debian's appstream package)";
-  }
+  ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("appstreamcli")).isEmpty())
+      << "appstreamcli not found (Debian's appstream package, which the test command installs)";
   const Ran validated = run(QStringLiteral("appstreamcli"),
                             {QStringLiteral("validate"), QStringLiteral("--no-net"), QStringLiteral("--pedantic"),
                              staged(QStringLiteral("share/metainfo/io.github.vellumkit.metainfo.xml"))});
@@ -186,7 +186,7 @@ TEST_F(Installed, ItsSoftwareCentreEntryIsValid) {
 // module, its help and the office, and offers the teacher's own folder, made with the
 // samples, since it cannot write to its own.
 TEST_F(Installed, TheInstalledProgramOffersTheTeachersOwnFolderWithTheSamples) {
-  if (!officeInstalled()) GTEST_SKIP() << "LibreOffice is not installed";
+  REQUIRE_OFFICE();
   const QString home = workspace().path(QStringLiteral("home"));
   const QString runtime = workspace().path(QStringLiteral("runtime"));
   const QString elsewhere = workspace().path(QStringLiteral("elsewhere"));
@@ -276,9 +276,8 @@ TEST_F(Installed, ThePackageNamesWhatATeacherNeeds) {
   }
 
   // As Debian's own desktop packages are: no error or warning of lintian's.
-  if (QStandardPaths::findExecutable(QStringLiteral("lintian")).isEmpty()) {
-    GTEST_SKIP() << "lintian is missing (Debian's lintian package)";
-  }
+  ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("lintian")).isEmpty())
+      << "lintian not found (Debian's lintian package, which the test command installs)";
   const Ran lintian = run(QStringLiteral("lintian"), {QStringLiteral("-EI"), QStringLiteral("--pedantic"), deb});
   QStringList complaints;
   for (const QString& line : QString::fromUtf8(lintian.output).split(QLatin1Char('\n'))) {

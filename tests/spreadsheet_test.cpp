@@ -155,7 +155,6 @@ TEST_F(SpreadsheetTest, SavingAnExcelWorkbookKeepsItsChineseFonts) {
   for (const char* name : {"excel-chinese-sheets-fonts.xls", "excel-chinese-formulas-formats.xls"}) {
     SCOPED_TRACE(name);
     const QString copy = workspace.copyRealFile(name);
-    if (copy.isEmpty()) GTEST_SKIP() << "the real files are not next to the project";
     const auto before = cellFonts(copy);
     const QString valuesBefore = flatXmlOf(copy, QStringLiteral("Text - txt - csv (StarCalc)"));
     auto book = spreadsheet().open(copy);

@@ -107,10 +107,30 @@ TEST(OfficeLocation, TheVariableWinsElseTheFirstUsualPlaceThatHoldsAnOffice) {
             office::EngineStart::Status::NotInstalled);
 }
 
+// The office is what the tests test against: a test program run where there is none
+// fails, and says so, where it would have passed by skipping.
+TEST(OfficeTests, FailWhereThereIsNoOffice) {
+  Workspace workspace;
+  QProcess tests;
+  auto environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QString::fromLatin1(office::kOfficeProgramDirVariable), workspace.root());
+  tests.setProcessEnvironment(environment);
+  tests.setProcessChannelMode(QProcess::MergedChannels);
+  tests.start(QCoreApplication::applicationDirPath() + QStringLiteral("/roster_test"),
+              {QStringLiteral("--gtest_filter=RosterTest.TheTypicalRunPrintsClassesOneAndThree")});
+  ASSERT_TRUE(tests.waitForFinished(60000));
+  const QString output = QString::fromUtf8(tests.readAll());
+  EXPECT_EQ(tests.exitCode(), 1) << output.toStdString();
+  EXPECT_TRUE(
+      output.contains(QStringLiteral("LibreOffice not found at %1: the office tests cannot run").arg(workspace.root())))
+      << output.toStdString();
+  EXPECT_FALSE(output.contains(QStringLiteral("SKIPPED")));
+}
+
 // The module shows nothing but its entry and the types that cross: a failure inside it
 // reaches the program as the OfficeError it threw, with its cause.
 TEST(OfficeModule, ItsFailuresReachTheProgramAsOfficeErrors) {
-  if (!officeInstalled()) GTEST_SKIP() << "LibreOffice is not installed";
+  REQUIRE_OFFICE();
   auto started = office::startEngine(QStringLiteral(VELLUMKIT_ENGINE_MODULE));
   ASSERT_TRUE(started.engine) << started.error.toStdString();
   Workspace workspace;
@@ -131,14 +151,14 @@ TEST(OfficeModule, ItsFailuresReachTheProgramAsOfficeErrors) {
 // An office left to itself tests its graphics at every start of a profile that never
 // recorded its version, a second of the start and of every further instance's start.
 TEST(OfficeInstance, StartsWithoutItsGraphicsSelfTests) {
-  if (!officeInstalled()) GTEST_SKIP() << "LibreOffice is not installed";
+  REQUIRE_OFFICE();
   const office::lo::Instance instance(office::findOfficeProgramDir());
   EXPECT_TRUE(QFile::exists(instance.profileFolder() + QStringLiteral("/user/registrymodifications.xcu")));
   EXPECT_FALSE(QFile::exists(instance.profileFolder() + QStringLiteral("/user/GraphicsRenderTests.log")));
 }
 
 TEST_F(StartupTest, ASecondCopyIsRefusedOnceAndItsOfficeEnds) {
-  if (!officeInstalled()) GTEST_SKIP() << "LibreOffice is not installed";
+  REQUIRE_OFFICE();
   QLockFile firstCopy(options.lockPath);
   ASSERT_TRUE(firstCopy.tryLock(0));
   start();
@@ -149,7 +169,7 @@ TEST_F(StartupTest, ASecondCopyIsRefusedOnceAndItsOfficeEnds) {
 }
 
 TEST_F(StartupTest, TheLockOfACrashedCopyDoesNotRefuseTheNextStart) {
-  if (!officeInstalled()) GTEST_SKIP() << "LibreOffice is not installed";
+  REQUIRE_OFFICE();
   const pid_t dead = fork();
   if (dead == 0) _exit(0);
   waitpid(dead, nullptr, 0);
@@ -163,7 +183,7 @@ TEST_F(StartupTest, TheLockOfACrashedCopyDoesNotRefuseTheNextStart) {
 }
 
 TEST_F(StartupTest, TheOfficeRunsWhileTheWindowIsOpenAndIsGoneAfterIt) {
-  if (!officeInstalled()) GTEST_SKIP() << "LibreOffice is not installed";
+  REQUIRE_OFFICE();
   start();
   EXPECT_TRUE(windowShown);
   EXPECT_EQ(officeWhileOpen, 1);
@@ -182,7 +202,7 @@ bool waitFor(const std::function<bool()>& condition, int seconds) {
 }
 
 TEST_F(StartupTest, TheOfficeDiesWithAProgramThatCrashes) {
-  if (!officeInstalled()) GTEST_SKIP() << "LibreOffice is not installed";
+  REQUIRE_OFFICE();
   QProcess program;
   auto environment = QProcessEnvironment::systemEnvironment();
   environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));

@@ -324,7 +324,7 @@ TEST_F(TeacherFilesTest, WhiteSpaceAroundValuesHeadersAndPlaceholdersPrintsAsIfT
   ASSERT_FALSE(outcome.message) << message(outcome).toStdString();
   EXPECT_EQ(roster(QStringLiteral("B2:B2")), CellBlock({{txt(id)}}));
   EXPECT_EQ(roster(QStringLiteral("E2:E4")), CellBlock({{txt("张　三")}, {txt("王　五")}, {txt("李　四")}}));
-  if (!pdfToolsAvailable()) GTEST_SKIP() << "pdftotext is missing";
+  REQUIRE_PDF_TOOLS();
   const auto pages = pdfPagesOf(QDir(inputs.outputFolder).filePath(QStringLiteral("01.doc")));
   ASSERT_EQ(pages.size(), 4u);
   // pdftotext splits the spaced name at its ideographic space.
@@ -390,7 +390,7 @@ TEST_F(TeacherFilesTest, AStudentAddedToAPreparedRosterIsPreparedToo) {
   EXPECT_EQ(roster(QStringLiteral("A6:I6")),
             CellBlock({{num(1), txt(idNumber(2006, 9, 21, 4)), txt("c"), num(1004), txt("李　四"), txt("女"),
                         txt("二○○六"), txt("九"), txt("廿一")}}));
-  if (!pdfToolsAvailable()) GTEST_SKIP() << "pdftotext is missing";
+  REQUIRE_PDF_TOOLS();
   EXPECT_EQ(pdfPagesOf(QDir(inputs.outputFolder).filePath(QStringLiteral("01.doc"))).size(), 5u);
 }
 

@@ -8,16 +8,19 @@
 #include <ostream>
 
 #include "office/CellValue.h"
+#include "tests/support/Pdf.h"
 #include "tests/support/TestEngine.h"
 
-// Skips where LibreOffice is not installed; fails where it is and did not start.
-#define REQUIRE_ENGINE()                                                                          \
-  do {                                                                                            \
-    if (!::testsupport::sharedEngine()) {                                                         \
-      if (!::testsupport::officeInstalled()) GTEST_SKIP() << "LibreOffice is not installed";      \
-      FAIL() << "LibreOffice did not start: " << ::testsupport::engineStartError().toStdString(); \
-    }                                                                                             \
-  } while (false)
+// The office is what these tests test against, and the test command installs it: a
+// test that needs it fails where it is missing or did not start, and says which.
+#define REQUIRE_OFFICE() \
+  if (!::testsupport::officeInstalled()) FAIL() << ::testsupport::officeMissing().toStdString()
+#define REQUIRE_ENGINE() \
+  if (!::testsupport::sharedEngine()) FAIL() << ::testsupport::engineStartError().toStdString()
+
+// So do the PDF tools (poppler-utils), which the test command installs too.
+#define REQUIRE_PDF_TOOLS() \
+  if (!::testsupport::pdfToolsAvailable()) FAIL() << "pdftotext not found (poppler-utils): the PDF tests cannot run"
 
 // Readable texts in test failures.
 inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }

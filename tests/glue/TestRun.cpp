@@ -4,8 +4,32 @@
 
 #include <QApplication>
 #include <QStandardPaths>
+#include <cstdio>
 
 #include "tests/support/TestEngine.h"
+
+namespace {
+
+// What ctest takes for a test program that skipped (SKIP_RETURN_CODE): a program none
+// of whose tests failed but some skipped is counted, and named, as skipped.
+constexpr int kSkipped = 77;
+
+// The tests that skipped, each with its reason, in the program's last lines.
+int skippedTests() {
+  const auto& unit = *testing::UnitTest::GetInstance();
+  for (int s = 0; s < unit.total_test_suite_count(); ++s) {
+    const auto& suite = *unit.GetTestSuite(s);
+    for (int t = 0; t < suite.total_test_count(); ++t) {
+      const auto& result = *suite.GetTestInfo(t)->result();
+      if (!result.Skipped()) continue;
+      const char* reason = result.total_part_count() > 0 ? result.GetTestPartResult(0).message() : "";
+      std::printf("SKIPPED %s.%s: %s\n", suite.name(), suite.GetTestInfo(t)->name(), reason);
+    }
+  }
+  return unit.skipped_test_count();
+}
+
+}  // namespace
 
 int runAllTests(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -15,5 +39,6 @@ int runAllTests(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
   const int result = RUN_ALL_TESTS();
   testsupport::releaseSharedEngine();
+  if (result == 0 && skippedTests() > 0) return kSkipped;
   return result;
 }

@@ -49,17 +49,23 @@ LoEngine& linkedEngine() {
 
 bool officeInstalled() { return QFile::exists(office::findOfficeProgramDir() + QStringLiteral("/soffice.bin")); }
 
+QString officeMissing() {
+  const QString dir = office::findOfficeProgramDir();
+  return QStringLiteral("LibreOffice not found at %1: the office tests cannot run")
+      .arg(dir.isEmpty() ? office::usualOfficeProgramDirs().join(QStringLiteral(", ")) : dir);
+}
+
 office::Engine* sharedEngine() {
   EngineSlot& engine = slot();
   if (!engine.tried) {
     engine.tried = true;
     if (!officeInstalled()) {
-      engine.error = QStringLiteral("LibreOffice is not installed");
+      engine.error = officeMissing();
     } else {
       try {
         engine.engine = std::make_unique<LoEngine>(office::findOfficeProgramDir());
       } catch (const office::OfficeError& error) {
-        engine.error = error.description();
+        engine.error = QStringLiteral("LibreOffice did not start: ") + error.description();
       }
     }
   }

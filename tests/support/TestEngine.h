@@ -12,12 +12,14 @@ class LoEngine;
 
 namespace testsupport {
 
-// One LibreOffice instance serves a whole test program. Null when LibreOffice is not
-// installed, or when it did not start: engineStartError() then says why.
+// One engine serves a whole test program. Null when LibreOffice is not installed, or
+// when it did not start: engineStartError() then says why.
 office::Engine* sharedEngine();
 QString engineStartError();
 void releaseSharedEngine();
 bool officeInstalled();
+// "LibreOffice not found at …: the office tests cannot run".
+QString officeMissing();
 // The shared engine as the LibreOffice implementation it is, for fixtures and tests that
 // reach its instance; throws std::runtime_error when it did not start.
 office::lo::LoEngine& linkedEngine();
