@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "office/xls/XlsSheetReader.h"
+
 namespace generation {
 
 namespace {
@@ -37,6 +39,32 @@ Check checkLock(const QString& rosterPath, const office::Spreadsheet& spreadshee
                                     .arg(shown(rosterPath), holder->user, holder->host, holder->since));
 }
 
+// A workbook the engine could open but not save back as it was, or not open at all, is
+// named with its cause before anything is done.
+Check checkRosterFormat(const QString& rosterPath) {
+  switch (office::xls::workbookFormatOf(rosterPath)) {
+    case office::xls::WorkbookFormat::Encrypted:
+      return Refusal::beforeOpening(QStringLiteral("名单文件 %1 设置了打开密码,程序无法读取。请在 Excel 中用密码打开它,"
+                                                   "取消打开密码(把密码清空)后保存,然后重试!")
+                                        .arg(shown(rosterPath)));
+    case office::xls::WorkbookFormat::Excel95:
+      return Refusal::beforeOpening(
+          QStringLiteral("名单文件 %1 是 Excel 95 或更早版本的格式,程序无法按这种格式保存整理后的名单。"
+                         "请在 Excel 中打开它,“另存为”“Excel 97-2003 工作簿(*.xls)”,"
+                         "文件名仍为 毕业证数据.xls,然后重试!")
+              .arg(shown(rosterPath)));
+    case office::xls::WorkbookFormat::SpreadsheetXml:
+      return Refusal::beforeOpening(QStringLiteral("名单文件 %1 实际上是“XML 电子表格 2003”格式(只是扩展名为 .xls),"
+                                                   "程序无法按这种格式保存整理后的名单。请在 Excel 中打开它,“另存为”"
+                                                   "“Excel 97-2003 工作簿(*.xls)”,文件名仍为 毕业证数据.xls,然后重试!")
+                                        .arg(shown(rosterPath)));
+    case office::xls::WorkbookFormat::Excel97:
+    case office::xls::WorkbookFormat::Other:
+      break;
+  }
+  return std::nullopt;
+}
+
 Check checkRoster(const QString& rosterPath, const office::Spreadsheet& spreadsheet) {
   // A roster reached through a link is saved into the file the link names.
   const QFileInfo roster(QFileInfo(rosterPath).canonicalFilePath());
@@ -55,8 +83,10 @@ Check checkRoster(const QString& rosterPath, const office::Spreadsheet& spreadsh
     return Refusal::beforeOpening(QStringLiteral("名单所在的磁盘空间不足,程序无法保存名单。请腾出空间后重试!"));
   }
   if (auto locked = checkLock(rosterPath, spreadsheet)) return locked;
-  if (roster.filePath() != QFileInfo(rosterPath).absoluteFilePath()) return checkLock(roster.filePath(), spreadsheet);
-  return std::nullopt;
+  if (roster.filePath() != QFileInfo(rosterPath).absoluteFilePath()) {
+    if (auto locked = checkLock(roster.filePath(), spreadsheet)) return locked;
+  }
+  return checkRosterFormat(rosterPath);
 }
 
 // The folder itself, or the nearest folder above it that is there.

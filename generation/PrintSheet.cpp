@@ -32,25 +32,16 @@ std::vector<int> classStarts(const office::Worksheet& students, int lastRow) {
   std::vector<int> starts{roster::kFirstStudentRow};
   if (lastRow < roster::kFirstStudentRow) return starts;
   const office::CellBlock classes =
-      students.values(roster::range(roster::kClassColumn, roster::kFirstStudentRow, lastRow + 1));
-  for (int r = roster::kFirstStudentRow + 1; r <= lastRow + 1; ++r) {
+      students.values(roster::range(roster::kClassColumn, roster::kFirstStudentRow, lastRow));
+  for (int r = roster::kFirstStudentRow + 1; r <= lastRow; ++r) {
     const auto& above = classes[r - 1 - roster::kFirstStudentRow].at(0);
     if (!sameValue(classes[r - roster::kFirstStudentRow].at(0), above)) starts.push_back(r);
   }
+  // The last class ends with the last row, whatever its number: compared with the empty
+  // cell below, the class number 0 would close no class, and its students never print.
+  starts.push_back(lastRow + 1);
   return starts;
 }
-
-bool isTick(const office::CellValue& value) { return value.isText() && roster::kTicks.contains(value.text.trimmed()); }
-
-Ticks readTicks(const office::Worksheet& selection) {
-  const office::CellBlock cells = selection.values(roster::range(roster::kSelectionColumn, roster::kFirstSelectionRow,
-                                                                 roster::kFirstSelectionRow + kMaxClasses - 1));
-  Ticks ticks;
-  for (const auto& row : cells) ticks.push_back(isTick(row.at(0)));
-  return ticks;
-}
-
-int tickedCount(const Ticks& ticks) { return static_cast<int>(std::count(ticks.begin(), ticks.end(), true)); }
 
 Check checkClassCount(const std::vector<int>& starts) {
   const int classes = static_cast<int>(starts.size()) - 1;

@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "generation/ClassSelection.h"
 #include "generation/Refusal.h"
 #include "generation/Roster.h"
 
@@ -26,15 +27,9 @@ struct PrintedSelection {
 QStringList fieldNamesOf(const office::Worksheet& students);
 
 // Rows where the classes of "附件" start, in the sheet's order: 2, then every row from 3
-// to lastRow + 1 whose class number differs from the row above. The last entry closes
-// the last class.
+// to lastRow whose class number differs from the row above, then lastRow + 1, which
+// closes the last class.
 std::vector<int> classStarts(const office::Worksheet& students, int lastRow);
-
-// The ticks of "统计表", read once, before the roster is prepared: entry k - 1 says
-// whether the k-th class is ticked, for the most classes a roster may have.
-using Ticks = std::vector<bool>;
-Ticks readTicks(const office::Worksheet& selection);
-int tickedCount(const Ticks& ticks);
 
 // Refuses a roster whose classes cannot all be named by two-digit documents.
 Check checkClassCount(const std::vector<int>& starts);

@@ -32,9 +32,6 @@ constexpr int kFirstStudentRow = 2;
 // The class ticked in column A on row k + 2 of "统计表" is the k-th class of the roster.
 constexpr int kSelectionColumn = 1;
 constexpr int kFirstSelectionRow = 3;
-// The ticks that select a class, white space around them aside: √, and the check marks
-// an input method offers beside it (✓ ✔ ☑).
-inline const QStringList kTicks{QStringLiteral("√"), QStringLiteral("✓"), QStringLiteral("✔"), QStringLiteral("☑")};
 
 // Cell I2 holds the first student's birth day once a run has prepared the sheet.
 constexpr int kMarkerColumn = kDayColumn;

@@ -7,8 +7,10 @@
 #include <functional>
 
 #include "generation/CellValues.h"
+#include "generation/ChangedCells.h"
 #include "generation/IdNumbers.h"
 #include "generation/Roster.h"
+#include "text/ChineseNumerals.h"
 
 namespace generation {
 
@@ -131,6 +133,7 @@ office::CellBlock studentColumns(const office::Worksheet& students, int lastRow)
 Findings checkRosterLayout(const office::Worksheet& students, int lastRow, const office::CellBlock& columns) {
   Findings found;
   const int lastUsed = static_cast<int>(columns.size());
+  note(found, checkHeaderOrder(columns));
   note(found, checkMergedCells(students, lastUsed));
   const auto errors = students.rowsWithErrors(
       roster::block(roster::kClassColumn, roster::kLastSortedColumn, roster::kFirstStudentRow, lastUsed));
@@ -153,7 +156,135 @@ Findings checkRosterLayout(const office::Worksheet& students, int lastRow, const
     found.push_back({namedRows(students, below) +
                      QStringLiteral("没有班级编号(A列是空的),这些学生不会被打印。请填写班级编号,或删除这些行后重试!")});
   }
+  if (empty.empty()) note(found, checkNames(students, lastRow, columns));
   return found;
+}
+
+namespace {
+
+// A name without the line breaks and tabs that a paste from a Word table leaves in it,
+// and without white space around it.
+QString printedName(const QString& typed) {
+  QString name = typed;
+  name.remove(QLatin1Char('\r')).remove(QLatin1Char('\n')).remove(QLatin1Char('\t')).remove(QChar(0x2028));
+  return name.trimmed();
+}
+
+// Characters that stand where a conversion between character sets lost one: the
+// replacement character, and question marks, which no Chinese name holds.
+bool holdsLostCharacters(const QString& name) {
+  return name.contains(QChar(0xFFFD)) || name.contains(QLatin1Char('?')) || name.contains(QChar(0xFF1F));
+}
+
+// The columns whose place the run relies on, by the headers a teacher gives them.
+struct KnownColumn {
+  int column;
+  QStringList headers;
+};
+const std::vector<KnownColumn>& knownColumns() {
+  static const std::vector<KnownColumn> columns{
+      {roster::kClassColumn, {"班级", "班级编号", "班别", "班号"}},
+      {roster::kIdColumn, {"身份证号", "身份证号码", "身份证", "公民身份号码"}},
+      {roster::kNameColumn, {"姓名", "学生姓名"}},
+      {roster::kSexColumn, {"性别"}},
+      {roster::kSexColumn + 1, {"出生年"}},
+      {roster::kSexColumn + 2, {"出生月"}},
+      {roster::kDayColumn, {"出生日"}},
+  };
+  return columns;
+}
+
+}  // namespace
+
+QString cleanedName(const QString& typed) { return printedName(typed); }
+
+Findings checkNames(const office::Worksheet& students, int lastRow, const office::CellBlock& columns) {
+  std::vector<int> empty;
+  std::vector<int> lost;
+  for (int row = roster::kFirstStudentRow; row <= lastRow && row <= static_cast<int>(columns.size()); ++row) {
+    const QString name =
+        printedName(columns.at(static_cast<size_t>(row - roster::kHeaderRow)).at(roster::kNameColumn - 1).toText());
+    if (name.isEmpty()) empty.push_back(row);
+    if (holdsLostCharacters(name)) lost.push_back(row);
+  }
+  Findings found;
+  if (!empty.empty()) {
+    found.push_back({QStringLiteral("“附件”表") + namedRows(students, empty, false) +
+                     QStringLiteral("的姓名(E列)是空的,证书上将没有名字。请填上这些学生的姓名,或删除这些行后重试!")});
+  }
+  if (!lost.empty()) {
+    found.push_back({namedRows(students, lost) +
+                     QStringLiteral("的姓名中有“?”或无法显示的字符,可能是文件转换编码时丢失的字,证书上会印出问号。"
+                                    "请改正这些姓名后重试!")});
+  }
+  return found;
+}
+
+Check checkHeaderOrder(const office::CellBlock& columns) {
+  if (columns.empty()) return std::nullopt;
+  const office::CellRow& headers = columns.front();
+  QStringList misplaced;
+  for (int column = 1; column <= static_cast<int>(headers.size()); ++column) {
+    const QString header = headers.at(static_cast<size_t>(column - 1)).toText().trimmed();
+    for (const KnownColumn& known : knownColumns()) {
+      if (known.column != column && known.headers.contains(header)) {
+        misplaced << QStringLiteral("“%1”在%2列,应在%3列")
+                         .arg(header, roster::columnLetters(column), roster::columnLetters(known.column));
+      }
+    }
+  }
+  if (misplaced.isEmpty()) return std::nullopt;
+  return Refusal{QStringLiteral("“附件”表的列顺序与程序要求的不同:%1。程序按列的位置读取数据"
+                                "(A列班级、B列身份证号、D列排序号、E列姓名、F至I列性别和出生年月日),"
+                                "请把这些列移回原来的位置后重试!")
+                     .arg(misplaced.join(QStringLiteral(";")))};
+}
+
+Check checkDuplicateIds(const office::Worksheet& students, RowSpan span) {
+  if (span.last < span.first) return std::nullopt;
+  const office::CellBlock ids = students.values(roster::range(roster::kIdColumn, span.first, span.last));
+  QMap<QString, int> firstRows;
+  QStringList pairs;
+  int count = 0;
+  const office::CellBlock names = students.values(roster::range(roster::kNameColumn, span.first, span.last));
+  auto named = [&](int row) {
+    return QStringLiteral("第%1行(%2)")
+        .arg(row)
+        .arg(printedName(names.at(static_cast<size_t>(row - span.first)).at(0).toText()));
+  };
+  for (size_t i = 0; i < ids.size(); ++i) {
+    const QString id = cleanedId(ids[i].at(0).toText()).toUpper();
+    if (id.isEmpty()) continue;
+    const int row = span.first + static_cast<int>(i);
+    const auto first = firstRows.constFind(id);
+    if (first == firstRows.constEnd()) {
+      firstRows.insert(id, row);
+      continue;
+    }
+    if (++count <= kRowsNamedInMessage) pairs << named(*first) + QStringLiteral("与") + named(row);
+  }
+  if (pairs.isEmpty()) return std::nullopt;
+  return Refusal{pairs.join(QStringLiteral("、")) +
+                 (count > kRowsNamedInMessage ? QStringLiteral("等%1处").arg(count) : QString()) +
+                 QStringLiteral("的身份证号码相同:同一个学生会打印两张证书,多用一张证书纸。"
+                                "请删除重复的行,或改正填错的身份证号码后重试!")};
+}
+
+Check checkTeacherSex(const office::Worksheet& students, RowSpan span, const text::DayNumeralTable& numerals) {
+  if (span.last < span.first) return std::nullopt;
+  const office::CellBlock rows =
+      students.values(roster::block(roster::kIdColumn, roster::kSexColumn, span.first, span.last));
+  std::vector<int> differing;
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const QString typed = rows[i].at(roster::kSexColumn - roster::kIdColumn).toText().trimmed();
+    if (typed != QStringLiteral("男") && typed != QStringLiteral("女")) continue;
+    const auto birth = text::birthDataFromId(cleanedId(rows[i].at(0).toText()), numerals);
+    if (birth && birth->sex != typed) differing.push_back(span.first + static_cast<int>(i));
+  }
+  if (differing.empty()) return std::nullopt;
+  return Refusal{namedRows(students, differing) +
+                 QStringLiteral("的性别(F列)与身份证号码第17位不符(第17位单数为男,双数为女)。"
+                                "证书按身份证号码印性别:请核对这些学生的性别和身份证号码后重试!")};
 }
 
 Check checkIdKinds(const office::Worksheet& students, RowSpan span) {
@@ -166,17 +297,20 @@ Check checkIdKinds(const office::Worksheet& students, RowSpan span) {
 
 void normaliseIdNumbers(office::Worksheet& students, RowSpan span) {
   if (span.last < span.first) return;
-  const QString ids = roster::range(roster::kIdColumn, span.first, span.last);
-  office::CellBlock values = students.values(ids);
-  for (auto& row : values) {
-    const QString id = cleanedId(row.at(0).toText());
+  office::CellBlock values = students.values(roster::range(roster::kIdColumn, span.first, span.last));
+  std::vector<bool> changed(values.size(), false);
+  for (size_t i = 0; i < values.size(); ++i) {
+    const QString id = cleanedId(values[i].at(0).toText());
     // What the cut drops must be no digit: a digit typed once too often would shift
     // the whole number and still leave 18 characters.
     const bool digitCutOff = std::any_of(id.cbegin(), id.cend() - std::min<qsizetype>(id.size(), kIdLength),
                                          [](QChar c) { return c.isDigit(); });
-    row.at(0) = office::CellValue::ofText(digitCutOff ? id : id.right(kIdLength));
+    const auto normalised = office::CellValue::ofText(digitCutOff ? id : id.right(kIdLength));
+    changed[i] = normalised != values[i].at(0);
+    values[i].at(0) = normalised;
   }
-  students.setValues(ids, values);
+  // A formula that already gives the number (=身份证!A2) stays a formula.
+  writeChangedRows(students, roster::kIdColumn, roster::kIdColumn, span.first, values, changed);
 }
 
 Refusal badIdRefusal(const office::Worksheet& students, const std::vector<int>& rows) {
@@ -221,17 +355,10 @@ Check checkSortKeys(const office::Worksheet& students, int lastRow) {
                      .arg(keys.front().at(0).toText().trimmed())};
 }
 
-// The table the sort moves: from A to the last column before the first empty one, at
-// least A to E, so that the teacher's own columns stay with their students.
-int sortedWidth(const office::Worksheet& students, int lastRow) {
-  const int lastColumn = std::max(students.lastFilledColumn(), roster::kLastSortedColumn);
-  const office::CellBlock table = students.values(roster::block(1, lastColumn, roster::kHeaderRow, lastRow));
-  for (int column = roster::kLastSortedColumn + 1; column <= lastColumn; ++column) {
-    const bool empty =
-        std::all_of(table.begin(), table.end(), [&](const auto& row) { return row.at(column - 1).isEmpty(); });
-    if (empty) return column - 1;
-  }
-  return lastColumn;
+// The table the sort moves: every column that holds anything, at least A to E, so that
+// the teacher's own columns stay with their students, an empty column between or not.
+int sortedWidth(const office::Worksheet& students) {
+  return std::max(students.lastFilledColumn(), roster::kLastSortedColumn);
 }
 
 // Each class in one run of rows: a class value (as shown) met again further down means
@@ -256,13 +383,30 @@ Check checkClassRuns(const office::CellBlock& classes, const office::CellBlock& 
   return std::nullopt;
 }
 
+// Whether another row of the column holds the row's class.
+bool classHasOthers(const office::CellBlock& classes, size_t row) {
+  for (size_t other = 0; other < classes.size(); ++other) {
+    if (other != row && sameValue(classes[other].at(0), classes[row].at(0))) return true;
+  }
+  return false;
+}
+
+Refusal strayStudentRefusal(int sortedRow, const office::CellValue& among, const office::CellBlock& sorted,
+                            const office::CellBlock& inFile) {
+  const auto& cells = sorted.at(index(sortedRow));
+  return {QStringLiteral("第%1行%2的班级是%3,但排序号(D列“%4”)把他排进了%5班的学生中间,可能输错了排序号。"
+                         "程序不会改动他的班级。请核对他的排序号和班级后重试!")
+              .arg(fileRowOf(sortedRow, sorted, inFile))
+              .arg(cells.at(roster::kNameColumn - 1).toText().trimmed(), cells.at(roster::kClassColumn - 1).toText(),
+                   cells.at(roster::kSortKeyColumn - 1).toText(), among.toText())};
+}
+
 }  // namespace
 
 void sortStudents(office::Worksheet& students, int lastRow) {
   if (lastRow < roster::kFirstStudentRow + 1) return;
-  students.sortRowsByColumn(
-      roster::block(roster::kClassColumn, sortedWidth(students, lastRow), roster::kHeaderRow, lastRow),
-      roster::kSortKeyColumn - roster::kClassColumn);
+  students.sortRowsByColumn(roster::block(roster::kClassColumn, sortedWidth(students), roster::kHeaderRow, lastRow),
+                            roster::kSortKeyColumn - roster::kClassColumn);
 }
 
 Check checkClassNumbers(office::Worksheet& students, int lastRow, const office::CellBlock& inFile) {
@@ -272,8 +416,12 @@ Check checkClassNumbers(office::Worksheet& students, int lastRow, const office::
   // a(row) as the walk sees it: corrections made at one row count for the next. The
   // walk looks at rows 3 to lastRow - 1, each with its two neighbours.
   auto a = [&](int row) -> office::CellValue& { return classes[index(row)].at(0); };
+  const office::CellBlock asRead = classes;
   for (int i = roster::kFirstStudentRow + 1; i <= lastRow - 1; ++i) {
     if (sameValue(a(i - 1), a(i + 1)) && !sameValue(a(i), a(i + 1))) {
+      // A class that other students are in is the student's own: the sort put him among
+      // another class, by a mistyped sort key. Repaired, he would print with that class.
+      if (classHasOthers(asRead, index(i))) return strayStudentRefusal(i, a(i + 1), sorted, inFile);
       a(i) = a(i + 1);
       students.setValues(roster::cell(roster::kClassColumn, i), {{a(i)}});
     } else if (!sameValue(a(i), a(i - 1)) && !sameValue(a(i + 1), a(i)) && !sameValue(a(i + 1), a(i - 1))) {
@@ -283,12 +431,14 @@ Check checkClassNumbers(office::Worksheet& students, int lastRow, const office::
   return checkClassRuns(classes, sorted, inFile);
 }
 
-Findings checkRoster(office::Worksheet& students, int lastRow) {
+Findings checkRoster(office::Worksheet& students, int lastRow, const text::DayNumeralTable& numerals) {
   const RowSpan all{roster::kFirstStudentRow, lastRow};
   Findings found;
   note(found, checkIdKinds(students, all));
   normaliseIdNumbers(students, all);
   note(found, checkIdNumbers(students, all));
+  note(found, checkDuplicateIds(students, all));
+  note(found, checkTeacherSex(students, all, numerals));
   note(found, checkSortKeys(students, lastRow));
   const office::CellBlock inFile = students.values(sortedBlock(lastRow));
   sortStudents(students, lastRow);
@@ -299,7 +449,11 @@ Findings checkRoster(office::Worksheet& students, int lastRow) {
 Check checkHeaderRow(const office::Worksheet& students) {
   const office::CellBlock row = students.values(roster::block(1, roster::kMergeColumns, 2, 2));
   const bool idInB2 = idProblem(cleanedId(row.at(0).at(roster::kIdColumn - 1).toText())) != IdProblem::Form;
-  if (idInB2) return std::nullopt;
+  const bool holdsHeaders = std::any_of(row.at(0).begin(), row.at(0).end(), [](const office::CellValue& cell) {
+    return std::any_of(knownColumns().begin(), knownColumns().end(),
+                       [&](const KnownColumn& known) { return known.headers.contains(cell.toText().trimmed()); });
+  });
+  if (idInB2 || !holdsHeaders) return std::nullopt;
   QStringList shown;
   for (const auto& cell : row.at(0)) shown << cell.toText().trimmed();
   return Refusal{QStringLiteral("“附件”表的第2行(%1)不是学生,看起来是表头:表头上方可能插入了标题行。"
@@ -326,6 +480,7 @@ Findings checkPreparedRoster(office::Worksheet& students, int lastRow, const std
   const office::CellBlock inFile = students.values(sortedBlock(lastRow));
   Findings found;
   if (added.empty()) {
+    note(found, checkDuplicateIds(students, {roster::kFirstStudentRow, lastRow}));
     note(found, checkClassRuns(students.values(roster::range(roster::kClassColumn, roster::kFirstStudentRow, lastRow)),
                                inFile, inFile));
     return found;
@@ -335,6 +490,7 @@ Findings checkPreparedRoster(office::Worksheet& students, int lastRow, const std
     normaliseIdNumbers(students, span);
     note(found, checkIdNumbers(students, span));
   }
+  note(found, checkDuplicateIds(students, {roster::kFirstStudentRow, lastRow}));
   note(found, checkClassNumbers(students, lastRow, inFile));
   return found;
 }

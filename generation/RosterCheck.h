@@ -5,6 +5,7 @@
 
 #include "generation/Refusal.h"
 #include "office/Spreadsheet.h"
+#include "text/ChineseNumerals.h"
 
 namespace generation {
 
@@ -33,10 +34,10 @@ Findings checkRosterLayout(const office::Worksheet& students, int lastRow, const
 // Every message names rows as they stand in the file, which the sort never reaches
 // when the roster is refused. A fault of one kind does not stop the steps after it, so
 // that the findings name every kind.
-Findings checkRoster(office::Worksheet& students, int lastRow);
+Findings checkRoster(office::Worksheet& students, int lastRow, const text::DayNumeralTable& numerals);
 
-// On a prepared roster (I2 filled): row 2 must be a student, not a header row moved
-// down by a title row above it.
+// Row 2 must be a student, not a header row moved down by a title row above it: one
+// that holds no identity number in B and the headers of the run's columns.
 Check checkHeaderRow(const office::Worksheet& students);
 
 // Students added to a prepared roster: the rows whose columns F to I are all empty.
@@ -47,6 +48,20 @@ std::vector<RowSpan> addedStudents(const office::Worksheet& students, int lastRo
 Findings checkPreparedRoster(office::Worksheet& students, int lastRow, const std::vector<RowSpan>& added);
 
 // The steps one by one.
+// A name as it prints: without line breaks and tabs (a paste from a Word table), and
+// without white space around it.
+QString cleanedName(const QString& typed);
+// Names that would print wrong: empty ones, and ones holding "?" or the replacement
+// character, where a conversion between character sets lost a character.
+Findings checkNames(const office::Worksheet& students, int lastRow, const office::CellBlock& columns);
+// The columns the run reads by their place, found by their headers in another column
+// (姓名 and 学籍号 swapped, say): named with where they stand and where they belong.
+Check checkHeaderOrder(const office::CellBlock& columns);
+// The same identity number on two rows: one student copied, or a number pasted onto
+// the wrong student. Both rows are named.
+Check checkDuplicateIds(const office::Worksheet& students, RowSpan rows);
+// The sex a teacher filled in herself (F) against the sex digit of the number.
+Check checkTeacherSex(const office::Worksheet& students, RowSpan rows, const text::DayNumeralTable& numerals);
 // Refuses identity numbers stored as numbers: the engine keeps 15 significant digits
 // of them, so their last digits are gone and no text form is the number.
 Check checkIdKinds(const office::Worksheet& students, RowSpan rows);

@@ -5,10 +5,13 @@
 #include <memory>
 #include <utility>
 
+#include "generation/ChangedCells.h"
+#include "generation/ClassNumbers.h"
 #include "generation/RosterBackup.h"
 #include "generation/RosterCheck.h"
 #include "generation/RosterFingerprint.h"
 #include "generation/RosterIntegrity.h"
+#include "generation/RunLog.h"
 #include "generation/StudentColumns.h"
 #include "generation/TemplatePreparation.h"
 #include "office/OfficeError.h"
@@ -33,14 +36,50 @@ Check checkSheetNames(const QStringList& names) {
   return std::nullopt;
 }
 
+// The class number each class's first row holds, class by class.
+std::vector<office::CellValue> classNumbersAt(const office::Worksheet& students, const std::vector<int>& starts) {
+  std::vector<office::CellValue> numbers;
+  if (starts.size() < 2) return numbers;
+  const office::CellBlock column =
+      students.values(roster::range(roster::kClassColumn, roster::kFirstStudentRow, starts.back() - 1));
+  for (size_t k = 1; k < starts.size(); ++k)
+    numbers.push_back(column.at(starts[k - 1] - roster::kFirstStudentRow).at(0));
+  return numbers;
+}
+
 std::vector<ClassSummary> classSummaries(const office::Worksheet& students, const std::vector<int>& starts,
                                          const Ticks& ticks) {
   std::vector<ClassSummary> classes;
+  const auto numbers = classNumbersAt(students, starts);
   for (size_t k = 1; k < starts.size(); ++k) {
-    const QString number = students.value(roster::cell(roster::kClassColumn, starts[k - 1])).toText();
-    classes.push_back({static_cast<int>(k), number, starts[k] - starts[k - 1], k <= ticks.size() && ticks[k - 1]});
+    classes.push_back(
+        {static_cast<int>(k), numbers[k - 1].toText(), starts[k] - starts[k - 1], k <= ticks.size() && ticks[k - 1]});
   }
   return classes;
+}
+
+// The run writes into "附件" and "打印": a sheet protected against changes is named
+// before anything is done, where the engine would fail at the first write.
+Check checkWritable(const RosterSheets& sheets) {
+  for (const auto& [sheet, name] :
+       {std::pair{&sheets.students, roster::kStudentSheet}, {&sheets.print, roster::kPrintSheet}}) {
+    if (!sheet->isProtected()) continue;
+    return Refusal{QStringLiteral("名单文件的“%1”表设置了工作表保护,程序无法在其中整理和填写数据,名单没有改动。"
+                                  "请在 Excel 中打开名单,选择“审阅”→“撤销工作表保护”(有密码时输入密码),"
+                                  "保存后重试!")
+                       .arg(name)};
+  }
+  return std::nullopt;
+}
+
+// Class numbers as the teacher typed them ("103 ", "１０３") become the class they show,
+// in the saved roster too; only the cells that change are written.
+void cleanClassNumbers(office::Worksheet& students, int lastRow) {
+  const office::CellBlock column =
+      students.values(roster::range(roster::kClassColumn, roster::kFirstStudentRow, lastRow));
+  const CleanedClasses cleaned = cleanedClassNumbers(column);
+  writeChangedRows(students, roster::kClassColumn, roster::kClassColumn, roster::kFirstStudentRow, cleaned.values,
+                   cleaned.changed);
 }
 
 // The roster phase of a run, from opening the workbook to its saving close. Leaves the
@@ -75,8 +114,9 @@ class RosterPhase {
     if (auto refusal = checkSheetNames(workbook_->sheetNames())) return abort(*refusal);
     RosterSheets sheets{workbook_->sheet(roster::kSelectionSheet), workbook_->sheet(roster::kPrintSheet),
                         workbook_->sheet(roster::kStudentSheet)};
-    const Ticks ticks = readTicks(sheets.selection);
-    if (classesComing_) classesComing_(tickedCount(ticks));
+    const ClassSelection selection = readClassSelection(sheets.selection);
+    if (classesComing_) classesComing_(tickedCount(selection));
+    if (auto refusal = checkWritable(sheets)) return abort(*refusal);
     const int lastRow = sheets.students.lastFilledRow(roster::kClassColumn);
     // A damaged file can load without a word from the engine, its sheets empty or
     // short: saved, it would replace the teacher's roster.
@@ -92,13 +132,17 @@ class RosterPhase {
     QStringList fieldNames = fieldNamesOf(sheets.students);
     if (placeholders_) note(found_, checkPlaceholdersMatch(*placeholders_, fieldNames, inputs_.templatePath));
     if (stops(found_)) return abort(found_.front());
-    const bool prepared =
-        !sheets.students.value(roster::cell(roster::kMarkerColumn, roster::kMarkerRow)).toText().trimmed().isEmpty();
+    cleanClassNumbers(sheets.students, lastRow);
+    const bool prepared = isPrepared(sheets.students, inputs_.dayNumerals);
     note(found_, prepareStudents(sheets.students, lastRow, prepared));
     if (stops(found_)) return abort(found_.front());
     const auto starts = classStarts(sheets.students, lastRow);
     note(found_, checkClassCount(starts));
     if (stops(found_)) return abort(found_.front());
+    TickReading reading = ticksOf(selection, classNumbersAt(sheets.students, starts));
+    note(found_, std::move(reading.findings));
+    if (stops(found_)) return abort(found_.front());
+    const Ticks& ticks = reading.ticks;
     // The headers stay in row 1 through the sort: read once, above.
     inspection_.fieldNames = fieldNames;
     PrintedSelection printed = preparePrintSheet(sheets, lastRow, starts, ticks, std::move(fieldNames));
@@ -137,18 +181,25 @@ class RosterPhase {
   // used as found but for students added since, who are checked and completed too.
   Findings prepareStudents(office::Worksheet& students, int lastRow, bool prepared) {
     Findings found;
+    note(found, checkHeaderRow(students));
+    if (stops(found)) return found;
     if (!prepared) {
-      note(found, checkRoster(students, lastRow));
+      note(found, checkRoster(students, lastRow, inputs_.dayNumerals));
       if (stops(found)) return found;
       note(found, completeStudents(students, {{roster::kFirstStudentRow, lastRow}}));
       return found;
     }
-    note(found, checkHeaderRow(students));
-    if (stops(found)) return found;
     const auto added = addedStudents(students, lastRow);
     note(found, checkPreparedRoster(students, lastRow, added));
     if (stops(found)) return found;
     note(found, completeStudents(students, added));
+    // An identity number corrected after the preparation: its sex and birth date follow.
+    for (int row : rederiveChangedStudents(students, lastRow, inputs_.dayNumerals)) {
+      qCInfo(runLog).noquote() << QStringLiteral(
+                                      "附件 row %1: sex and birth date written anew from its corrected "
+                                      "identity number")
+                                      .arg(row);
+    }
     return found;
   }
 

@@ -19,4 +19,14 @@ void InsertBrank(office::Worksheet& sheet, int column, int firstRow, int lastRow
 // converted; the roster check refuses such rows before.
 Check 中文小写数字(office::Worksheet& students, RowSpan rows, const text::DayNumeralTable& numerals);
 
+// Whether "附件" holds the program's own preparation: I2 holds a day as 中文小写数字
+// writes it. A roster exported with F to I filled in Arabic digits is not prepared.
+bool isPrepared(const office::Worksheet& students, const text::DayNumeralTable& numerals);
+
+// On a prepared roster, the students whose sex and birth date (F to I) no longer match
+// their identity number, corrected since: those columns written anew from the number.
+// Returns their rows.
+std::vector<int> rederiveChangedStudents(office::Worksheet& students, int lastRow,
+                                         const text::DayNumeralTable& numerals);
+
 }  // namespace generation

@@ -29,6 +29,14 @@ class VELLUMKIT_CROSSES_MODULE Worksheet {
   virtual CellBlock values(const QString& address) const = 0;
   // Whether any cell of the block belongs to a merged area.
   virtual bool hasMergedCells(const QString& address) const = 0;
+  // How many rows the merged area that begins at the cell spans; 1 for a cell that
+  // begins none.
+  virtual int mergedRowsFrom(const QString& cellAddress) const = 0;
+  // The name of the font a cell's text is set in, as the workbook names it: a symbol
+  // font (Wingdings, say) draws letters as other marks.
+  virtual QString fontName(const QString& cellAddress) const = 0;
+  // Whether the sheet is protected against changes to its cells.
+  virtual bool isProtected() const = 0;
   // The rows (1-based, ascending) of the block's cells whose formula gives an error
   // (#N/A, #REF!, ...).
   virtual std::vector<int> rowsWithErrors(const QString& address) const = 0;

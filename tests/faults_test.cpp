@@ -254,7 +254,7 @@ TEST_F(FaultTest, AnOfficeThatDiesOrHangsEndsTheRunWithAMessageAndLeavesNothing)
     };
   };
   const std::vector<Case> cases{
-      {"killed in the roster half", 3, killAt(6),
+      {"killed in the roster half", 3, killAt(9),
        QStringLiteral("运行时错误 '1004':\n\n毕业证数据.xls 的工作表“附件” 最后一行：") + lo::cause::kOfficeGone,
        false},
       {"killed while a class is stored", 300, duringTheStore(SIGKILL),

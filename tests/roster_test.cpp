@@ -136,13 +136,13 @@ TEST_F(RosterTest, NameSpacingLeavesOtherNamesAsTheyStandFormulasIncluded) {
       << "the three-character formula was replaced";
 }
 
-TEST_F(RosterTest, ASecondRunChangesThePreparedRosterNotAndRebuildsThePrintSheet) {
+TEST_F(RosterTest, ASecondRunKeepsThePreparedRosterButForACorrectedIdAndRebuildsThePrintSheet) {
   writeRoster(classesOfSizes({3, 2}), {tick, empty});
   prepared();
   const CellBlock afterFirst = sheetValues(QStringLiteral("附件"), QStringLiteral("A1:J6"));
 
-  // The teacher ticks the other class and edits an identity number: the prepared
-  // columns stay as they were.
+  // The teacher ticks the other class and corrects an identity number: the prepared
+  // columns stay as they were, but for that student's sex and birth date.
   {
     auto book = sharedEngine()->spreadsheet().open(rosterPath);
     book->sheet(QStringLiteral("统计表")).setValues(QStringLiteral("A3:A4"), {{empty}, {tick}});
@@ -152,6 +152,9 @@ TEST_F(RosterTest, ASecondRunChangesThePreparedRosterNotAndRebuildsThePrintSheet
   const auto printed = prepared();
   CellBlock expected = afterFirst;
   expected[1][1] = txt("110101199901010010");
+  for (const auto& [column, value] : {std::pair{5, "男"}, {6, "一九九九"}, {7, "一"}, {8, "一"}}) {
+    expected[1][static_cast<size_t>(column)] = txt(QString::fromUtf8(value));
+  }
   EXPECT_EQ(sheetValues(QStringLiteral("附件"), QStringLiteral("A1:J6")), expected);
   EXPECT_EQ(printed.printedClasses, QStringList({"000", "022"}));
   CellBlock secondClass;
@@ -160,28 +163,87 @@ TEST_F(RosterTest, ASecondRunChangesThePreparedRosterNotAndRebuildsThePrintSheet
   EXPECT_EQ(sheetValues(QStringLiteral("打印"), QStringLiteral("A4")), CellBlock({{empty}}));
 }
 
-TEST_F(RosterTest, TicksSelectAsTheTeacherTypesThemAndNothingElseDoes) {
+TEST_F(RosterTest, ATickIsWhatTheTeacherSeesAndAnUnclearMarkIsNamed) {
   writeRoster(classesOfSizes({2, 2, 2, 2, 2, 2, 2}),
-              {txt("√ "), txt("v"), empty, txt("✓"), txt("\u3000✔"), txt("☑"), txt("√√")});
+              {txt("√ "), txt("×"), empty, txt("✓"), txt("\u3000✔\uFE0F"), txt("☑"), txt("否")});
   EXPECT_EQ(prepared().printedClasses, QStringList({"000", "012", "044", "056", "068"}));
 
-  writeRoster(classesOfSizes({2, 2}), {txt("v"), txt("x")});
-  const auto printed = prepared();
-  EXPECT_EQ(printed.printedRecordCount, 0);
-  EXPECT_EQ(sheetValues(QStringLiteral("打印"), QStringLiteral("A1:B2")),
-            CellBlock({{txt("班级"), txt("身份证号")}, {empty, empty}}))
-      << "the old contents must be gone";
-  EXPECT_FALSE(sheetValues(QStringLiteral("附件"), QStringLiteral("I2"))[0][0].isEmpty())
-      << "the preparation is saved all the same";
+  writeRoster(classesOfSizes({2, 2, 2}), {tick, txt("v"), txt("√√")});
+  EXPECT_EQ(refusal(),
+            QStringLiteral("“统计表”第4行(班级2)、第5行(班级3)的A列既不是“√”也不是空的,看不出是否要打印这些班级。"
+                           "要打印的班级请填“√”,不打印的请清空该格,然后重试!"));
 }
 
-TEST_F(RosterTest, AClassNumberZeroInTheLastRowClosesNoClass) {
+// Symbol fonts draw letters as ticks and crosses; a tick elsewhere is the character.
+TEST(Marks, ASymbolFontsLetterIsTheMarkItDraws) {
+  using generation::Mark;
+  const struct {
+    const char* text;
+    const char* font;
+    Mark mark;
+  } cases[] = {{"√", "", Mark::Tick},
+               {"ü", "Wingdings", Mark::Tick},
+               {"\uF0FC", "Wingdings", Mark::Tick},
+               {"û", "Wingdings", Mark::No},
+               {"P", "Wingdings 2", Mark::Tick},
+               {"R", "Wingdings 2", Mark::Tick},
+               {"O", "Wingdings 2", Mark::No},
+               {"Ö", "Symbol", Mark::Tick},
+               {"ü", "宋体", Mark::Unclear},
+               {"P", "Arial", Mark::Unclear},
+               {" ", "", Mark::None},
+               {"x", "", Mark::Unclear},
+               {"否", "", Mark::No},
+               {"🗸", "", Mark::Tick}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(generation::markOf(txt(QString::fromUtf8(c.text)), QString::fromUtf8(c.font)), c.mark)
+        << c.text << " in " << c.font;
+  }
+}
+
+// 统计表 names each class beside its tick: the tick follows the class, whatever order or
+// headings the teacher's table has, and a class it lacks or has too is named.
+TEST_F(RosterTest, TicksFollowTheClassNamedBesideThem) {
+  auto book = rosterBook(classesOfSizes({2, 3, 4}), {});
+  book[0].rows = {{txt("打印"), txt("班级")}, {}, {empty, txt("高三年级")}, {empty, num(3)}, {tick, num(1)},
+                  {tick, txt("２班")}};
+  rosterPath = workspace.writeWorkbook(QStringLiteral("毕业证数据.xls"), book);
+  EXPECT_EQ(prepared().printedClasses, QStringList({"000", "012", "025"}));
+
+  book[0].rows = {{txt("打印"), txt("班级")}, {}, {tick, num(1)}, {tick, num(4)}, {empty, num(2)}};
+  rosterPath = workspace.writeWorkbook(QStringLiteral("毕业证数据.xls"), book);
+  EXPECT_EQ(refusal(), QStringLiteral("“统计表”第4行(班级4)列出的班级在“附件”表中没有学生。"
+                                      "请核对“统计表”B列的班级编号与“附件”表A列是否一致后重试!"));
+  // The finding of the class left out comes second: an inspection names both.
+  const auto inspection = generation::inspectRoster(inputs(), sharedEngine()->spreadsheet(), nullptr);
+  ASSERT_EQ(inspection.findings.size(), 2u);
+  EXPECT_EQ(inspection.findings[1].text,
+            QStringLiteral("“附件”表中的班级3没有列在“统计表”的B列中,无法知道是否要打印它。"
+                           "请在“统计表”中为它加一行(B列填班级编号,要打印就在A列填“√”)后重试!"));
+
+  // A merged tick ticks every class it stands beside.
+  book[0].rows = {{txt("打印"), txt("班级")}, {}, {tick, num(1)}, {empty, num(2)}, {empty, num(3)}};
+  book[0].merges = {{3, 1, 2, 1}};
+  rosterPath = workspace.writeWorkbook(QStringLiteral("毕业证数据.xls"), book);
+  EXPECT_EQ(prepared().printedClasses, QStringList({"000", "012", "025"}));
+}
+
+TEST_F(RosterTest, NoClassTickedIsRefusedAndTheRosterStaysAsItWas) {
+  writeRoster(classesOfSizes({2, 2}), {txt("×"), empty});
+  const QByteArray before = readFile(rosterPath);
+  EXPECT_EQ(refusal(), QStringLiteral("“统计表”中没有勾选任何班级,不会生成证书,名单也没有改动。"
+                                      "请在要打印的班级那一行的A列填上“√”(从第3行起,一个班级一行)后重试!"));
+  EXPECT_EQ(readFile(rosterPath), before);
+}
+
+TEST_F(RosterTest, AClassNumberZeroInTheLastRowIsAClassOfItsOwn) {
   std::vector<Student> students{{num(1), txt(idNumber(2007, 1, 1, 1)), num(1), QStringLiteral("张三")},
                                 {num(1), txt(idNumber(2007, 1, 2, 1)), num(2), QStringLiteral("李四")},
                                 {num(0), txt(idNumber(2007, 1, 3, 1)), num(3), QStringLiteral("王五")}};
-  writeRoster(students, {tick, tick});
-  const auto printed = prepared();
-  EXPECT_EQ(printed.printedClasses, QStringList({"000", "012"})) << "the class of number 0 cannot be selected";
+  auto book = rosterBook(students, {tick, tick});
+  book[0].rows[3][1] = num(0);
+  rosterPath = workspace.writeWorkbook(QStringLiteral("毕业证数据.xls"), book);
+  EXPECT_EQ(prepared().printedClasses, QStringList({"000", "012", "023"})) << "王五 of class 0 must print";
 }
 
 struct ClassCheckCase {
@@ -206,9 +268,11 @@ TEST_F(RosterTest, ClassNumberCheckRepairsStraysAndRefusesThreeDifferentNeighbou
        {}},
       {{num(1), txt("1"), num(1)}, {}, {num(1), num(1), num(1)}},
       {{num(1), num(2)}, {}, {num(1), num(2)}},
-      // Row 3 is corrected in the open workbook before row 6 refuses: the file stays as it was.
+      // A stray of a class that other students are in is a student sorted among another
+      // class (a mistyped sort key): repaired, he would print with that class.
       {{num(1), num(2), num(1), num(1), num(2), num(3)},
-       QStringLiteral("第2行学生(3)、第3行学生(2)、第4行学生(1)班级编号互不相同请先检查!"),
+       QStringLiteral("第6行学生的班级是2,但排序号(D列“1”)把他排进了1班的学生中间,可能输错了排序号。"
+                      "程序不会改动他的班级。请核对他的排序号和班级后重试!"),
        {}},
   };
   for (const auto& c : cases) {
@@ -220,7 +284,16 @@ TEST_F(RosterTest, ClassNumberCheckRepairsStraysAndRefusesThreeDifferentNeighbou
     // Written in reverse, so the sort must restore the order above: sorted row r is row
     // lastRow + 2 - r of the file.
     std::reverse(students.begin(), students.end());
-    writeRoster(students, {tick});
+    // 统计表 lists the classes the roster holds once its strays are repaired, all ticked.
+    auto book = rosterBook(students, {});
+    book[0].rows.resize(2);
+    QStringList listed;
+    for (const auto& value : c.refusal.isEmpty() ? c.after : c.classes) {
+      if (listed.contains(value.toText())) continue;
+      listed << value.toText();
+      book[0].rows.push_back({tick, value});
+    }
+    rosterPath = workspace.writeWorkbook(QStringLiteral("毕业证数据.xls"), book);
     const QByteArray before = readFile(rosterPath);
     auto result = prepare();
     const int lastRow = 1 + static_cast<int>(c.classes.size());

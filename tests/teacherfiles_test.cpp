@@ -336,7 +336,7 @@ TEST_F(TeacherFilesTest, WhiteSpaceAroundValuesHeadersAndPlaceholdersPrintsAsIfT
 }
 
 // A teacher's own columns after I (a phone number, a note) move with their students in
-// the sort; a side table beyond an empty column stays where it is.
+// the sort, those beyond an empty column too.
 TEST_F(TeacherFilesTest, TheTeachersOwnColumnsKeepTheirStudentsThroughTheSort) {
   const auto students = classesOfSizes({5, 6});
   auto book = rosterBook(students, {tick, tick});
@@ -344,12 +344,12 @@ TEST_F(TeacherFilesTest, TheTeachersOwnColumnsKeepTheirStudentsThroughTheSort) {
   sheet[0].resize(13);
   sheet[0][9] = txt(QStringLiteral("电话"));
   sheet[0][10] = txt(QStringLiteral("备注"));
-  sheet[0][12] = txt(QStringLiteral("统计"));
+  sheet[0][12] = txt(QStringLiteral("家长电话"));
   for (size_t r = 1; r < sheet.size(); ++r) {
     sheet[r].resize(13);
     sheet[r][9] = txt(QStringLiteral("电话") + sheet[r][1].text);  // the student's own
     sheet[r][10] = txt(QStringLiteral("备注") + sheet[r][1].text);
-    sheet[r][12] = num(static_cast<double>(r));  // beyond the empty column L
+    sheet[r][12] = txt(QStringLiteral("家长") + sheet[r][1].text);  // beyond the empty column L
   }
   writeRoster(book);
   writeTemplate();
@@ -361,7 +361,7 @@ TEST_F(TeacherFilesTest, TheTeachersOwnColumnsKeepTheirStudentsThroughTheSort) {
     const QString id = after[r][1].text;
     EXPECT_EQ(after[r][9], txt(QStringLiteral("电话") + id)) << "row " << r + 2;
     EXPECT_EQ(after[r][10], txt(QStringLiteral("备注") + id)) << "row " << r + 2;
-    EXPECT_EQ(after[r][12], num(static_cast<double>(r + 1))) << "the side table moved, row " << r + 2;
+    EXPECT_EQ(after[r][12], txt(QStringLiteral("家长") + id)) << "row " << r + 2;
     if (r > 0) {
       EXPECT_LT(after[r - 1][3].number, after[r][3].number) << "not sorted";
     }

@@ -14,6 +14,8 @@
 #include <com/sun/star/sheet/XCellRangeAddressable.hpp>
 #include <com/sun/star/sheet/XCellRangeData.hpp>
 #include <com/sun/star/sheet/XCellRangesQuery.hpp>
+#include <com/sun/star/sheet/XSheetCellCursor.hpp>
+#include <com/sun/star/sheet/XSheetCellRange.hpp>
 #include <com/sun/star/sheet/XSheetOperation.hpp>
 #include <com/sun/star/sheet/XSpreadsheet.hpp>
 #include <com/sun/star/sheet/XSpreadsheetDocument.hpp>
@@ -23,6 +25,7 @@
 #include <com/sun/star/table/XCellRange.hpp>
 #include <com/sun/star/table/XColumnRowRange.hpp>
 #include <com/sun/star/util/XMergeable.hpp>
+#include <com/sun/star/util/XProtectable.hpp>
 #include <com/sun/star/util/XSortable.hpp>
 #include <map>
 #include <set>
@@ -104,6 +107,30 @@ class LoWorksheet : public Worksheet {
       return Reference<css::util::XMergeable>(sheet_->getCellRangeByName(toUno(address)), UNO_QUERY_THROW)
           ->getIsMerged();
     });
+  }
+
+  int mergedRowsFrom(const QString& cellAddress) const override {
+    return calc(instance_, what(cellAddress + QStringLiteral(" 合并区域")), [&] {
+      Reference<css::sheet::XSheetCellRange> cell(sheet_->getCellRangeByName(toUno(cellAddress)), UNO_QUERY_THROW);
+      Reference<css::sheet::XSheetCellCursor> cursor = sheet_->createCursorByRange(cell);
+      cursor->collapseToMergedArea();
+      const auto area = Reference<css::sheet::XCellRangeAddressable>(cursor, UNO_QUERY_THROW)->getRangeAddress();
+      return static_cast<int>(area.EndRow - area.StartRow) + 1;
+    });
+  }
+
+  QString fontName(const QString& cellAddress) const override {
+    return calc(instance_, what(cellAddress + QStringLiteral(" 字体")), [&] {
+      Reference<css::beans::XPropertySet> cell(sheet_->getCellRangeByName(toUno(cellAddress)), UNO_QUERY_THROW);
+      OUString name;
+      cell->getPropertyValue(OUString("CharFontName")) >>= name;
+      return fromUno(name);
+    });
+  }
+
+  bool isProtected() const override {
+    return calc(instance_, what(QStringLiteral("保护")),
+                [&] { return Reference<css::util::XProtectable>(sheet_, UNO_QUERY_THROW)->isProtected(); });
   }
 
   std::vector<int> rowsWithErrors(const QString& address) const override {

@@ -429,4 +429,34 @@ SheetRead readSheet(const QString& path, const QString& sheetName, int columns) 
   return read;
 }
 
+WorkbookFormat workbookFormatOf(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return WorkbookFormat::Other;
+  const QByteArray bytes = file.readAll();
+  static const QByteArray compoundSignature("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
+  if (!bytes.startsWith(compoundSignature)) {
+    const QByteArray head = bytes.left(4096);
+    const bool xml = head.trimmed().startsWith("<?xml") || head.startsWith("\xEF\xBB\xBF<?xml");
+    return xml && head.contains("urn:schemas-microsoft-com:office:spreadsheet") ? WorkbookFormat::SpreadsheetXml
+                                                                                : WorkbookFormat::Other;
+  }
+  try {
+    const CompoundFile compound(bytes);
+    if (compound.stream(QStringLiteral("EncryptedPackage"))) return WorkbookFormat::Encrypted;
+    const auto stream = compound.stream(QStringLiteral("Workbook"));
+    if (!stream) return compound.stream(QStringLiteral("Book")) ? WorkbookFormat::Excel95 : WorkbookFormat::Other;
+    Records records(*stream, 0);
+    const Record bof = records.next();
+    if (bof.type != kBof || u16(bof.data, 0) != 0x0600) return WorkbookFormat::Excel95;
+    for (Record record = records.next(); record.type != kEof; record = records.next()) {
+      if (record.type == 0x002F) return WorkbookFormat::Encrypted;  // FILEPASS
+      if (record.type == 0x0085) break;                             // the sheets begin: no password came
+    }
+  } catch (const OtherFormat&) {
+    return WorkbookFormat::Other;
+  } catch (const Broken&) {
+  }
+  return WorkbookFormat::Excel97;
+}
+
 }  // namespace office::xls

@@ -34,4 +34,15 @@ struct SheetRead {
 // Reads the cells of columns 0 to columns - 1 of the named sheet.
 SheetRead readSheet(const QString& path, const QString& sheetName, int columns);
 
+// What a file named .xls really is, by its first bytes and its workbook's first records:
+// the engine opens more than it can save back in the same format.
+enum class WorkbookFormat {
+  Excel97,         // BIFF8 in a compound file, as Excel 97 to 2003 save it (or damaged past telling)
+  Encrypted,       // a workbook with a password to open
+  Excel95,         // BIFF5 or older: Excel 95, 5.0 and before
+  SpreadsheetXml,  // Excel 2003's XML spreadsheet
+  Other,           // anything else (an Office Open XML workbook, an HTML table, ...)
+};
+WorkbookFormat workbookFormatOf(const QString& path);
+
 }  // namespace office::xls

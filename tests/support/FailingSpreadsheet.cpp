@@ -21,6 +21,9 @@ class FailingWorksheet : public office::Worksheet {
   int lastFilledColumn() const override { return spend(budget_), inner_.lastFilledColumn(); }
   office::CellBlock values(const QString& address) const override { return spend(budget_), inner_.values(address); }
   bool hasMergedCells(const QString& address) const override { return spend(budget_), inner_.hasMergedCells(address); }
+  int mergedRowsFrom(const QString& cell) const override { return spend(budget_), inner_.mergedRowsFrom(cell); }
+  QString fontName(const QString& cell) const override { return spend(budget_), inner_.fontName(cell); }
+  bool isProtected() const override { return spend(budget_), inner_.isProtected(); }
   std::vector<int> rowsWithErrors(const QString& address) const override {
     return spend(budget_), inner_.rowsWithErrors(address);
   }

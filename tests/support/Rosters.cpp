@@ -1,5 +1,6 @@
 #include "tests/support/Rosters.h"
 
+#include <QSet>
 #include <QStringList>
 #include <algorithm>
 #include <random>
@@ -43,7 +44,13 @@ std::vector<Student> classesOfSizes(const std::vector<int>& sizes, bool shuffled
 
 std::vector<SheetSource> rosterBook(const std::vector<Student>& students, const std::vector<office::CellValue>& ticks) {
   SheetSource selection{QStringLiteral("统计表"), {{txt("打印"), txt("班级")}, {}}};
-  for (size_t k = 0; k < ticks.size(); ++k) selection.rows.push_back({ticks[k], num(static_cast<double>(k + 1))});
+  // One row a class, as a teacher lists them, the ticks given from the first on.
+  QSet<QString> classes;
+  for (const auto& s : students) classes.insert(s.classNumber.toText());
+  const size_t rows = std::max<size_t>(ticks.size(), static_cast<size_t>(classes.size()));
+  for (size_t k = 0; k < rows; ++k) {
+    selection.rows.push_back({k < ticks.size() ? ticks[k] : office::CellValue{}, num(static_cast<double>(k + 1))});
+  }
   SheetSource roster{QStringLiteral("附件"), {{}}};
   for (const auto& header : rosterHeaders()) roster.rows[0].push_back(txt(header));
   for (const auto& s : students) roster.rows.push_back({s.classNumber, s.id, txt("c"), s.sortKey, txt(s.name)});
