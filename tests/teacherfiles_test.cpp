@@ -57,6 +57,12 @@ class TeacherFilesTest : public testing::Test {
     EXPECT_EQ(readFile(inputs.rosterPath), before) << "the batch run changed the roster";
   }
 
+  // A real file of another format or with a password, in the roster's place.
+  void replaceByRealFile(const QString& rosterPath, const char* name) {
+    QFile::remove(rosterPath);
+    ASSERT_TRUE(QFile::rename(workspace.copyRealFile(name), rosterPath));
+  }
+
   QString message(const generation::RunOutcome& outcome) const {
     return outcome.message ? outcome.message->text : QStringLiteral("(no message)");
   }
@@ -286,6 +292,148 @@ TEST_F(TeacherFilesTest, RostersThatWouldPrintWrongAreRefusedAndStayAsTheyWere) 
                     "名单文件 %1 的“附件”表中没有学生,文件可能已损坏或是空的。名单没有改动,请检查该文件后重试!")
              .arg(in.rosterPath);
        }},
+      {"no class ticked",
+       [] {
+         return rosterBook(classesOfSizes({2, 2}), {empty, txt("×")});
+       },
+       {},
+       [](const generation::RunInputs&) {
+         return QStringLiteral(
+             "“统计表”中没有勾选任何班级,不会生成证书,名单也没有改动。"
+             "请在要打印的班级那一行的A列填上“√”(从第3行起,一个班级一行)后重试!");
+       }},
+      {"a mark that is neither a tick nor plainly no",
+       [] {
+         return rosterBook(classesOfSizes({2, 2}), {txt("x"), tick});
+       },
+       {},
+       [](const generation::RunInputs&) {
+         return QStringLiteral(
+             "“统计表”第3行(班级1)的A列既不是“√”也不是空的,看不出是否要打印这些班级。"
+             "要打印的班级请填“√”,不打印的请清空该格,然后重试!");
+       }},
+      {"统计表 listing a class the roster lacks",
+       [] {
+         return rosterBook(classesOfSizes({2, 2}), {tick, tick, tick});
+       },
+       {},
+       [](const generation::RunInputs&) {
+         return QStringLiteral(
+             "“统计表”第5行(班级3)列出的班级在“附件”表中没有学生。"
+             "请核对“统计表”B列的班级编号与“附件”表A列是否一致后重试!");
+       }},
+      {"a mistyped sort key that puts a student among another class",
+       [] {
+         auto students = classesOfSizes({3, 3}, false);
+         students[4].sortKey = num(1001);
+         return rosterBook(students, {tick, tick});
+       },
+       {},
+       [](const generation::RunInputs&) {
+         return QStringLiteral(
+             "第6行刘洋的班级是2,但排序号(D列“1001”)把他排进了1班的学生中间,可能输错了排序号。"
+             "程序不会改动他的班级。请核对他的排序号和班级后重试!");
+       }},
+      {"the same identity number on two rows",
+       [] {
+         auto students = fourStudents();
+         students[3].id = students[0].id;
+         return rosterBook(students, {tick});
+       },
+       {},
+       [](const generation::RunInputs&) {
+         return QStringLiteral(
+             "第2行(张三)与第5行(欧阳小明)的身份证号码相同:同一个学生会打印两张证书,多用一张证书纸。"
+             "请删除重复的行,或改正填错的身份证号码后重试!");
+       }},
+      {"a name that a formula leaves empty",
+       [] {
+         auto students = fourStudents();
+         students[2].name = QStringLiteral("=\"\"");
+         return rosterBook(students, {tick});
+       },
+       {},
+       [](const generation::RunInputs&) {
+         return QStringLiteral(
+             "“附件”表第4行共1行的姓名(E列)是空的,证书上将没有名字。请填上这些学生的姓名,或删除这些行后重试!");
+       }},
+      {"names with characters lost in a conversion",
+       [] {
+         auto students = fourStudents();
+         students[1].name = QStringLiteral("李?");
+         students[3].name = QStringLiteral("欧阳\uFFFD明");
+         return rosterBook(students, {tick});
+       },
+       {},
+       [](const generation::RunInputs&) {
+         return QStringLiteral(
+             "第3行(李?)、第5行(欧阳\uFFFD明)共2行的姓名中有“?”或无法显示的字符,可能是文件转换编码时丢失的字,"
+             "证书上会印出问号。请改正这些姓名后重试!");
+       }},
+      {"the teacher's own sex against the identity number",
+       [] {
+         auto book = rosterBook(fourStudents(), {tick});
+         book[2].rows[1].resize(6);
+         book[2].rows[1][5] = txt("男");
+         return book;
+       },
+       {},
+       [](const generation::RunInputs&) {
+         return QStringLiteral(
+             "第2行(张三)共1行的性别(F列)与身份证号码第17位不符(第17位单数为男,双数为女)。"
+             "证书按身份证号码印性别:请核对这些学生的性别和身份证号码后重试!");
+       }},
+      {"姓名 and 学籍号 swapped, headers and all",
+       [] {
+         auto book = rosterBook(fourStudents(), {tick});
+         for (auto& row : book[2].rows) std::swap(row.at(2), row.at(4));
+         return book;
+       },
+       {},
+       [](const generation::RunInputs&) {
+         return QStringLiteral(
+             "“附件”表的列顺序与程序要求的不同:“姓名”在C列,应在E列。"
+             "程序按列的位置读取数据(A列班级、B列身份证号、D列排序号、E列姓名、F至I列性别和出生年月日),"
+             "请把这些列移回原来的位置后重试!");
+       }},
+      {"a protected 附件",
+       [] {
+         auto book = rosterBook(fourStudents(), {tick});
+         book[2].isProtected = true;
+         return book;
+       },
+       {},
+       [](const generation::RunInputs&) {
+         return QStringLiteral(
+             "名单文件的“附件”表设置了工作表保护,程序无法在其中整理和填写数据,名单没有改动。"
+             "请在 Excel 中打开名单,选择“审阅”→“撤销工作表保护”(有密码时输入密码),保存后重试!");
+       }},
+      {"a roster with a password to open", [] { return rosterBook(fourStudents(), {tick}); },
+       [this](const QString& rosterPath) { replaceByRealFile(rosterPath, "excel-password-to-open.xls"); },
+       [](const generation::RunInputs& in) {
+         return QStringLiteral(
+                    "名单文件 %1 设置了打开密码,程序无法读取。请在 Excel 中用密码打开它,"
+                    "取消打开密码(把密码清空)后保存,然后重试!")
+             .arg(in.rosterPath);
+       }},
+      {"an Excel 95 workbook", [] { return rosterBook(fourStudents(), {tick}); },
+       [this](const QString& rosterPath) { replaceByRealFile(rosterPath, "excel-95-workbook.xls"); },
+       [](const generation::RunInputs& in) {
+         return QStringLiteral(
+                    "名单文件 %1 是 Excel 95 或更早版本的格式,程序无法按这种格式保存整理后的名单。"
+                    "请在 Excel 中打开它,“另存为”“Excel 97-2003 工作簿(*.xls)”,"
+                    "文件名仍为 毕业证数据.xls,然后重试!")
+             .arg(in.rosterPath);
+       }},
+      {"an Excel 2003 XML spreadsheet named .xls", [] { return rosterBook(fourStudents(), {tick}); },
+       [this](const QString& rosterPath) { replaceByRealFile(rosterPath, "excel-2003-xml-spreadsheet.xml"); },
+       [](const generation::RunInputs& in) {
+         return QStringLiteral(
+                    "名单文件 %1 实际上是“XML 电子表格 2003”格式(只是扩展名为 .xls),"
+                    "程序无法按这种格式保存整理后的名单。请在 Excel 中打开它,“另存为”"
+                    "“Excel 97-2003 工作簿(*.xls)”,文件名仍为 毕业证数据.xls,然后重试!")
+             .arg(in.rosterPath);
+       }},
   };
   writeTemplate();
   for (const auto& c : cases) {
@@ -370,6 +518,120 @@ TEST_F(TeacherFilesTest, TheTeachersOwnColumnsKeepTheirStudentsThroughTheSort) {
 
 // A student added below a prepared roster is prepared too: identity number checked,
 // name spaced, sex and birth date written, and printed with the class.
+// Rosters as class teachers keep them, each printed whole through both front ends, and
+// saved as the teacher meant them.
+struct PrintedRoster {
+  const char* what;
+  std::function<std::vector<SheetSource>()> book;
+  std::vector<int> classSizes;  // the documents' records
+  QString rows;                 // the address of "附件" compared after the run
+  CellBlock saved;
+};
+
+TEST_F(TeacherFilesTest, RostersAsTeachersKeepThemPrintEveryStudent) {
+  const QString id1 = idNumber(2008, 9, 1, 1), id2 = idNumber(2008, 10, 2, 2), id3 = idNumber(2007, 1, 3, 3);
+  const std::vector<PrintedRoster> cases{
+      {"class numbers typed with a blank after them and in full-width digits",
+       [&] {
+         auto book = rosterBook({{num(1), txt(id1), num(1), QStringLiteral("张三")},
+                                 {txt("2 "), txt(id2), num(2), QStringLiteral("李四")},
+                                 {txt("２"), txt(id3), num(3), QStringLiteral("王五")}},
+                                {tick, tick});
+         book[0].rows.resize(4);
+         return book;
+       },
+       {1, 2},
+       QStringLiteral("A2:A4"),
+       {{num(1)}, {num(2)}, {num(2)}}},
+      {"names pasted from a Word table with a line break and a tab in them",
+       [&] {
+         return rosterBook({{num(1), txt(id1), num(1), QStringLiteral("阿依努尔\n古丽")},
+                            {num(1), txt(id2), num(2), QStringLiteral("张\t三")}},
+                           {tick});
+       },
+       {2},
+       QStringLiteral("E2:E3"),
+       {{txt("阿依努尔古丽")}, {txt("张　三")}}},
+      {"sex and birth date exported in Arabic digits, I2 filled",
+       [&] {
+         auto book = rosterBook(
+             {{num(1), txt(id1), num(1), QStringLiteral("张三")}, {num(1), txt(id2), num(2), QStringLiteral("李四")}},
+             {tick});
+         book[2].rows[1] = {num(1), txt(id1), txt("c"), num(1), txt("张三"), txt("男"), num(2008), num(9), num(1)};
+         book[2].rows[2] = {num(1), txt(id2), txt("c"), num(2), txt("李四"), txt("女"), num(2008), num(10), num(2)};
+         return book;
+       },
+       {2},
+       QStringLiteral("E2:I3"),
+       {{txt("张　三"), txt("男"), txt("二○○八"), txt("九"), txt("一")},
+        {txt("李　四"), txt("女"), txt("二○○八"), txt("十"), txt("二")}}},
+      {"a phone number after an empty spacer column",
+       [&] {
+         auto book = rosterBook(
+             {{num(1), txt(id1), num(2), QStringLiteral("张三")}, {num(1), txt(id2), num(1), QStringLiteral("李四")}},
+             {tick});
+         for (auto& row : book[2].rows) row.resize(12);
+         book[2].rows[0][11] = txt("电话");
+         book[2].rows[1][11] = txt("13900000001");
+         book[2].rows[2][11] = txt("13900000002");
+         return book;
+       },
+       {2},
+       QStringLiteral("E2:L3"),
+       {{txt("李　四"), txt("女"), txt("二○○八"), txt("十"), txt("二"), empty, empty, txt("13900000002")},
+        {txt("张　三"), txt("男"), txt("二○○八"), txt("九"), txt("一"), empty, empty, txt("13900000001")}}},
+  };
+  writeTemplate();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    writeRoster(c.book());
+    QDir(inputs.outputFolder).removeRecursively();
+    QDir().mkpath(inputs.outputFolder);
+    const auto outcome = run();
+    ASSERT_FALSE(outcome.message) << message(outcome).toStdString();
+    std::vector<int> printed;
+    for (const auto& document : outcome.documents) printed.push_back(document.records);
+    EXPECT_EQ(printed, c.classSizes);
+    EXPECT_EQ(roster(c.rows), c.saved);
+    // The batch program on the same roster as the teacher typed it prints the same.
+    writeRoster(c.book());
+    QDir(inputs.outputFolder).removeRecursively();
+    const BatchCall call = callBatch({workspace.root(), inputs.outputFolder}, workspace.path(QStringLiteral("home")));
+    EXPECT_EQ(call.status, 0) << call.err.toStdString();
+    EXPECT_EQ(entries(inputs.outputFolder).size(), c.classSizes.size())
+        << entries(inputs.outputFolder).join(' ').toStdString();
+    EXPECT_EQ(roster(c.rows), c.saved);
+  }
+}
+
+// Cells the teacher computes (the identity numbers from a list of her own) stay formulas
+// where the run has nothing to change in them.
+TEST_F(TeacherFilesTest, IdentityNumbersGivenByFormulasStayFormulas) {
+  auto book = rosterBook({{num(1), txt("=[$身份证.A1]"), num(1), QStringLiteral("张三")},
+                          {num(1), txt("=[$身份证.A2]"), num(2), QStringLiteral("李四")}},
+                         {tick});
+  book.push_back({QStringLiteral("身份证"), {{txt(idNumber(2008, 9, 1, 1))}, {txt(idNumber(2008, 10, 2, 2))}}});
+  writeRoster(book);
+  writeTemplate();
+  const auto outcome = run();
+  ASSERT_FALSE(outcome.message) << message(outcome).toStdString();
+  const QString xml = flatXmlOf(inputs.rosterPath, QStringLiteral("OpenDocument Spreadsheet Flat XML"));
+  EXPECT_EQ(xml.count(QStringLiteral("of:=[$身份证.A")), 2) << "an identity number's formula was replaced";
+}
+
+// A sheet formatted far below its students before they were typed (shading, borders, a
+// text format down to row 5000) is no damage.
+TEST_F(TeacherFilesTest, ARosterFormattedFarBelowItsStudentsPrints) {
+  auto book = rosterBook(fourStudents(), {tick});
+  for (int row = 2; row <= 5000; ++row) book[2].shadedCells.emplace_back(row, 2);
+  writeRoster(book);
+  writeTemplate();
+  const auto outcome = run();
+  ASSERT_FALSE(outcome.message) << message(outcome).toStdString();
+  ASSERT_EQ(outcome.documents.size(), 1u);
+  EXPECT_EQ(outcome.documents[0].records, 4);
+}
+
 TEST_F(TeacherFilesTest, AStudentAddedToAPreparedRosterIsPreparedToo) {
   writeRoster(rosterBook(fourStudents(), {tick}));
   writeTemplate();
