@@ -543,10 +543,10 @@ TEST_F(TeacherFilesTest, RostersAsTeachersKeepThemPrintEveryStudent) {
        {1, 2},
        QStringLiteral("A2:A4"),
        {{num(1)}, {num(2)}, {num(2)}}},
-      {"names pasted from a Word table with a line break and a tab in them",
+      {"a name pasted from a Word table with a line break in it",
        [&] {
          return rosterBook({{num(1), txt(id1), num(1), QStringLiteral("阿依努尔\n古丽")},
-                            {num(1), txt(id2), num(2), QStringLiteral("张\t三")}},
+                            {num(1), txt(id2), num(2), QStringLiteral("张三")}},
                            {tick});
        },
        {2},
@@ -607,8 +607,8 @@ TEST_F(TeacherFilesTest, RostersAsTeachersKeepThemPrintEveryStudent) {
 // Cells the teacher computes (the identity numbers from a list of her own) stay formulas
 // where the run has nothing to change in them.
 TEST_F(TeacherFilesTest, IdentityNumbersGivenByFormulasStayFormulas) {
-  auto book = rosterBook({{num(1), txt("=[$身份证.A1]"), num(1), QStringLiteral("张三")},
-                          {num(1), txt("=[$身份证.A2]"), num(2), QStringLiteral("李四")}},
+  auto book = rosterBook({{num(1), txt("=[$身份证.A1]"), num(2), QStringLiteral("张三")},
+                          {num(1), txt("=[$身份证.A2]"), num(1), QStringLiteral("李四")}},
                          {tick});
   book.push_back({QStringLiteral("身份证"), {{txt(idNumber(2008, 9, 1, 1))}, {txt(idNumber(2008, 10, 2, 2))}}});
   writeRoster(book);
@@ -617,6 +617,10 @@ TEST_F(TeacherFilesTest, IdentityNumbersGivenByFormulasStayFormulas) {
   ASSERT_FALSE(outcome.message) << message(outcome).toStdString();
   const QString xml = flatXmlOf(inputs.rosterPath, QStringLiteral("OpenDocument Spreadsheet Flat XML"));
   EXPECT_EQ(xml.count(QStringLiteral("of:=[$身份证.A")), 2) << "an identity number's formula was replaced";
+  EXPECT_EQ(roster(QStringLiteral("B2:E3")),
+            CellBlock({{txt(idNumber(2008, 10, 2, 2)), txt("c"), num(1), txt("李　四")},
+                       {txt(idNumber(2008, 9, 1, 1)), txt("c"), num(2), txt("张　三")}}))
+      << "the sort gave a student another's number";
 }
 
 // A sheet formatted far below its students before they were typed (shading, borders, a

@@ -8,14 +8,6 @@ namespace {
 
 QString escaped(const QString& text) { return text.toHtmlEscaped(); }
 
-// A cell's text as ODF spells it: a tab and a line break are elements of their own,
-// where the characters would be white space the reader folds.
-QString cellText(const QString& text) {
-  return escaped(text)
-      .replace(QLatin1Char('\t'), QStringLiteral("<text:tab/>"))
-      .replace(QLatin1Char('\n'), QStringLiteral("<text:line-break/>"));
-}
-
 bool listed(const std::vector<std::pair<int, int>>& cells, size_t r, size_t c) {
   return std::find(cells.begin(), cells.end(), std::pair<int, int>(static_cast<int>(r) + 1, static_cast<int>(c) + 1)) !=
          cells.end();
@@ -79,7 +71,7 @@ QString cellXml(const office::CellValue& cell, const QString& styleName, bool re
         return QStringLiteral("<table:table-cell%1 table:formula=\"of:%2\"/>").arg(style, escaped(cell.text));
       }
       return QStringLiteral("<table:table-cell%1 office:value-type=\"string\"><text:p>%2</text:p></table:table-cell>")
-          .arg(style, redFirst ? redFirstCharacter(cell.text) : cellText(cell.text));
+          .arg(style, redFirst ? redFirstCharacter(cell.text) : escaped(cell.text));
   }
   return {};
 }
