@@ -11,13 +11,13 @@
 
 #include "batch/CheckReport.h"
 #include "batch/Interruption.h"
-#include "batch/Previews.h"
 #include "batch/TerminalProgress.h"
 #include "generation/ClassMerge.h"
 #include "generation/GenerationRun.h"
 #include "generation/RunCheck.h"
 #include "generation/RunLog.h"
 #include "startup/ProgramFiles.h"
+#include "office/pdf/Previews.h"
 
 namespace batch {
 
@@ -112,7 +112,7 @@ class BatchRunner {
     for (const auto& document : documents) {
       QString error;
       const QString pdf = generation::documentPath(pdfFolder, document.name, QStringLiteral(".pdf"));
-      if (drawFirstRecord(pdf, document.records, previewFolder, document.name, error).isEmpty()) {
+      if (office::pdf::drawFirstRecord(pdf, document.records, previewFolder, document.name, error).isEmpty()) {
         told(result, kFailed, QStringLiteral("证书已生成,但无法画出预览:%1。请检查预览文件夹后重试!").arg(error));
         return;
       }

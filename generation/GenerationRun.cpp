@@ -24,15 +24,33 @@ void produceCertificates(const RunInputs& inputs, office::MainDocument& document
   mergeClasses(document, printed, inputs.outputFolder, inputs.pdfFolder, progress);
 }
 
-RunOutcome closing(std::optional<Refusal> message = std::nullopt) { return {true, std::move(message)}; }
-
-RunOutcome failing(Refusal message) { return {true, std::move(message), /*failed=*/true}; }
+RunOutcome failing(Refusal message) { return {std::move(message), /*failed=*/true}; }
 
 }  // namespace
 
 bool inputFileExists(const QString& path) {
   const QFileInfo file(path);
   return file.isFile() && !file.isHidden();
+}
+
+Check checkFilesThere(const RunInputs& inputs) {
+  const bool templateFound = inputFileExists(inputs.templatePath);
+  const bool rosterFound = inputFileExists(inputs.rosterPath);
+  if (templateFound && rosterFound) return std::nullopt;
+  const QString folder = QDir::toNativeSeparators(QFileInfo(inputs.templatePath).absolutePath());
+  if (!QFileInfo(folder).isDir()) {
+    return Refusal{QStringLiteral("文件夹 %1 不存在。请选择放有证书模板 %2 和名单 %3 的文件夹后重试!")
+                       .arg(folder, kTemplateFileName, kRosterFileName),
+                   /*informationIcon=*/true};
+  }
+  QStringList missing;
+  if (!templateFound) missing << QStringLiteral("证书模板 %1").arg(kTemplateFileName);
+  if (!rosterFound) missing << QStringLiteral("名单 %1").arg(kRosterFileName);
+  return Refusal{QStringLiteral("在文件夹 %1 中没有找到%2。请把%3放进这个文件夹(文件名要一字不差),"
+                                "或选择放有证书模板和名单的文件夹,然后重试!")
+                     .arg(folder, missing.join(QStringLiteral(" 和")),
+                          missing.size() > 1 ? QStringLiteral("它们") : QStringLiteral("它")),
+                 /*informationIcon=*/true};
 }
 
 QString failureMessage(const office::OfficeError& error) {
@@ -42,15 +60,11 @@ QString failureMessage(const office::OfficeError& error) {
 namespace {
 
 RunOutcome generate(const RunInputs& inputs, office::Engine* engine, RunProgress* progress) {
-  const bool rosterFound = inputFileExists(inputs.rosterPath);
-  const bool templateFound = inputFileExists(inputs.templatePath);
-  if (!rosterFound || !templateFound) {
-    return RunOutcome::of({kMissingFilesMessage, Refusal::Window::StaysOpen, /*informationIcon=*/true});
-  }
-  if (inputs.outputFolder.isEmpty()) return {};
+  if (auto missing = checkFilesThere(inputs)) return RunOutcome::of(*missing);
+  if (inputs.outputFolder.isEmpty()) return RunOutcome::of({kNoOutputFolderMessage});
   // The teacher can mend what these find and press 确定 again: the window stays open.
   if (!engine) {
-    RunOutcome outcome = RunOutcome::of(Refusal::beforeOpening(kNoEngineMessage));
+    RunOutcome outcome = RunOutcome::of(Refusal(kNoEngineMessage));
     outcome.failed = true;
     return outcome;
   }
@@ -83,23 +97,19 @@ RunOutcome generate(const RunInputs& inputs, office::Engine* engine, RunProgress
     qCInfo(runLog).noquote() << QStringLiteral("the roster is prepared: %1 ticked classes, %2 students to print")
                                     .arg(printed.printedClassCount)
                                     .arg(printed.printedRecordCount);
-    if (printed.printedRecordCount == 0) return closing();
     if (progress) emit progress->advanced(kTemplateStep, 0, 1);
     produceCertificates(inputs, document, printed, progress);
     word->setVisible(true);
     word->setScreenUpdating(true);
     word->quit();
     qCInfo(runLog).noquote() << QStringLiteral("the certificates are written into %1").arg(inputs.outputFolder);
-    RunOutcome outcome = closing();
-    outcome.documents = classDocuments(printed);
-    return outcome;
+    return {std::nullopt, false, classDocuments(printed), printed.rosterBackup};
   } catch (const office::OfficeError& error) {
     qCWarning(runLog).noquote() << "the run failed:" << error.description() << "\n" << error.details();
-    return failing(Refusal{failureMessage(error), Refusal::Window::Closes, false, error.details()});
+    return failing(Refusal{failureMessage(error), false, error.details()});
   } catch (const std::exception& error) {
     qCCritical(runLog) << "the run ended on an internal error:" << error.what();
-    return failing(
-        Refusal{kInternalErrorMessage, Refusal::Window::Closes, false, QString::fromLocal8Bit(error.what())});
+    return failing(Refusal{kInternalErrorMessage, false, QString::fromLocal8Bit(error.what())});
   } catch (...) {
     // Whatever else an engine call lets through ends the run, never the program.
     qCCritical(runLog) << "an unknown exception ended the run";

@@ -16,27 +16,29 @@
 
 namespace generation {
 
-// How a run ended, for the window to act on: whether it closes (which ends the
-// program), and what to tell the teacher afterwards, if anything.
+// How a run ended, for the window to act on: what to tell the teacher, if anything,
+// and whether the window closes (which ends the program).
 struct RunOutcome {
-  bool closesWindow = false;
   std::optional<Refusal> message;
   // The message tells of a failure of the office or of the program, not of the files.
   bool failed = false;
-  // The documents the run wrote, once it has written them all.
+  // The documents the run wrote, once it has written them all, and where the roster as
+  // it was before the run was copied.
   std::vector<ClassDocument> documents = {};
+  QString rosterBackup = {};
 
-  static RunOutcome of(Refusal refusal) {
-    const bool closes = refusal.window == Refusal::Window::Closes;
-    return {closes, std::move(refusal)};
-  }
+  static RunOutcome of(Refusal refusal) { return {std::move(refusal)}; }
+  // A run that wrote its documents, or that the office failed, ends the window; after a
+  // refusal the teacher mends what it names and tries again.
+  bool closesWindow() const { return failed || !message; }
 };
 
 // The steps a run tells of before the documents'.
 inline const QString kRosterStep = QStringLiteral("正在整理名单……");
 inline const QString kTemplateStep = QStringLiteral("正在准备证书模板……");
 
-inline const QString kMissingFilesMessage = QStringLiteral("模板或名单文件缺失,请联系作者!");
+inline const QString kNoOutputFolderMessage =
+    QStringLiteral("还没有选择保存位置。请点“保存位置”右边的“…”按钮,选择证书要保存到的文件夹,然后再点“确定”!");
 inline const QString kNoEngineMessage = QStringLiteral("办公软件没有启动,无法生成,请关闭程序后重试!");
 inline const QString kInternalErrorMessage = QStringLiteral("运行时错误 '51':\n\n程序内部错误,请关闭程序后重试!");
 
@@ -50,5 +52,9 @@ QString failureMessage(const office::OfficeError& error);
 
 // A regular file that is not hidden; folders do not count.
 bool inputFileExists(const QString& path);
+
+// The template and the roster are in the run's folder, or the message names the file
+// missing and the folder looked in.
+Check checkFilesThere(const RunInputs& inputs);
 
 }  // namespace generation

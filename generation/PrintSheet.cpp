@@ -74,6 +74,7 @@ PrintedSelection preparePrintSheet(RosterSheets& sheets, int lastRow, const std:
     result.printedRecordCount += size;
     result.printedClasses << QStringLiteral("%1%2").arg(k, 2, 10, QLatin1Char('0')).arg(result.printedRecordCount);
     const auto from = students.begin() + (first - roster::kFirstStudentRow);
+    result.printedClassNumbers << from->at(roster::kClassColumn - 1).toText();
     // Record r of "打印" stands on row r + 1, below the header.
     sheets.print.setValues(records(printedBefore + 2, result.printedRecordCount + 1),
                            office::CellBlock(from, from + size));
@@ -89,7 +90,7 @@ std::vector<ClassDocument> classDocuments(const PrintedSelection& printed) {
   std::vector<ClassDocument> documents;
   for (int j = 1; j <= printed.printedClassCount; ++j) {
     const RecordRange range = recordRange(printed.printedClasses, j);
-    documents.push_back({range.documentName, range.last - range.first + 1});
+    documents.push_back({range.documentName, range.last - range.first + 1, printed.printedClassNumbers.value(j - 1)});
   }
   return documents;
 }

@@ -20,6 +20,10 @@ struct PrintedSelection {
   QStringList printedClasses{QStringLiteral("000")};
   int printedClassCount = 0;
   int printedRecordCount = 0;
+  // Each printed class's number as "附件" shows it, in order.
+  QStringList printedClassNumbers = {};
+  // Where the roster as it was before the run saved it was copied.
+  QString rosterBackup = {};
 };
 
 // The nine headers of "附件" (A1 to I1) as text, white space around them trimmed, then
@@ -48,10 +52,12 @@ struct RecordRange {
 };
 RecordRange recordRange(const QStringList& printedClasses, int j);
 
-// The documents a print selection makes, in order: "01" with its record count.
+// The documents a print selection makes, in order: "01" with its record count and the
+// class number of its students.
 struct ClassDocument {
   QString name;
   int records = 0;
+  QString classNumber = {};
 };
 std::vector<ClassDocument> classDocuments(const PrintedSelection& printed);
 

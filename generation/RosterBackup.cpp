@@ -29,7 +29,7 @@ QString rosterBackupFolder() {
 }
 
 Check backUpRoster(const QString& rosterPath, const QString& backupFolder, const QDateTime& now,
-                   bool beforeFirstPreparation) {
+                   bool beforeFirstPreparation, QString* written) {
   const QDir folder(backupFolder);
   const QString backup = folder.filePath(now.toString(kStampFormat) +
                                          (beforeFirstPreparation ? kBeforeFirstPreparation : QStringLiteral("_")) +
@@ -42,6 +42,7 @@ Check backUpRoster(const QString& rosterPath, const QString& backupFolder, const
                        .arg(QDir::toNativeSeparators(backupFolder))};
   }
   removeOldBackups(folder);
+  if (written) *written = backup;
   return std::nullopt;
 }
 

@@ -17,11 +17,11 @@ constexpr int kKeptBackups = 30;
 // teacher's own typing, is marked in its name ("..._整理前_毕业证数据.xls") and always
 // kept. The backups hold students' identity numbers: the folder is its owner's alone
 // (0700), and so is each backup (0600). Returns the refusal when the copy cannot be
-// made.
+// made; written, if given, hears the backup's path.
 // ~/.local/share/Vellumkit/backups, the folder of every front end's backups.
 QString rosterBackupFolder();
 
 Check backUpRoster(const QString& rosterPath, const QString& backupFolder, const QDateTime& now,
-                   bool beforeFirstPreparation = false);
+                   bool beforeFirstPreparation = false, QString* written = nullptr);
 
 }  // namespace generation

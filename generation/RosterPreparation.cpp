@@ -153,8 +153,8 @@ class RosterPhase {
       return printed;
     }
     if (fingerprintOf(inputs_.rosterPath) != read) return abort(changedMeanwhileRefusal());
-    if (auto refusal =
-            backUpRoster(inputs_.rosterPath, inputs_.backupFolder, QDateTime::currentDateTime(), !prepared)) {
+    if (auto refusal = backUpRoster(inputs_.rosterPath, inputs_.backupFolder, QDateTime::currentDateTime(), !prepared,
+                                    &printed.rosterBackup)) {
       return abort(*refusal);
     }
     std::exchange(workbook_, {})->close(true);

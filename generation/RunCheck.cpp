@@ -44,12 +44,12 @@ RunCheck checkRun(const RunInputs& inputs, office::Engine* engine) {
   qCInfo(runLog).noquote()
       << QStringLiteral("a check: template %1, roster %2").arg(inputs.templatePath, inputs.rosterPath);
   RunCheck check;
-  if (!inputFileExists(inputs.rosterPath) || !inputFileExists(inputs.templatePath)) {
-    check.findings.push_back(Refusal::beforeOpening(kMissingFilesMessage));
+  if (auto missing = checkFilesThere(inputs)) {
+    check.findings.push_back(*missing);
     return check;
   }
   if (!engine) {
-    check.findings.push_back(Refusal::beforeOpening(kNoEngineMessage));
+    check.findings.push_back(Refusal(kNoEngineMessage));
     check.failed = true;
     return check;
   }
@@ -57,7 +57,7 @@ RunCheck checkRun(const RunInputs& inputs, office::Engine* engine) {
     checkFiles(inputs, *engine, check);
   } catch (const office::OfficeError& error) {
     qCWarning(runLog).noquote() << "the check failed:" << error.description() << "\n" << error.details();
-    check.findings.push_back({failureMessage(error), Refusal::Window::Closes, false, error.details()});
+    check.findings.push_back({failureMessage(error), false, error.details()});
     check.failed = true;
   }
   return check;

@@ -57,11 +57,11 @@ TemplateResult templatePlaceholders(const office::MainDocument& document, const 
   const QString shown = QDir::toNativeSeparators(templatePath);
   const int boxes = document.textBoxCount();
   if (boxes == 0) {
-    return Refusal::beforeOpening(
+    return Refusal(
         QStringLiteral("证书模板 %1 中没有文本框,无法生成证书。模板可能已损坏或是空的,请检查模板后重试!").arg(shown));
   }
   if (const int missing = document.picturesNotHeld(); missing > 0) {
-    return Refusal::beforeOpening(
+    return Refusal(
         QStringLiteral("证书模板 %1 中有 %2 张图片没有保存在模板里,只是链接到网址或其他文件。程序不会去读取这些链接,"
                        "证书上将缺少这些图片。请在 Word 中把图片嵌入模板(“编辑”→“链接”→“断开链接”,"
                        "或插入图片时不选“链接到文件”)后重试!")
@@ -73,9 +73,9 @@ TemplateResult templatePlaceholders(const office::MainDocument& document, const 
     if (auto name = placeholderName(document.textBoxText(i))) names << *name;
   }
   if (names.isEmpty()) {
-    return Refusal::beforeOpening(QStringLiteral("证书模板 %1 的文本框中没有占位符(如《姓名》),证书上将没有学生的数据。"
-                                                 "请在模板的文本框中写上占位符后重试!")
-                                      .arg(shown));
+    return Refusal(QStringLiteral("证书模板 %1 的文本框中没有占位符(如《姓名》),证书上将没有学生的数据。"
+                                  "请在模板的文本框中写上占位符后重试!")
+                       .arg(shown));
   }
   return names;
 }

@@ -64,6 +64,9 @@ class VELLUMKIT_CROSSES_MODULE WordProcessor {
   // A new, untitled document based on the template, which is only read; the
   // template's macros never run.
   virtual MainDocument& newDocument(const QString& templatePath) = 0;
+  // A written document as it prints: loaded hidden and exported as PDF, the file never
+  // half written.
+  virtual void exportAsPdf(const QString& documentPath, const QString& pdfPath) = 0;
   virtual void quit() = 0;
 };
 

@@ -28,8 +28,8 @@ QLabel* label(QWidget* parent, const char* name, const QString& caption, const Q
 }  // namespace
 
 AboutForm::AboutForm(QWidget* parent)
-    : FixedWindow(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                              Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint) {
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                          Qt::CustomizeWindowHint) {
   setWindowTitle(QStringLiteral("关于 ") + kAppTitle);
   setWindowIcon(appIcon());
   setFixedSize(twips(7905), twips(4305));
@@ -66,9 +66,10 @@ void AboutForm::Form_Load() {
                                QStringLiteral("的得力助手，一改手工书写的繁琐及易出错，打印的毕业证更显"),
                                QStringLiteral("规范、美观!")}
                        .join(QLatin1Char('\n')));
-  Label12->setText(QStringList{kIndent + QStringLiteral("本软件由作者独立编写。因使用本软件而造成的任何意外，"),
-                               QStringLiteral("开发者概不负责；开发者可不经通知修改本软件的功能及文档，"),
-                               QStringLiteral("并保留一切权利。")}
+  // The licence the program is distributed under, as its package states it.
+  Label12->setText(QStringList{kIndent + QStringLiteral("本软件是自由软件，按 GNU 通用公共许可证第 3 版或"),
+                               QStringLiteral("更新版本（GPL-3.0-or-later）发布，不提供任何担保；您可以"),
+                               QStringLiteral("按该许可证的条款复制、修改和再发布它。")}
                        .join(QLatin1Char('\n')));
   // The design's height holds three lines of 微软雅黑; a fallback font with taller
   // lines gets the height it needs, so that the last line is not cut off.

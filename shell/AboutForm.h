@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/FixedWindow.h"
+#include <QDialog>
 
 class QLabel;
 class QPushButton;
@@ -8,7 +8,7 @@ class QPushButton;
 namespace shell {
 
 // The About window: what the tool does, a notice, the version, and 帮助.
-class AboutForm : public FixedWindow {
+class AboutForm : public QDialog {
   Q_OBJECT
 
  public:

@@ -2,16 +2,23 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QSettings>
+#include <QShortcut>
 
 #include "generation/RunLog.h"
+#include "office/OfficeError.h"
+#include "office/pdf/Previews.h"
 #include "shell/AboutForm.h"
 #include "shell/Artwork.h"
 #include "shell/DefaultFolder.h"
 #include "shell/FolderPicker.h"
+#include "shell/HelpWindow.h"
 #include "shell/Messages.h"
 #include "shell/Termination.h"
 #include "shell/Twips.h"
@@ -20,6 +27,13 @@
 namespace shell {
 
 namespace {
+
+const QString kRosterFolderKey = QStringLiteral("folders/roster");
+const QString kOutputFolderKey = QStringLiteral("folders/output");
+const QString kSchoolNumberKey = QStringLiteral("schoolNumber");
+// A frame that shows where the focus is on any style, at any scale.
+const QString kFocusFrame =
+    QStringLiteral("QPushButton:focus, QLineEdit:focus { border: 2px solid palette(highlight); border-radius: 2px; }");
 
 const QString kNoFolder = QStringLiteral("1");
 // A run that ends sooner shows no progress window at all.
@@ -40,8 +54,8 @@ Control* make(QWidget* parent, const char* name, const QString& caption, const Q
 }  // namespace
 
 Form1::Form1(office::Engine* engine, FolderPicker picker, QWidget* parent)
-    : FixedWindow(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                              Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint),
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                          Qt::CustomizeWindowHint),
       engine_(engine),
       picker_(picker ? std::move(picker) : FolderPicker(SelectFolder)) {
   buildControls();
@@ -76,6 +90,7 @@ void Form1::buildControls() {
   Text1->setReadOnly(true);
   Text2->setReadOnly(true);
   cmdCreate->setDefault(true);
+  describeControls();
   setTabOrder(Text1, Command1);
   setTabOrder(Command1, Text2);
   setTabOrder(Text2, Command2);
@@ -91,12 +106,56 @@ void Form1::buildControls() {
   connect(cmdAbout, &QPushButton::clicked, this, &Form1::cmdAbout_Click);
 }
 
+// What a screen reader says of each control, and the keys of the window: Escape is 取消
+// (the dialog's own), F1 opens the help, and the focus is drawn so that it shows on
+// every style.
+void Form1::describeControls() {
+  const struct {
+    QWidget* control;
+    const char* name;
+    const char* description;
+  } described[] = {
+      {Text1, "模板及名单位置", "放有证书模板 毕业证.dot 和名单 毕业证数据.xls 的文件夹"},
+      {Command1, "选择模板及名单位置", "打开文件夹选择窗口,选择放有证书模板和名单的文件夹"},
+      {Text2, "保存位置", "生成的证书文件 01.doc、02.doc 等要保存到的文件夹"},
+      {Command2, "选择保存位置", "打开文件夹选择窗口,选择或新建保存证书的文件夹"},
+      {Text3, "学校编号", "印在证书编号中的学校编号"},
+      {cmdCreate, "确定", "整理名单,并为每个勾选的班级生成证书文件"},
+      {cmdCancel, "取消", "关闭窗口并退出程序"},
+      {cmdAbout, "关于", "程序的简介和帮助"},
+  };
+  for (const auto& d : described) {
+    d.control->setAccessibleName(QString::fromUtf8(d.name));
+    d.control->setAccessibleDescription(QString::fromUtf8(d.description));
+    d.control->setToolTip(QString::fromUtf8(d.description));
+  }
+  Label1->setBuddy(Text1);
+  Label2->setBuddy(Text2);
+  Label3->setBuddy(Text3);
+  setStyleSheet(kFocusFrame);
+  auto* help = new QShortcut(QKeySequence::HelpContents, this);
+  connect(help, &QShortcut::activated, this, [this] { HelpWindow::showShared(AboutForm::helpFilePath(), this); });
+}
+
 void Form1::Form_Load() {
-  const QString folder =
-      defaultRosterFolder(QCoreApplication::applicationDirPath(), startup::ProgramFiles::ofThisProgram().samplesFolder);
+  const QSettings settings;
+  const QString remembered = settings.value(kRosterFolderKey).toString();
+  const QString folder = !remembered.isEmpty() && QFileInfo(remembered).isDir()
+                             ? remembered
+                             : defaultRosterFolder(QCoreApplication::applicationDirPath(),
+                                                   startup::ProgramFiles::ofThisProgram().samplesFolder);
   qCInfo(runLog).noquote() << "the template and the roster are looked for in" << folder;
   setFolder(folder);
+  Text2->setText(settings.value(kOutputFolderKey).toString());
+  Text3->setText(settings.value(kSchoolNumberKey, generation::kDefaultSchoolNumber).toString());
   DayNumerals = text::buildDayNumerals();
+}
+
+void Form1::remember() const {
+  QSettings settings;
+  settings.setValue(kRosterFolderKey, Text1->text());
+  settings.setValue(kOutputFolderKey, Text2->text());
+  settings.setValue(kSchoolNumberKey, Text3->text());
 }
 
 void Form1::setFolder(const QString& folder) {
@@ -118,12 +177,16 @@ QString Form1::browse(const QString& shownFolder) {
 
 void Form1::Command1_Click() {
   FolderPaths[0] = browse(Text1->text());
-  if (FolderPaths[0] != kNoFolder) setFolder(FolderPaths[0]);
+  if (FolderPaths[0] == kNoFolder) return;
+  setFolder(FolderPaths[0]);
+  remember();
 }
 
 void Form1::Command2_Click() {
   FolderPaths[1] = browse(Text2->text());
-  if (FolderPaths[1] != kNoFolder) Text2->setText(FolderPaths[1]);
+  if (FolderPaths[1] == kNoFolder) return;
+  Text2->setText(FolderPaths[1]);
+  remember();
 }
 
 void Form1::cmdCreate_Click() {
@@ -148,15 +211,44 @@ void Form1::cmdCreate_Click() {
     dialog.setLabelText(step);
     dialog.setValue(done);
   });
+  remember();
   const generation::RunOutcome outcome = generation::runGeneration(inputs, engine_, &progress);
   dialog.reset();
   QApplication::restoreOverrideCursor();
-  if (outcome.closesWindow || terminationRequested()) accept();
-  if (terminationRequested()) return;
-  if (const auto& message = outcome.message) {
-    showMessage(outcome.closesWindow ? nullptr : this, message->text,
-                message->informationIcon ? MessageIcon::Information : MessageIcon::None, message->details);
+  if (terminationRequested()) {
+    accept();
+    return;
   }
+  if (const auto& message = outcome.message) {
+    if (outcome.closesWindow()) accept();
+    showMessage(outcome.closesWindow() ? nullptr : this, message->text,
+                message->informationIcon ? MessageIcon::Information : MessageIcon::None, message->details);
+    return;
+  }
+  ResultWindow result(outcome, inputs.outputFolder, firstCertificateOf(outcome, inputs.outputFolder), this);
+  result.exec();
+  accept();
+}
+
+ResultWindow::FirstCertificate Form1::firstCertificateOf(const generation::RunOutcome& outcome,
+                                                         const QString& outputFolder) const {
+  if (outcome.documents.empty()) return {};
+  const generation::ClassDocument first = outcome.documents.front();
+  const QString document = QDir(outputFolder).filePath(first.name + QStringLiteral(".doc"));
+  return [engine = engine_, first, document](const QString& folder, QString& error) -> QStringList {
+    const QString pdf = QDir(folder).filePath(first.name + QStringLiteral(".pdf"));
+    try {
+      auto word = engine->startWordProcessor();
+      word->exportAsPdf(document, pdf);
+      word->quit();
+    } catch (const office::OfficeError& failure) {
+      qCWarning(runLog).noquote() << "the first certificate was not drawn:" << failure.description() << "\n"
+                                  << failure.details();
+      error = failure.description();
+      return {};
+    }
+    return office::pdf::drawFirstRecord(pdf, first.records, folder, first.name, error);
+  };
 }
 
 void Form1::cmdAbout_Click() {

@@ -1,11 +1,12 @@
 #pragma once
 
+#include <QDialog>
 #include <array>
 #include <functional>
 
 #include "generation/GenerationRun.h"
 #include "office/Engine.h"
-#include "shell/FixedWindow.h"
+#include "shell/ResultWindow.h"
 #include "text/ChineseNumerals.h"
 
 class QLabel;
@@ -15,8 +16,10 @@ class QPushButton;
 namespace shell {
 
 // The main window: the template-and-roster folder, the output folder, the school
-// number, and 确定 that starts a generation.
-class Form1 : public FixedWindow {
+// number, and 确定 that starts a generation. The folders and the number are kept from
+// one start to the next. A refusal leaves the window open with its folders; a run that
+// wrote its documents shows what it wrote, then the window closes.
+class Form1 : public QDialog {
   Q_OBJECT
 
  public:
@@ -33,6 +36,10 @@ class Form1 : public FixedWindow {
 
  private:
   void buildControls();
+  void describeControls();
+  void remember() const;
+  ResultWindow::FirstCertificate firstCertificateOf(const generation::RunOutcome& outcome,
+                                                    const QString& outputFolder) const;
   void Form_Load();
   void Command1_Click();
   void Command2_Click();

@@ -3,6 +3,8 @@
 #include <QAction>
 #include <QHeaderView>
 #include <QPointer>
+#include <QScreen>
+#include <QShortcut>
 #include <QSplitter>
 #include <QStyle>
 #include <QToolBar>
@@ -61,7 +63,12 @@ QVariant ChmBrowser::loadResource(int type, const QUrl& name) {
 HelpWindow::HelpWindow(const QString& helpFile, QWidget* parent) : QWidget(parent, Qt::Window), helpFile_(helpFile) {
   setWindowTitle(kAppTitle + QStringLiteral(" 帮助"));
   setWindowIcon(appIcon());
-  resize(900, 600);
+  // As designed where the screen holds it, else within the screen: a 1024x600 netbook,
+  // or a screen scaled to twice its size.
+  const QRect screen = this->screen() ? this->screen()->availableGeometry() : QRect(0, 0, 900, 600);
+  resize(std::min(900, screen.width() * 9 / 10), std::min(600, screen.height() * 9 / 10));
+  auto* close = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+  connect(close, &QShortcut::activated, this, &QWidget::close);
 
   auto* toolbar = new QToolBar(this);
   toolbar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);

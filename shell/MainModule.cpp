@@ -9,6 +9,7 @@
 #include "generation/RunLog.h"
 #include "shell/Form1.h"
 #include "shell/Messages.h"
+#include "shell/RunningCopy.h"
 #include "shell/Termination.h"
 
 namespace shell {
@@ -36,12 +37,19 @@ void Main(const StartupOptions& options) {
   // next start finds stale and takes over. Age alone never makes it stale.
   QLockFile lock(options.lockPath);
   lock.setStaleLockTime(0);
+  const QString socketPath = options.lockPath + QStringLiteral(".socket");
   if (!lock.tryLock(0)) {
+    RunningCopy::askToComeForward(socketPath);
     showMessage(nullptr, kAlreadyRunningMessage);
     return;
   }
   const TerminationHandler termination(started.engine.get());
   Form1 form(started.engine.get());
+  const RunningCopy running(socketPath, [&form] {
+    form.showNormal();
+    form.raise();
+    form.activateWindow();
+  });
   form.exec();
 }
 

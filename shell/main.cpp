@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "shell/Artwork.h"
 #include "shell/MainModule.h"
 #include "shell/QtLanguage.h"
 #include "startup/LogFile.h"
@@ -48,7 +49,10 @@ int main(int argc, char* argv[]) {
   }
   shell::useChineseDatesUnlessTheDesktopIsChinese();
   QApplication application(argc, argv);
+  QApplication::setOrganizationName(QStringLiteral("Vellumkit"));
   QApplication::setApplicationName(QStringLiteral("Vellumkit"));
+  // Message boxes shown when no window of the program is open carry its icon too.
+  QApplication::setWindowIcon(shell::appIcon());
   QApplication::setApplicationVersion(QStringLiteral(VELLUMKIT_VERSION));
   // The desktop's task bar shows the menu entry's name and icon for the windows.
   QGuiApplication::setDesktopFileName(QStringLiteral("vellumkit"));

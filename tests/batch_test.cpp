@@ -98,7 +98,11 @@ TEST_F(BatchTest, EndsWithTheStatusTheManPageListsAndSaysWhy) {
        QStringLiteral("选项 --school 后面缺少值")},
       {"--help", {QStringLiteral("--help")}, usual, 0, QStringLiteral("用法: vellumkit-batch")},
       {"--version", {QStringLiteral("--version")}, usual, 0, QStringLiteral("vellumkit-batch " VELLUMKIT_VERSION)},
-      {"a folder without template and roster", {empty, output}, usual, 1, generation::kMissingFilesMessage},
+      {"a folder without template and roster",
+       {empty, output},
+       usual,
+       1,
+       QStringLiteral("在文件夹 %1 中没有找到证书模板 毕业证.dot 和名单 毕业证数据.xls。").arg(empty)},
       {"no office where the variable points", {folder, output}, noOffice, 3, QStringLiteral("没有找到 LibreOffice")},
       {"a run that prints", {folder, output}, usual, 0, QStringLiteral("已生成 1 个文件(2 人)")},
   };

@@ -169,7 +169,7 @@ TEST_F(CertificateTest, TheTypicalRunWritesOneCertificatePerStudentOfEachTickedC
   });
   const auto outcome = run(&progress);
   ASSERT_FALSE(outcome.message) << outcome.message->text.toStdString();
-  EXPECT_TRUE(outcome.closesWindow);
+  EXPECT_TRUE(outcome.closesWindow());
   EXPECT_EQ(outputFiles(), QStringList({"01.doc", "03.doc"}));
   // The roster first, then the records counted up as the documents are made, maybe at
   // once, naming those in work.
@@ -764,7 +764,7 @@ TEST_F(CertificateTest, ABrokenTemplateIsReportedAndTheRosterStaysSaved) {
   const auto outcome = run();
   ASSERT_TRUE(outcome.message);
   EXPECT_TRUE(outcome.message->text.startsWith(QStringLiteral("运行时错误 '"))) << outcome.message->text.toStdString();
-  EXPECT_TRUE(outcome.closesWindow);
+  EXPECT_TRUE(outcome.closesWindow());
   EXPECT_TRUE(outputFiles().isEmpty());
   EXPECT_EQ(printSheet().at(1).at(0), num(1)) << "the roster was saved before the word phase";
   EXPECT_EQ(officeProcessesOfThisProcess(), 1) << "nothing but the one engine runs";

@@ -177,7 +177,7 @@ TEST_F(FaultTest, TheLockOfALiveOfficeIsNamedAndTheWindowStaysOpen) {
   EXPECT_EQ(message(outcome), QStringLiteral("名单文件 %1 正在被 李老师(%2,18.06.2026 08:15 起)打开。"
                                              "请先在该程序中关闭名单,然后再试!")
                                   .arg(inputs.rosterPath, QSysInfo::machineHostName()));
-  EXPECT_FALSE(outcome.closesWindow);
+  EXPECT_FALSE(outcome.closesWindow());
   EXPECT_TRUE(QFile::exists(lockPath()));
   expectRosterUnchanged();
   EXPECT_TRUE(entries(inputs.outputFolder).isEmpty());
@@ -212,7 +212,7 @@ TEST_F(FaultTest, ReadOnlyAndFullFoldersAreFoundBeforeAnythingIsOpened) {
     }
     const auto outcome = generation::runGeneration(inputs, sharedEngine());
     EXPECT_EQ(message(outcome), c.message.arg(c.rosterThere ? inputs.rosterPath : inputs.outputFolder));
-    EXPECT_FALSE(outcome.closesWindow) << "the teacher can mend it and press 确定 again";
+    EXPECT_FALSE(outcome.closesWindow()) << "the teacher can mend it and press 确定 again";
     expectRosterUnchanged();
     useFolder(workspace.root());
   }
@@ -273,7 +273,7 @@ TEST_F(FaultTest, AnOfficeThatDiesOrHangsEndsTheRunWithAMessageAndLeavesNothing)
     }
     EXPECT_EQ(message(outcome),
               c.message.contains("%1") ? c.message.arg(inputs.outputFolder + QStringLiteral("/01.doc")) : c.message);
-    EXPECT_TRUE(outcome.closesWindow);
+    EXPECT_TRUE(outcome.closesWindow());
     EXPECT_FALSE(outcome.message && outcome.message->details.isEmpty()) << "the engine's words belong in the details";
     if (c.rosterPrepared) {
       EXPECT_FALSE(cellI2(inputs.rosterPath).isEmpty());
@@ -316,7 +316,7 @@ TEST_F(FaultTest, AnOfficeThatDiesWhileSeveralStoreCostsItsOwnClassAlone) {
     EXPECT_TRUE(said.startsWith(QStringLiteral("运行时错误 '75':\n\n无法保存 ")) &&
                 said.endsWith(lo::cause::kOfficeGone))
         << said.toStdString();
-    EXPECT_TRUE(outcome.closesWindow);
+    EXPECT_TRUE(outcome.closesWindow());
     EXPECT_EQ(officeProcessesOfThisProcess(), officesBefore + 1) << "a further office outlived the run";
     const int failed = QRegularExpression(QStringLiteral("/0(\\d)\\.doc")).match(said).captured(1).toInt();
     ASSERT_GT(failed, 0) << said.toStdString();
@@ -642,7 +642,7 @@ TEST_F(FaultTest, APictureTheTemplateOnlyLinksToIsNeverFetchedNorLeftOut) {
   writeTemplateLinkingTo(QStringLiteral("http://127.0.0.1:%1/校徽.png").arg(server.port()));
   const auto refused = generation::runGeneration(inputs, sharedEngine());
   EXPECT_TRUE(message(refused).contains(QStringLiteral("1 张图片没有保存在模板里"))) << message(refused).toStdString();
-  EXPECT_FALSE(refused.closesWindow) << "the teacher can mend the template and try again";
+  EXPECT_FALSE(refused.closesWindow()) << "the teacher can mend the template and try again";
   expectRosterUnchanged();
   EXPECT_TRUE(entries(inputs.outputFolder).isEmpty());
   EXPECT_EQ(server.connections(), 0) << "the office asked the server for the picture";

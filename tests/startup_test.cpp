@@ -22,6 +22,7 @@
 #include "shell/Form1.h"
 #include "shell/MainModule.h"
 #include "shell/Messages.h"
+#include "shell/RunningCopy.h"
 #include "tests/glue/Glue.h"
 #include "tests/support/TestEngine.h"
 #include "tests/support/Workspace.h"
@@ -105,6 +106,22 @@ TEST(OfficeLocation, TheVariableWinsElseTheFirstUsualPlaceThatHoldsAnOffice) {
   // A folder without an office is said as such at start.
   EXPECT_EQ(office::startEngine(QStringLiteral(VELLUMKIT_ENGINE_MODULE), empty).status,
             office::EngineStart::Status::NotInstalled);
+}
+
+// A second start asks the running copy to bring its window forward; with none running,
+// nobody answers.
+TEST(RunningCopy, ASecondStartBringsTheRunningWindowForward) {
+  Workspace workspace;
+  const QString socket = workspace.path(QStringLiteral("vellumkit.lock.socket"));
+  EXPECT_FALSE(shell::RunningCopy::askToComeForward(socket));
+  int raised = 0;
+  const shell::RunningCopy running(socket, [&] { ++raised; });
+  EXPECT_TRUE(shell::RunningCopy::askToComeForward(socket));
+  for (int i = 0; i < 100 && raised == 0; ++i) {
+    QCoreApplication::processEvents();
+    QThread::msleep(10);
+  }
+  EXPECT_EQ(raised, 1);
 }
 
 // The office is what the tests test against: a test program run where there is none

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractProxyModel>
+#include <QAccessible>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDesktopServices>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
@@ -12,14 +15,18 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QTest>
 #include <QTextBlock>
 #include <QThread>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QUrl>
+#include <functional>
 
 #include "generation/RosterBackup.h"
 #include "shell/AboutForm.h"
@@ -30,8 +37,10 @@
 #include "shell/MainModule.h"
 #include "shell/Messages.h"
 #include "shell/QtLanguage.h"
+#include "shell/ResultWindow.h"
 #include "startup/ProgramFiles.h"
 #include "tests/glue/Glue.h"
+#include "tests/support/Rosters.h"
 #include "tests/support/TestEngine.h"
 #include "tests/support/Workspace.h"
 
@@ -192,34 +201,69 @@ TEST(MainWindow, CreateWithMissingFilesSaysSoAndStaysOpen) {
   // Enter in a text box presses the default button.
   QTest::keyClick(control<QLineEdit>(form, "Text3"), Qt::Key_Return);
   ASSERT_EQ(recorder.messages.size(), 1u);
-  EXPECT_EQ(recorder.messages[0].text, QStringLiteral("模板或名单文件缺失,请联系作者!"));
+  EXPECT_EQ(recorder.messages[0].text,
+            QStringLiteral("在文件夹 %1 中没有找到证书模板 毕业证.dot 和名单 毕业证数据.xls。请把它们放进这个文件夹"
+                           "(文件名要一字不差),或选择放有证书模板和名单的文件夹,然后重试!")
+                .arg(empty.path()));
   EXPECT_EQ(recorder.messages[0].icon, shell::MessageIcon::Information);
   EXPECT_TRUE(form.isVisible());
 }
 
-TEST(MainWindow, CreateWithTheFilesButNoOutputFolderDoesNothing) {
+TEST(MainWindow, CreateWithTheFilesButNoOutputFolderSaysWhatIsMissing) {
   MessageRecorder recorder;
   shell::Form1 form(nullptr);
   ASSERT_TRUE(QFileInfo(form.filePaths()[0]).isFile()) << "the build puts the samples next to the program";
   ASSERT_TRUE(QFileInfo(form.filePaths()[1]).isFile());
   form.show();
   control<QPushButton>(form, "cmdCreate")->click();
-  EXPECT_TRUE(recorder.messages.empty());
+  ASSERT_EQ(recorder.messages.size(), 1u);
+  EXPECT_EQ(recorder.messages[0].text, generation::kNoOutputFolderMessage);
   EXPECT_TRUE(form.isVisible());
 }
 
-// 确定 on the samples as a teacher presses it: a folder that cannot be made is said at
-// once and the window stays open; with a usable folder the run writes the documents,
-// backs the roster up, and closes the window without a word.
-TEST(MainWindow, CreateRunsOnTheSamplesOnceTheOutputFolderCanBeUsed) {
+// Calls look at the first visible top-level window of that type, once it is shown by
+// what the test does next (a modal window's exec), then the timer stops.
+template <typename Window>
+void whenShown(QTimer& timer, std::function<void(Window&)> look, const QString& name = {}) {
+  timer.setInterval(20);
+  QObject::connect(&timer, &QTimer::timeout, [&timer, look, name] {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+      auto* window = qobject_cast<Window*>(widget);
+      if (!window || !window->isVisible() || (!name.isEmpty() && window->objectName() != name)) continue;
+      timer.stop();
+      look(*window);
+      return;
+    }
+  });
+  timer.start();
+}
+
+// Stands for the desktop's file manager: the folders it was asked to open.
+class FileManager : public QObject {
+  Q_OBJECT
+
+ public:
+  FileManager() { QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "open"); }
+  ~FileManager() override { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
+  QStringList opened;
+
+ public slots:
+  void open(const QUrl& url) { opened << url.toLocalFile(); }
+};
+
+// 确定 as a teacher presses it: a folder that cannot be made is said at once and the
+// window stays open; with a usable folder the run writes the documents and backs the
+// roster up, and a window says what was written, where, and shows the first
+// certificate; closing it closes the main window.
+TEST(MainWindow, CreateRunsOnceTheOutputFolderCanBeUsedAndSaysWhatItWrote) {
   REQUIRE_ENGINE();
   MessageRecorder recorder;
   Workspace workspace;
-  for (const char* name : {"毕业证.dot", "毕业证数据.xls"}) {
-    ASSERT_TRUE(QFile::copy(QCoreApplication::applicationDirPath() + "/" + name, workspace.path(name)));
-  }
+  ASSERT_TRUE(QFile::copy(QCoreApplication::applicationDirPath() + "/毕业证.dot", workspace.path("毕业证.dot")));
+  workspace.writeWorkbook(QStringLiteral("毕业证数据.xls"), rosterBook(classesOfSizes({3, 4, 5}), {tick, tick, tick}));
   const QString blocked = workspace.writeFile(QStringLiteral("not-a-folder"), "x") + QStringLiteral("/out");
-  QStringList answers{workspace.root(), blocked, workspace.path(QStringLiteral("out"))};
+  const QString output = workspace.path(QStringLiteral("out"));
+  QStringList answers{workspace.root(), blocked, output};
   shell::Form1 form(sharedEngine(), [&](const QString&) { return answers.takeFirst(); });
   form.show();
   control<QPushButton>(form, "Command1")->click();
@@ -230,17 +274,88 @@ TEST(MainWindow, CreateRunsOnTheSamplesOnceTheOutputFolderCanBeUsed) {
   EXPECT_TRUE(form.isVisible());
 
   control<QPushButton>(form, "Command2")->click();
+  FileManager fileManager;
+  QStringList rows;
+  QString summary, folder, backup;
+  int pages = 0;
+  QTimer resultShown, pictureShown;
+  whenShown<shell::ResultWindow>(resultShown, [&](shell::ResultWindow& result) {
+    EXPECT_EQ(result.windowTitle(), QStringLiteral("Vellumkit - 生成完成"));
+    EXPECT_TRUE(QDir(output).exists(QStringLiteral("03.doc"))) << "shown before every document was in place";
+    auto* documents = result.findChild<QTreeWidget*>(QStringLiteral("documents"));
+    for (int i = 0; documents && i < documents->topLevelItemCount(); ++i) {
+      const auto* item = documents->topLevelItem(i);
+      rows << item->text(0) + QLatin1Char(' ') + item->text(1) + QLatin1Char(' ') + item->text(2);
+    }
+    summary = result.findChild<QLabel*>(QStringLiteral("summary"))->text();
+    folder = result.findChild<QLabel*>(QStringLiteral("outputFolder"))->text();
+    backup = result.findChild<QLabel*>(QStringLiteral("rosterBackup"))->text();
+    EXPECT_TRUE(result.findChild<QPushButton*>(QStringLiteral("close"))->isDefault());
+    result.findChild<QPushButton*>(QStringLiteral("openFolder"))->click();
+    whenShown<QDialog>(
+        pictureShown,
+        [&](QDialog& viewer) {
+          EXPECT_EQ(viewer.windowTitle(), QStringLiteral("Vellumkit - 第一张证书"));
+          for (const QLabel* page : viewer.findChildren<QLabel*>()) pages += page->pixmap().isNull() ? 0 : 1;
+          viewer.reject();
+        },
+        QStringLiteral("firstCertificate"));
+    result.findChild<QPushButton*>(QStringLiteral("firstCertificate"))->click();
+    QTest::keyClick(&result, Qt::Key_Return);
+  });
   control<QPushButton>(form, "cmdCreate")->click();
   EXPECT_EQ(recorder.messages.size(), 1u) << recorder.messages.back().text.toStdString();
   EXPECT_FALSE(form.isVisible());
-  EXPECT_EQ(QDir(workspace.path(QStringLiteral("out"))).entryList(QDir::Files), QStringList({"01.doc", "03.doc"}));
-  EXPECT_FALSE(
-      QDir(generation::rosterBackupFolder()).entryList({QStringLiteral("*_毕业证数据.xls")}, QDir::Files).isEmpty());
+  EXPECT_EQ(rows, QStringList({"01.doc 1 3", "02.doc 2 4", "03.doc 3 5"}));
+  EXPECT_EQ(summary, QStringLiteral("已生成 3 个证书文件,共 12 名学生:"));
+  EXPECT_EQ(folder, QStringLiteral("保存位置:%1").arg(output));
+  const QStringList backups =
+      QDir(generation::rosterBackupFolder()).entryList({QStringLiteral("*_毕业证数据.xls")}, QDir::Files, QDir::Time);
+  ASSERT_FALSE(backups.isEmpty());
+  EXPECT_EQ(backup, QStringLiteral("名单已整理并保存。整理前的名单备份在:%1")
+                        .arg(QDir(generation::rosterBackupFolder()).filePath(backups.front())));
+  EXPECT_EQ(fileManager.opened, QStringList{output});
+  EXPECT_EQ(pages, 1) << "the first certificate was not shown";
 }
 
-// Qt's own words read in Chinese even on a desktop in a language Qt has no words in
-// (C here, English on many school machines): the message boxes' buttons, the folder
-// picker, and the text boxes' menus.
+// Every refusal leaves the window open with its folders: the teacher mends the roster
+// and presses 确定 again. No class ticked is one, and the roster stays as it was.
+TEST(MainWindow, ARefusalKeepsTheWindowAndItsFoldersForTheRetry) {
+  REQUIRE_ENGINE();
+  MessageRecorder recorder;
+  Workspace workspace;
+  ASSERT_TRUE(QFile::copy(QCoreApplication::applicationDirPath() + "/毕业证.dot", workspace.path("毕业证.dot")));
+  auto students = classesOfSizes({3});
+  const auto goodId = students[1].id;
+  students[1].id = txt(QStringLiteral("11010120080230123X"));
+  workspace.writeWorkbook(QStringLiteral("毕业证数据.xls"), rosterBook(students, {empty}));
+  const QByteArray before = readFile(workspace.path(QStringLiteral("毕业证数据.xls")));
+  QStringList answers{workspace.root(), workspace.path(QStringLiteral("out"))};
+  shell::Form1 form(sharedEngine(), [&](const QString&) { return answers.takeFirst(); });
+  form.show();
+  control<QPushButton>(form, "Command1")->click();
+  control<QPushButton>(form, "Command2")->click();
+  control<QPushButton>(form, "cmdCreate")->click();
+  ASSERT_EQ(recorder.messages.size(), 1u);
+  EXPECT_TRUE(recorder.messages[0].text.contains(QStringLiteral("身份证号码")))
+      << recorder.messages[0].text.toStdString();
+  EXPECT_TRUE(form.isVisible());
+  EXPECT_EQ(control<QLineEdit>(form, "Text1")->text(), workspace.root());
+  EXPECT_EQ(control<QLineEdit>(form, "Text2")->text(), workspace.path(QStringLiteral("out")));
+  EXPECT_EQ(readFile(workspace.path(QStringLiteral("毕业证数据.xls"))), before);
+
+  students[1].id = goodId;
+  workspace.writeWorkbook(QStringLiteral("毕业证数据.xls"), rosterBook(students, {empty}));
+  const QByteArray unticked = readFile(workspace.path(QStringLiteral("毕业证数据.xls")));
+  control<QPushButton>(form, "cmdCreate")->click();
+  ASSERT_EQ(recorder.messages.size(), 2u);
+  EXPECT_EQ(recorder.messages[1].text,
+            QStringLiteral("“统计表”中没有勾选任何班级,不会生成证书,名单也没有改动。"
+                           "请在要打印的班级那一行的A列填上“√”(从第3行起,一个班级一行)后重试!"));
+  EXPECT_TRUE(form.isVisible());
+  EXPECT_EQ(readFile(workspace.path(QStringLiteral("毕业证数据.xls"))), unticked);
+}
+
 TEST(MainWindow, QtsOwnWordsAreChinese) {
   ASSERT_TRUE(shell::installQtTranslations()) << "Qt's translations are not installed";
   EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "OK"), QStringLiteral("确定"));
@@ -336,13 +451,107 @@ TEST(MainWindow, StartsInTheProgramsFolderOrElseInTheTeachersOwn) {
   EXPECT_FALSE(QFileInfo::exists(user + QLatin1Char('/') + generation::kTemplateFileName));
 }
 
-TEST(MainWindow, EscapeDoesNotCloseTheWindowButCancelDoes) {
+TEST(MainWindow, EscapeAndCancelCloseTheWindow) {
+  for (bool escape : {true, false}) {
+    shell::Form1 form(nullptr);
+    form.show();
+    if (escape) {
+      QTest::keyClick(&form, Qt::Key_Escape);
+    } else {
+      control<QPushButton>(form, "cmdCancel")->click();
+    }
+    EXPECT_FALSE(form.isVisible()) << (escape ? "Escape" : "取消");
+  }
+}
+
+// Every control says what it is to a screen reader, and F1 opens the help.
+TEST(MainWindow, EveryControlIsNamedAndF1OpensTheHelp) {
   shell::Form1 form(nullptr);
   form.show();
-  QTest::keyClick(&form, Qt::Key_Escape);
-  EXPECT_TRUE(form.isVisible());
-  control<QPushButton>(form, "cmdCancel")->click();
-  EXPECT_FALSE(form.isVisible());
+  form.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+  for (const char* name : {"Text1", "Command1", "Text2", "Command2", "Text3", "cmdCreate", "cmdCancel", "cmdAbout"}) {
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(control<QWidget>(form, name));
+    ASSERT_NE(accessible, nullptr) << name;
+    EXPECT_FALSE(accessible->text(QAccessible::Name).isEmpty()) << name;
+    EXPECT_FALSE(accessible->text(QAccessible::Description).isEmpty()) << name;
+    EXPECT_NE(accessible->text(QAccessible::Name), QStringLiteral("…")) << name;
+  }
+  QTest::keyClick(&form, Qt::Key_F1);
+  auto* help = [] {
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+      if (auto* found = qobject_cast<shell::HelpWindow*>(window); found && found->isVisible()) return found;
+    }
+    return static_cast<shell::HelpWindow*>(nullptr);
+  }();
+  ASSERT_NE(help, nullptr) << "F1 opened no help";
+  // Within the screen it is shown on, however small or scaled.
+  EXPECT_TRUE(help->screen()->availableGeometry().size().expandedTo(help->size()) ==
+              help->screen()->availableGeometry().size())
+      << help->width() << "x" << help->height();
+  help->close();
+}
+
+// The folders and the school number are there again at the next start.
+TEST(MainWindow, TheFoldersAndTheSchoolNumberAreKept) {
+  REQUIRE_ENGINE();
+  Workspace workspace;
+  {
+    QStringList answers{workspace.root(), workspace.path(QStringLiteral("out"))};
+    shell::Form1 form(sharedEngine(), [&](const QString&) { return answers.takeFirst(); });
+    control<QLineEdit>(form, "Text3")->setText(QStringLiteral("4400123"));
+    control<QPushButton>(form, "Command1")->click();
+    control<QPushButton>(form, "Command2")->click();
+  }
+  shell::Form1 again(sharedEngine());
+  EXPECT_EQ(control<QLineEdit>(again, "Text1")->text(), workspace.root());
+  EXPECT_EQ(again.filePaths()[1], workspace.root() + QStringLiteral("/毕业证数据.xls"));
+  EXPECT_EQ(control<QLineEdit>(again, "Text2")->text(), workspace.path(QStringLiteral("out")));
+  EXPECT_EQ(control<QLineEdit>(again, "Text3")->text(), QStringLiteral("4400123"));
+}
+
+// The picker shows the two files beside the folders, greyed, and offers to make a
+// folder that is typed but not there.
+TEST(MainWindow, ThePickerShowsTheFilesAndMakesANewFolder) {
+  Workspace workspace;
+  for (const char* name : {"毕业证.dot", "毕业证数据.xls", "其他.txt"})
+    workspace.writeFile(QString::fromUtf8(name), "x");
+  const auto picker = shell::folderDialog(workspace.root());
+  picker->show();
+  auto* model = picker->findChild<QFileSystemModel*>();
+  ASSERT_NE(model, nullptr);
+  const QModelIndex folder = model->index(workspace.root());
+  for (int i = 0; i < 200 && model->rowCount(folder) < 2; ++i) {
+    QCoreApplication::processEvents();
+    QThread::msleep(10);
+  }
+  QStringList shown;
+  const QAbstractProxyModel* list = picker->proxyModel();
+  ASSERT_NE(list, nullptr);
+  const QModelIndex listed = list->mapFromSource(folder);
+  for (int row = 0; row < list->rowCount(listed); ++row) {
+    const QModelIndex file = list->index(row, 0, listed);
+    shown << file.data().toString();
+    EXPECT_FALSE(list->flags(file) & Qt::ItemIsEnabled)
+        << "a file can be chosen: " << file.data().toString().toStdString();
+  }
+  shown.sort();
+  EXPECT_EQ(shown, QStringList({"毕业证.dot", "毕业证数据.xls"}));
+
+  MessageRecorder recorder;
+  QTimer::singleShot(0, [] {
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+      if (auto* box = qobject_cast<QMessageBox*>(window); box && box->isVisible())
+        box->button(QMessageBox::Yes)->click();
+    }
+  });
+  auto* typed = picker->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+  ASSERT_NE(typed, nullptr);
+  typed->setText(QStringLiteral("证书"));
+  ASSERT_EQ(picker->selectedFiles(), QStringList{workspace.path(QStringLiteral("证书"))});
+  QMetaObject::invokeMethod(picker.get(), "accept");
+  EXPECT_TRUE(QFileInfo(workspace.path(QStringLiteral("证书"))).isDir());
+  EXPECT_EQ(picker->result(), QDialog::Accepted);
 }
 
 TEST(AboutWindow, ShowsItsTextsAndTheVersionEachTime) {
@@ -408,12 +617,10 @@ class HelpBlockWatch : public QObject {
 
 // The help as a teacher uses it: opened from the About window, its contents beside
 // the page, a link followed and back again, and still there once About has closed.
-TEST(AboutWindow, OnlyItsCloseBoxClosesIt) {
+TEST(AboutWindow, EscapeClosesIt) {
   shell::AboutForm about;
   about.show();
   QTest::keyClick(&about, Qt::Key_Escape);
-  EXPECT_TRUE(about.isVisible());
-  about.close();
   EXPECT_FALSE(about.isVisible());
 }
 
@@ -486,3 +693,5 @@ TEST(AboutWindow, AMissingOrBrokenHelpFileIsReportedInTheHelpWindow) {
 }
 
 }  // namespace
+
+#include "window_test.moc"

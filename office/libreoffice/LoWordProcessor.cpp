@@ -328,6 +328,11 @@ void storeClass(const Instance& instance, const QByteArray& package, const MainD
 
 }  // namespace
 
+void LoWordProcessor::exportAsPdf(const QString& documentPath, const QString& pdfPath) {
+  const LoadedDocument document = instance_.load(documentPath);
+  storeReplacing(instance_, document.get(), pdfPath, QStringLiteral("writer_pdf_Export"), bounds::kOpenOrSave);
+}
+
 void LoMainDocument::mergeToFiles(const std::vector<MergeJob>& jobs, const MergeProgress& progress) {
   const FlatTextMerge& merge = flatMerge();
   MergeQueue<Instance, InstancePool>(jobs, instance_, helpers_ ? helpers_->get() : nullptr)

@@ -71,6 +71,7 @@ class LoWordProcessor : public WordProcessor {
   void setScreenUpdating(bool) override {}
   void setVisible(bool) override {}
   MainDocument& newDocument(const QString& templatePath) override;
+  void exportAsPdf(const QString& documentPath, const QString& pdfPath) override;
   void quit() override;
 
  private:

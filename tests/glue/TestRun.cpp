@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QSettings>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <cstdio>
 
 #include "tests/support/TestEngine.h"
@@ -29,6 +31,12 @@ int skippedTests() {
   return unit.skipped_test_count();
 }
 
+// Every test starts with the settings of a first start: what one test's window kept is
+// no other's, nor the user's.
+class FreshSettings : public testing::EmptyTestEventListener {
+  void OnTestStart(const testing::TestInfo&) override { QSettings().clear(); }
+};
+
 }  // namespace
 
 int runAllTests(int argc, char** argv) {
@@ -36,7 +44,10 @@ int runAllTests(int argc, char** argv) {
   QApplication application(argc, argv);
   // Runs from the main window keep their roster backups out of the user's own folders.
   QStandardPaths::setTestModeEnabled(true);
+  const QTemporaryDir settings;
+  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
   testing::InitGoogleTest(&argc, argv);
+  testing::UnitTest::GetInstance()->listeners().Append(new FreshSettings);
   const int result = RUN_ALL_TESTS();
   testsupport::releaseSharedEngine();
   if (result == 0 && skippedTests() > 0) return kSkipped;

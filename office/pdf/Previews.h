@@ -3,7 +3,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace batch {
+namespace office::pdf {
 
 // The resolution a preview is drawn at.
 constexpr int kPreviewDpi = 150;
@@ -16,4 +16,4 @@ constexpr int kPreviewDpi = 150;
 QStringList drawFirstRecord(const QString& pdfPath, int records, const QString& folder, const QString& name,
                             QString& error);
 
-}  // namespace batch
+}  // namespace office::pdf

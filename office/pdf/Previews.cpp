@@ -1,4 +1,4 @@
-#include "batch/Previews.h"
+#include "office/pdf/Previews.h"
 
 #include <poppler-document.h>
 #include <poppler-image.h>
@@ -11,7 +11,7 @@
 #include <algorithm>
 #include <memory>
 
-namespace batch {
+namespace office::pdf {
 
 namespace {
 
@@ -60,4 +60,4 @@ QStringList drawFirstRecord(const QString& pdfPath, int records, const QString& 
   return written;
 }
 
-}  // namespace batch
+}  // namespace office::pdf

@@ -1,0 +1,143 @@
+#include "shell/ResultWindow.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QTreeWidget>
+#include <QUrl>
+#include <QVBoxLayout>
+#include <numeric>
+
+#include "shell/Artwork.h"
+#include "shell/Messages.h"
+
+namespace shell {
+
+namespace {
+
+QLabel* wrappedLabel(const QString& text, QWidget* parent) {
+  auto* label = new QLabel(text, parent);
+  label->setWordWrap(true);
+  label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  return label;
+}
+
+QPushButton* namedButton(const QString& caption, const char* name, const QString& description, QWidget* parent) {
+  auto* button = new QPushButton(caption, parent);
+  button->setObjectName(QString::fromLatin1(name));
+  button->setAccessibleName(caption);
+  button->setAccessibleDescription(description);
+  return button;
+}
+
+// The certificate's pages, each as large as the screen lets it be shown whole.
+void showPictures(const QStringList& pictures, QWidget* parent) {
+  QDialog viewer(parent);
+  viewer.setObjectName(QStringLiteral("firstCertificate"));
+  viewer.setWindowTitle(QStringLiteral("Vellumkit - 第一张证书"));
+  viewer.setWindowIcon(appIcon());
+  auto* layout = new QVBoxLayout(&viewer);
+  auto* area = new QScrollArea(&viewer);
+  auto* pages = new QWidget(area);
+  auto* pagesLayout = new QVBoxLayout(pages);
+  const QRect screen = parent && parent->screen() ? parent->screen()->availableGeometry() : QRect(0, 0, 1024, 600);
+  const QSize fit(screen.width() * 4 / 5, screen.height() * 4 / 5);
+  for (const QString& path : pictures) {
+    auto* page = new QLabel(pages);
+    page->setPixmap(QPixmap(path).scaled(fit, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    page->setAccessibleName(QStringLiteral("第一张证书的一页"));
+    pagesLayout->addWidget(page);
+  }
+  area->setWidget(pages);
+  layout->addWidget(area);
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, &viewer);
+  buttons->button(QDialogButtonBox::Close)->setText(QStringLiteral("关闭"));
+  QObject::connect(buttons, &QDialogButtonBox::rejected, &viewer, &QDialog::reject);
+  layout->addWidget(buttons);
+  viewer.resize(std::min(screen.width(), fit.width() + 60), std::min(screen.height(), fit.height() + 80));
+  viewer.exec();
+}
+
+}  // namespace
+
+ResultWindow::ResultWindow(const generation::RunOutcome& outcome, const QString& outputFolder,
+                           FirstCertificate firstCertificate, QWidget* parent)
+    : QDialog(parent), outputFolder_(outputFolder), firstCertificate_(std::move(firstCertificate)) {
+  setWindowTitle(kResultTitle);
+  setWindowIcon(appIcon());
+  const int students = std::accumulate(outcome.documents.begin(), outcome.documents.end(), 0,
+                                       [](int sum, const auto& document) { return sum + document.records; });
+  auto* layout = new QVBoxLayout(this);
+  auto* summary = wrappedLabel(
+      QStringLiteral("已生成 %1 个证书文件,共 %2 名学生:").arg(outcome.documents.size()).arg(students), this);
+  summary->setObjectName(QStringLiteral("summary"));
+  layout->addWidget(summary);
+
+  documents_ = new QTreeWidget(this);
+  documents_->setObjectName(QStringLiteral("documents"));
+  documents_->setAccessibleName(QStringLiteral("生成的证书文件"));
+  documents_->setAccessibleDescription(QStringLiteral("每个文件的文件名、班级和学生人数"));
+  documents_->setHeaderLabels({QStringLiteral("文件"), QStringLiteral("班级"), QStringLiteral("人数")});
+  documents_->setRootIsDecorated(false);
+  for (const auto& document : outcome.documents) {
+    auto* row = new QTreeWidgetItem(
+        documents_, {document.name + QStringLiteral(".doc"), document.classNumber, QString::number(document.records)});
+    row->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
+  }
+  documents_->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+  layout->addWidget(documents_);
+
+  auto* folder = wrappedLabel(QStringLiteral("保存位置:%1").arg(QDir::toNativeSeparators(outputFolder)), this);
+  folder->setObjectName(QStringLiteral("outputFolder"));
+  layout->addWidget(folder);
+  auto* backup = wrappedLabel(
+      QStringLiteral("名单已整理并保存。整理前的名单备份在:%1").arg(QDir::toNativeSeparators(outcome.rosterBackup)),
+      this);
+  backup->setObjectName(QStringLiteral("rosterBackup"));
+  layout->addWidget(backup);
+
+  auto* buttons = new QDialogButtonBox(this);
+  openFolder_ = namedButton(QStringLiteral("打开文件夹"), "openFolder",
+                            QStringLiteral("在文件管理器中打开保存证书的文件夹"), this);
+  firstCertificateButton_ = namedButton(QStringLiteral("查看第一张证书"), "firstCertificate",
+                                        QStringLiteral("显示第一个文件中第一名学生的证书"), this);
+  close_ = namedButton(QStringLiteral("关闭"), "close", QStringLiteral("关闭窗口并退出程序"), this);
+  buttons->addButton(openFolder_, QDialogButtonBox::ActionRole);
+  buttons->addButton(firstCertificateButton_, QDialogButtonBox::ActionRole);
+  buttons->addButton(close_, QDialogButtonBox::RejectRole);
+  for (QPushButton* button : {openFolder_, firstCertificateButton_}) button->setAutoDefault(false);
+  close_->setDefault(true);
+  firstCertificateButton_->setEnabled(!outcome.documents.empty());
+  connect(openFolder_, &QPushButton::clicked, this, &ResultWindow::openFolder);
+  connect(firstCertificateButton_, &QPushButton::clicked, this, &ResultWindow::showFirstCertificate);
+  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::accept);
+  layout->addWidget(buttons);
+  close_->setFocus();
+}
+
+void ResultWindow::openFolder() {
+  if (!QDesktopServices::openUrl(QUrl::fromLocalFile(outputFolder_))) {
+    showMessage(this, QStringLiteral("无法在文件管理器中打开文件夹 %1。请在文件管理器中找到并打开它。")
+                          .arg(QDir::toNativeSeparators(outputFolder_)));
+  }
+}
+
+void ResultWindow::showFirstCertificate() {
+  QString error;
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  const QStringList pictures = firstCertificate_(pictures_.path(), error);
+  QApplication::restoreOverrideCursor();
+  if (pictures.isEmpty()) {
+    showMessage(this, QStringLiteral("无法显示第一张证书:%1。证书文件已经写好,可以在文件夹中打开查看。").arg(error));
+    return;
+  }
+  showPictures(pictures, this);
+}
+
+}  // namespace shell
