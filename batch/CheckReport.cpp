@@ -45,7 +45,7 @@ QString checkText(const generation::RunInputs& inputs, const generation::RunChec
     text += QStringLiteral("占位符:%1\n").arg(check.placeholders.join(QStringLiteral("、")));
   }
   if (!check.unmatchedPlaceholders.isEmpty()) {
-    text += QStringLiteral("与表头和固定文字都不符的占位符(证书上这些位置将是空的):%1\n")
+    text += QStringLiteral("与表头和固定文字都不符的占位符(它们不会被替换,会原样印在证书上):%1\n")
                 .arg(check.unmatchedPlaceholders.join(QStringLiteral("、")));
   }
   if (!check.classes.empty()) text += classLines(check);
