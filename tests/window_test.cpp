@@ -221,6 +221,13 @@ TEST(MainWindow, CreateWithTheFilesButNoOutputFolderSaysWhatIsMissing) {
   EXPECT_TRUE(form.isVisible());
 }
 
+// A teacher's folder: the sample template and the roster given.
+void writeFolder(const Workspace& workspace, const std::vector<SheetSource>& roster) {
+  QFile::remove(workspace.path(QStringLiteral("毕业证.dot")));
+  ASSERT_TRUE(QFile::copy(QCoreApplication::applicationDirPath() + "/毕业证.dot", workspace.path("毕业证.dot")));
+  workspace.writeWorkbook(QStringLiteral("毕业证数据.xls"), roster);
+}
+
 // Calls look at the first visible top-level window of that type, once it is shown by
 // what the test does next (a modal window's exec), then the timer stops.
 template <typename Window>
@@ -259,8 +266,7 @@ TEST(MainWindow, CreateRunsOnceTheOutputFolderCanBeUsedAndSaysWhatItWrote) {
   REQUIRE_ENGINE();
   MessageRecorder recorder;
   Workspace workspace;
-  ASSERT_TRUE(QFile::copy(QCoreApplication::applicationDirPath() + "/毕业证.dot", workspace.path("毕业证.dot")));
-  workspace.writeWorkbook(QStringLiteral("毕业证数据.xls"), rosterBook(classesOfSizes({3, 4, 5}), {tick, tick, tick}));
+  writeFolder(workspace, rosterBook(classesOfSizes({3, 4, 5}), {tick, tick, tick}));
   const QString blocked = workspace.writeFile(QStringLiteral("not-a-folder"), "x") + QStringLiteral("/out");
   const QString output = workspace.path(QStringLiteral("out"));
   QStringList answers{workspace.root(), blocked, output};
@@ -324,11 +330,10 @@ TEST(MainWindow, ARefusalKeepsTheWindowAndItsFoldersForTheRetry) {
   REQUIRE_ENGINE();
   MessageRecorder recorder;
   Workspace workspace;
-  ASSERT_TRUE(QFile::copy(QCoreApplication::applicationDirPath() + "/毕业证.dot", workspace.path("毕业证.dot")));
   auto students = classesOfSizes({3});
   const auto goodId = students[1].id;
   students[1].id = txt(QStringLiteral("11010120080230123X"));
-  workspace.writeWorkbook(QStringLiteral("毕业证数据.xls"), rosterBook(students, {empty}));
+  writeFolder(workspace, rosterBook(students, {empty}));
   const QByteArray before = readFile(workspace.path(QStringLiteral("毕业证数据.xls")));
   QStringList answers{workspace.root(), workspace.path(QStringLiteral("out"))};
   shell::Form1 form(sharedEngine(), [&](const QString&) { return answers.takeFirst(); });
