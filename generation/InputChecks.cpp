@@ -35,8 +35,7 @@ bool roomFor(const QString& folder, qint64 bytes) {
 Check checkLock(const QString& rosterPath, const office::Spreadsheet& spreadsheet) {
   const auto holder = spreadsheet.holderOf(rosterPath);
   if (!holder) return std::nullopt;
-  return Refusal(QStringLiteral("名单文件 %1 正在被 %2(%3,%4 起)打开。请先在该程序中关闭名单,然后再试!")
-                     .arg(shown(rosterPath), holder->user, holder->host, holder->since));
+  return lockRefusal(rosterPath, *holder);
 }
 
 // A workbook the engine could open but not save back as it was, or not open at all, is
@@ -113,6 +112,16 @@ Check checkOutputFolder(const QString& given, OutputFolder output) {
 }  // namespace
 
 bool writable(const QString& path) { return access(QFile::encodeName(path).constData(), W_OK) == 0; }
+
+Refusal lockRefusal(const QString& rosterPath, const office::FileHolder& holder) {
+  // A lock being written this very moment names nobody yet.
+  if (holder.user.isEmpty()) {
+    return {
+        QStringLiteral("名单文件 %1 正在被另一个程序打开。请先在该程序中关闭名单,然后再试!").arg(shown(rosterPath))};
+  }
+  return {QStringLiteral("名单文件 %1 正在被 %2(%3,%4 起)打开。请先在该程序中关闭名单,然后再试!")
+              .arg(shown(rosterPath), holder.user, holder.host, holder.since)};
+}
 
 Check checkInputs(const RunInputs& inputs, const office::Spreadsheet& spreadsheet, OutputFolder output) {
   if (auto refusal = checkRoster(inputs.rosterPath, spreadsheet)) return refusal;

@@ -22,4 +22,7 @@ Check checkInputs(const RunInputs& inputs, const office::Spreadsheet& spreadshee
 // it knows read-only mounts, and root.
 bool writable(const QString& path);
 
+// The roster is open for editing elsewhere: who holds it, as the lock beside it says.
+Refusal lockRefusal(const QString& rosterPath, const office::FileHolder& holder);
+
 }  // namespace generation

@@ -7,6 +7,7 @@
 
 #include "generation/ChangedCells.h"
 #include "generation/ClassNumbers.h"
+#include "generation/InputChecks.h"
 #include "generation/RosterBackup.h"
 #include "generation/RosterCheck.h"
 #include "generation/RosterFingerprint.h"
@@ -111,6 +112,13 @@ class RosterPhase {
     spreadsheet_.setScreenUpdating(false);
     const RosterFingerprint read = fingerprintOf(inputs_.rosterPath);
     workbook_ = spreadsheet_.open(inputs_.rosterPath);
+    // The lock is taken exclusively as the workbook opens: of two runs started at the
+    // same moment one goes on, the other refuses before it changes anything. An
+    // inspection changes nothing and needs none.
+    if (mode_ == Mode::Prepare && !workbook_->holdsLock()) {
+      return abort(
+          lockRefusal(inputs_.rosterPath, spreadsheet_.holderOf(inputs_.rosterPath).value_or(office::FileHolder{})));
+    }
     if (auto refusal = checkSheetNames(workbook_->sheetNames())) return abort(*refusal);
     RosterSheets sheets{workbook_->sheet(roster::kSelectionSheet), workbook_->sheet(roster::kPrintSheet),
                         workbook_->sheet(roster::kStudentSheet)};

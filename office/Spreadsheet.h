@@ -58,6 +58,9 @@ class VELLUMKIT_CROSSES_MODULE Workbook {
 
   virtual QStringList sheetNames() const = 0;
   virtual Worksheet& sheet(const QString& name) = 0;
+  // Whether this workbook took the file's lock as it opened it. Where another run or a
+  // teacher's office took it first, even a moment before, the file is theirs to change.
+  virtual bool holdsLock() const = 0;
   // Saves into the workbook's own file in its own format when asked, then closes. A
   // failed save leaves the file as it was and the workbook closed.
   virtual void close(bool saveChanges) = 0;

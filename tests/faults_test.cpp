@@ -19,6 +19,8 @@
 #include <QSysInfo>
 #include <QThread>
 #include <QUrl>
+#include <array>
+#include <barrier>
 #include <csignal>
 #include <cstring>
 #include <random>
@@ -157,6 +159,39 @@ class FaultTest : public testing::Test {
 
 // An engine of the test's own, for faults that end it.
 std::unique_ptr<lo::LoEngine> ownEngine() { return std::make_unique<lo::LoEngine>(office::findOfficeProgramDir()); }
+
+// Two runs on one roster started at the same moment, as two windows pressing 确定 or
+// two batch calls: the lock is taken exclusively, so exactly one goes on and the other
+// refuses with the lock message before it changes anything; the roster is saved once.
+TEST_F(FaultTest, OfTwoRunsStartedAtOnceExactlyOneGoesOn) {
+  writeFiles();
+  const QByteArray pristine = before;
+  std::array<std::unique_ptr<lo::LoEngine>, 2> engines{ownEngine(), ownEngine()};
+  for (int attempt = 0; attempt < 20; ++attempt) {
+    SCOPED_TRACE(attempt);
+    QFile roster(inputs.rosterPath);
+    ASSERT_TRUE(roster.open(QIODevice::WriteOnly | QIODevice::Truncate) && roster.write(pristine) == pristine.size());
+    roster.close();
+    QDir(inputs.outputFolder).removeRecursively();
+    std::barrier start(2);
+    std::array<generation::RunOutcome, 2> outcomes;
+    std::array<std::thread, 2> runs;
+    for (size_t i = 0; i < runs.size(); ++i) {
+      runs[i] = std::thread([&, i] {
+        start.arrive_and_wait();
+        outcomes[i] = generation::runGeneration(inputs, engines[i].get());
+      });
+    }
+    for (auto& run : runs) run.join();
+    const int wentOn = static_cast<int>(!outcomes[0].message) + static_cast<int>(!outcomes[1].message);
+    ASSERT_EQ(wentOn, 1) << message(outcomes[0]).toStdString() << " | " << message(outcomes[1]).toStdString();
+    const QString refused = message(outcomes[outcomes[0].message ? 0 : 1]);
+    EXPECT_TRUE(refused.startsWith(QStringLiteral("名单文件 %1 正在被").arg(inputs.rosterPath)))
+        << refused.toStdString();
+    EXPECT_EQ(entries(inputs.outputFolder), QStringList({"01.doc", "02.doc"}));
+    EXPECT_FALSE(QFile::exists(lockPath()));
+  }
+}
 
 TEST_F(FaultTest, TheLockOfAnOfficeThatIsGoneIsRemovedAndTheRunGoesOn) {
   writeFiles();

@@ -30,6 +30,10 @@ class HeldLock {
   HeldLock(const HeldLock&) = delete;
   HeldLock& operator=(const HeldLock&) = delete;
 
+  // Whether this lock was made here: made exclusively, so that of two that try at once
+  // one is, and the other finds the first's standing.
+  bool held() const { return written_; }
+
  private:
   QString path_;
   bool written_ = false;

@@ -255,6 +255,8 @@ class LoWorkbook : public Workbook {
         document_(std::move(document)),
         path_(std::move(path)) {}
 
+  bool holdsLock() const override { return lock_.held(); }
+
   QStringList sheetNames() const override {
     return calc(instance_, QStringLiteral("读取工作表名称"), [&] {
       QStringList names;

@@ -51,6 +51,7 @@ class FailingWorkbook : public office::Workbook {
       : inner_(std::move(inner)), budget_(std::move(budget)) {}
 
   QStringList sheetNames() const override { return spend(budget_), inner_->sheetNames(); }
+  bool holdsLock() const override { return inner_->holdsLock(); }
   office::Worksheet& sheet(const QString& name) override {
     spend(budget_);
     auto& slot = sheets_[name];
