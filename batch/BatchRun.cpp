@@ -1,27 +1,36 @@
 #include "batch/BatchRun.h"
 
+#include <dirent.h>
+#include <sys/stat.h>
+
 #include <QDate>
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <vector>
 
 #include "batch/CheckReport.h"
+#include "batch/FolderOrder.h"
 #include "batch/Interruption.h"
 #include "batch/TerminalProgress.h"
 #include "generation/ClassMerge.h"
 #include "generation/GenerationRun.h"
 #include "generation/RunCheck.h"
 #include "generation/RunLog.h"
-#include "startup/ProgramFiles.h"
 #include "office/pdf/Previews.h"
+#include "startup/ProgramFiles.h"
 
 namespace batch {
 
 namespace {
+
+// A sub-folder of a year group that was not run (its files are not there); its status
+// in the summary alone, the program ends with a refusal's.
+constexpr int kNotRun = -1;
 
 // One folder's line of the summary table.
 struct FolderResult {
@@ -49,7 +58,56 @@ QString padded(const QString& text, int width) {
   return text + QString(std::max(0, width - displayWidth(text)), QLatin1Char(' '));
 }
 
-QString firstLine(const QString& text) { return text.section(QLatin1Char('\n'), 0, 0, QString::SectionSkipEmpty); }
+// A text on one line as a terminal shows it: its lines joined, and any other control
+// character (a NUL from a cell, an escape, a newline in a folder's name) written out as
+// \xNN, so that it can neither break a row nor reach the terminal.
+QString oneLine(const QString& text) {
+  QString line;
+  const QString joined = QString(text).replace(QStringLiteral("\n\n"), QStringLiteral(" ")).replace('\n', ' ');
+  for (const QChar c : joined) {
+    if (c.unicode() < 0x20 || c.unicode() == 0x7F) {
+      line += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
+    } else {
+      line += c;
+    }
+  }
+  return line;
+}
+
+// A sub-folder of a year group, and why it is not run, if it is not.
+struct SubFolder {
+  QString name;
+  QString notRun = {};
+};
+
+// What stands in the way of running a teacher's folder: its name, or its two files.
+QString whyNotRun(const QDir& folder, const QString& name) {
+  // A name that is not UTF-8 reads with replacement characters and opens nothing.
+  if (name.contains(QChar(0xFFFD))) {
+    return QStringLiteral("文件夹名不是 UTF-8 编码,程序无法打开它。请把这个文件夹改名后重试!");
+  }
+  QStringList missing;
+  for (const QString& file : {generation::kTemplateFileName, generation::kRosterFileName}) {
+    if (generation::inputFileExists(folder.filePath(file))) continue;
+    const QStringList alike = folder.entryList({file}, QDir::Files | QDir::Hidden | QDir::CaseSensitive);
+    const QStringList otherCase = folder.entryList({file}, QDir::Files);
+    if (alike.isEmpty() && !otherCase.isEmpty()) {
+      return QStringLiteral("其中的 %1 应改名为 %2(文件名要一字不差,扩展名也是小写)后重试!")
+          .arg(otherCase.front(), file);
+    }
+    missing << file;
+  }
+  if (missing.isEmpty()) return {};
+  return QStringLiteral("其中没有 %1,没有运行。请放入%2后重试!")
+      .arg(missing.join(QStringLiteral(" 和 ")),
+           missing.size() > 1 ? QStringLiteral("这两个文件") : QStringLiteral("它"));
+}
+
+// The class documents (NN.doc, NN.pdf) a folder holds already.
+QStringList classDocumentsIn(const QString& folder) {
+  static const QRegularExpression classDocument(QStringLiteral("^[0-9]{2,3}\\.(doc|pdf)$"));
+  return QDir(folder).entryList(QDir::Files, QDir::Name).filter(classDocument);
+}
 
 class BatchRunner {
  public:
@@ -84,6 +142,7 @@ class BatchRunner {
       pdfsForPreviews.emplace();
       inputs.pdfFolder = pdfsForPreviews->path();
     }
+    const QStringList before = classDocumentsIn(inputs.outputFolder);
     generation::RunOutcome outcome;
     {
       generation::RunProgress progress;
@@ -95,16 +154,38 @@ class BatchRunner {
     if (outcome.message) {
       tell(*outcome.message);
       result.status = outcome.failed ? kFailed : kRefused;
-      result.message = firstLine(outcome.message->text);
+      result.message = oneLine(outcome.message->text);
       return result;
     }
-    if (outcome.documents.empty()) return told(result, kRefused, kNothingTickedMessage);
     for (const auto& document : outcome.documents) result.records += document.records;
     result.documents = static_cast<int>(outcome.documents.size());
     result.message = QStringLiteral("已生成 %1 个文件(%2 人)").arg(result.documents).arg(result.records);
     say(QStringLiteral("%1到 %2").arg(result.message, QDir::toNativeSeparators(inputs.outputFolder)));
+    tellOlderDocuments(before, classDocumentsIn(inputs.outputFolder), outcome.documents);
     if (!previewFolder.isEmpty()) drawPreviews(inputs.pdfFolder, outcome.documents, previewFolder, result);
     return result;
+  }
+
+  // What stood in the output folder before this run: the documents it wrote again, and
+  // those of classes not written this time, which stay there (nothing the run did not
+  // write is deleted) but are not this run's.
+  void tellOlderDocuments(const QStringList& before, const QStringList& after,
+                          const std::vector<generation::ClassDocument>& written) {
+    QStringList replaced;
+    QStringList older;
+    for (const QString& name : before) {
+      const QString document = name.section(QLatin1Char('.'), 0, 0);
+      const bool writtenNow =
+          std::any_of(written.begin(), written.end(), [&](const auto& d) { return d.name == document; });
+      (writtenNow && after.contains(name) ? replaced : older) << name;
+    }
+    if (!replaced.isEmpty())
+      say(QStringLiteral("以前生成的 %1 已被这次生成的替换").arg(replaced.join(QStringLiteral("、"))));
+    if (!older.isEmpty()) {
+      say(QStringLiteral(
+              "保存位置中的 %1 是以前生成的,这次没有生成(班级没有勾选或已不在名单中),请不要把它们和这次的证书一起打印")
+              .arg(older.join(QStringLiteral("、"))));
+    }
   }
 
   void drawPreviews(const QString& pdfFolder, const std::vector<generation::ClassDocument>& documents,
@@ -128,7 +209,7 @@ class BatchRunner {
     for (const auto& document : check.documents) result.records += document.records;
     result.documents = static_cast<int>(check.documents.size());
     result.message = check.passes() ? QStringLiteral("可以生成")
-                                    : QStringLiteral("会被拒绝:%1").arg(firstLine(check.findings.front().text));
+                                    : QStringLiteral("会被拒绝:%1").arg(oneLine(check.findings.front().text));
     if (options_.json) {
       QJsonObject report = checkJson(inputs, check);
       report.insert(QStringLiteral("folder"), result.name);
@@ -140,24 +221,34 @@ class BatchRunner {
   }
 
   int runEach() {
-    const QStringList folders = teachersFolders();
-    if (folders.isEmpty()) {
-      say(QStringLiteral("总文件夹 %1 中没有同时含有 %2 和 %3 的子文件夹。请检查文件夹后重试!")
-              .arg(QDir::toNativeSeparators(options_.folder), generation::kTemplateFileName,
-                   generation::kRosterFileName));
+    const std::vector<SubFolder> folders = subFolders();
+    if (folders.empty()) {
+      say(QStringLiteral("总文件夹 %1 中没有子文件夹。请检查文件夹后重试!")
+              .arg(QDir::toNativeSeparators(options_.folder)));
       return kRefused;
     }
     // One engine for every folder: the instances a class needs stay up for the next.
     if (engine_) engine_->keepInstancesBetweenRuns();
     std::vector<FolderResult> results;
     int status = kPrinted;
-    for (const QString& name : folders) {
-      current_ = name;
-      const QString folder = QDir(options_.folder).filePath(name);
-      const QString output = options_.output.isEmpty() ? QString() : QDir(options_.output).filePath(name);
+    for (const SubFolder& sub : folders) {
+      current_ = sub.name;
+      if (!sub.notRun.isEmpty()) {
+        FolderResult skipped{sub.name};
+        results.push_back(told(skipped, kNotRun, sub.notRun));
+        if (options_.json) {
+          jsonChecks_.append(QJsonObject{{QStringLiteral("folder"), sub.name},
+                                         {QStringLiteral("status"), QStringLiteral("not-run")},
+                                         {QStringLiteral("reason"), sub.notRun}});
+        }
+        status = graver(status, kRefused);
+        continue;
+      }
+      const QString folder = QDir(options_.folder).filePath(sub.name);
+      const QString output = options_.output.isEmpty() ? QString() : QDir(options_.output).filePath(sub.name);
       const QString previews =
-          options_.previewFolder.isEmpty() ? QString() : QDir(options_.previewFolder).filePath(name);
-      if (options_.check && !options_.json) write(out_, QStringLiteral("== %1 ==\n").arg(name).toUtf8());
+          options_.previewFolder.isEmpty() ? QString() : QDir(options_.previewFolder).filePath(sub.name);
+      if (options_.check && !options_.json) write(out_, QStringLiteral("== %1 ==\n").arg(oneLine(sub.name)).toUtf8());
       results.push_back(options_.check ? checkFolder(folder, output) : runFolder(folder, output, previews));
       status = graver(status, results.back().status);
       if (status == kInterrupted) break;
@@ -171,29 +262,45 @@ class BatchRunner {
     return status;
   }
 
-  // The sub-folders of ROOT that hold a template and a roster, by name.
-  QStringList teachersFolders() const {
-    QStringList found;
+  // Every sub-folder of ROOT, in the order people read their names, each with why it
+  // is not run where it cannot be: none is left out without a word.
+  std::vector<SubFolder> subFolders() const {
     const QDir root(options_.folder);
-    for (const QString& name : root.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
-      const QDir folder(root.filePath(name));
-      if (generation::inputFileExists(folder.filePath(generation::kTemplateFileName)) &&
-          generation::inputFileExists(folder.filePath(generation::kRosterFileName))) {
-        found << name;
-      }
+    std::vector<SubFolder> folders;
+    for (const QString& name : subFolderNames(root))
+      folders.push_back({name, whyNotRun(QDir(root.filePath(name)), name)});
+    return folders;
+  }
+
+  // The names of a folder's sub-folders, read from the system as they are: Qt's listing
+  // leaves out a name that is not UTF-8, which would go unsaid.
+  static QStringList subFolderNames(const QDir& root) {
+    QStringList names;
+    DIR* listing = ::opendir(QFile::encodeName(root.absolutePath()).constData());
+    if (!listing) return names;
+    while (const dirent* entry = ::readdir(listing)) {
+      const QByteArray raw(entry->d_name);
+      if (raw == "." || raw == "..") continue;
+      struct stat info {};
+      const QByteArray path = QFile::encodeName(root.absolutePath()) + '/' + raw;
+      if (::stat(path.constData(), &info) != 0 || !S_ISDIR(info.st_mode)) continue;
+      const QString name = QFile::decodeName(raw);
+      names << (QFile::encodeName(name) == raw ? name : QString(name).append(QChar(0xFFFD)));
     }
-    return found;
+    ::closedir(listing);
+    std::sort(names.begin(), names.end(), readsBefore);
+    return names;
   }
 
   QString summaryTable(const std::vector<FolderResult>& results) const {
     int width = displayWidth(QStringLiteral("文件夹"));
-    for (const auto& result : results) width = std::max(width, displayWidth(result.name));
+    for (const auto& result : results) width = std::max(width, displayWidth(oneLine(result.name)));
     QString table = QStringLiteral("\n%1  %2  %3  %4\n")
                         .arg(padded(QStringLiteral("文件夹"), width), padded(QStringLiteral("结果"), 6),
                              padded(QStringLiteral("文件"), 4), QStringLiteral("人数  说明"));
     for (const auto& result : results) {
       table += QStringLiteral("%1  %2  %3  %4  %5\n")
-                   .arg(padded(result.name, width), padded(statusWord(result.status), 6),
+                   .arg(padded(oneLine(result.name), width), padded(statusWord(result.status), 6),
                         padded(QString::number(result.documents), 4), padded(QString::number(result.records), 4),
                         result.message);
     }
@@ -208,6 +315,8 @@ class BatchRunner {
         return options_.check ? QStringLiteral("不通过") : QStringLiteral("被拒绝");
       case kInterrupted:
         return QStringLiteral("已中断");
+      case kNotRun:
+        return QStringLiteral("未运行");
       default:
         return QStringLiteral("故障");
     }
@@ -218,7 +327,7 @@ class BatchRunner {
   FolderResult& told(FolderResult& result, int status, const QString& message) {
     say(message);
     result.status = status;
-    result.message = firstLine(message);
+    result.message = oneLine(message);
     return result;
   }
 
@@ -228,12 +337,10 @@ class BatchRunner {
   }
 
   // "[高三1班] " before what is said of one of several folders.
-  QString label() const { return current_.isEmpty() ? QString() : QStringLiteral("[%1] ").arg(current_); }
+  QString label() const { return current_.isEmpty() ? QString() : QStringLiteral("[%1] ").arg(oneLine(current_)); }
 
   void say(const QString& text) {
-    const QString prefix = label();
-    const QString line = QString(text).replace(QStringLiteral("\n\n"), QStringLiteral(" ")).replace('\n', ' ');
-    write(err_, QStringLiteral("vellumkit-batch: %1%2\n").arg(prefix, line).toUtf8());
+    write(err_, QStringLiteral("vellumkit-batch: %1%2\n").arg(label(), oneLine(text)).toUtf8());
   }
 
   static void write(std::FILE* to, const QByteArray& bytes) {
@@ -243,8 +350,6 @@ class BatchRunner {
 
   inline static const QString kInterruptedMessage =
       QStringLiteral("生成被中断。名单保持原样或已完整整理,没有写了一半的证书文件;请重新运行以生成全部证书。");
-  inline static const QString kNothingTickedMessage =
-      QStringLiteral("“统计表”中没有勾选任何有学生的班级,没有生成证书。请在“统计表”A列勾选要打印的班级后重试!");
 
   const BatchOptions& options_;
   office::Engine* engine_;

@@ -4,6 +4,7 @@
 // case, in teacherfiles_test.
 
 #include <signal.h>
+#include <sys/stat.h>
 
 #include <QDir>
 #include <QFile>
@@ -12,6 +13,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include "batch/FolderOrder.h"
 #include "generation/GenerationRun.h"
 #include "tests/glue/Glue.h"
 #include "tests/support/BatchProgram.h"
@@ -199,30 +201,70 @@ TEST_F(BatchTest, ThePdfIsTheDocumentsLayoutAndThePreviewItsFirstCertificate) {
   EXPECT_EQ(files(previews), (QStringList{"01.png", "02.png"}));
 }
 
-// A year group in one call: each teacher's folder into its own, a refused one costing
-// itself alone, and a table at the end.
+// A year group in one call: each teacher's folder into its own, in the order people
+// read the names, a refused one costing itself alone, every sub-folder that cannot be
+// run named with why, documents from before told apart, and a table at the end.
 TEST_F(BatchTest, EachTeachersFolderIsPrintedIntoItsOwnWithASummaryAtTheEnd) {
-  teacherFolder(QStringLiteral("年级/高三1班"), classesOfSizes({2}));
+  teacherFolder(QStringLiteral("年级/高三10班"), classesOfSizes({2}));
   teacherFolder(QStringLiteral("年级/高三2班"), classesOfSizes({3, 1}));
   auto refused = classesOfSizes({2});
   refused[1].id = num(1.10101200501011E+17);
   teacherFolder(QStringLiteral("年级/高三3班"), refused);
+  teacherFolder(QStringLiteral("年级/高三4班"), classesOfSizes({2}));
+  QFile::remove(workspace.path(QStringLiteral("年级/高三4班/毕业证数据.xls")));
+  teacherFolder(QStringLiteral("年级/高三5班"), classesOfSizes({2}));
+  QFile::rename(workspace.path(QStringLiteral("年级/高三5班/毕业证数据.xls")),
+                workspace.path(QStringLiteral("年级/高三5班/毕业证数据.XLS")));
   QDir().mkpath(workspace.path(QStringLiteral("年级/资料")));
+  const QByteArray notUtf8 = QFile::encodeName(workspace.path(QStringLiteral("年级/"))) + "\xB8\xDF\xC8\xFD";
+  ASSERT_EQ(::mkdir(notUtf8.constData(), 0755), 0);
   const QString output = workspace.path(QStringLiteral("输出"));
+  // From an earlier run with other ticks: 01.doc is written again, 05.doc is not.
+  QDir().mkpath(output + QStringLiteral("/高三10班"));
+  for (const char* old : {"01.doc", "05.doc"}) workspace.writeFile(QStringLiteral("输出/高三10班/") + old, "old");
 
   const BatchCall call = batch({QStringLiteral("--each"), workspace.path(QStringLiteral("年级")), output});
   EXPECT_EQ(call.status, 1) << call.err.toStdString();
-  EXPECT_EQ(files(output + QStringLiteral("/高三1班")), QStringList{QStringLiteral("01.doc")});
+  EXPECT_EQ(files(output + QStringLiteral("/高三10班")),
+            (QStringList{QStringLiteral("01.doc"), QStringLiteral("05.doc")}));
   EXPECT_EQ(files(output + QStringLiteral("/高三2班")),
             (QStringList{QStringLiteral("01.doc"), QStringLiteral("02.doc")}));
   EXPECT_TRUE(files(output + QStringLiteral("/高三3班")).isEmpty());
   EXPECT_FALSE(QFileInfo::exists(output + QStringLiteral("/资料")));
-  EXPECT_TRUE(call.err.contains(QStringLiteral("vellumkit-batch: [高三3班] 第3行"))) << call.err.toStdString();
+  for (const QString& said :
+       {QStringLiteral("vellumkit-batch: [高三3班] 第3行"),
+        QStringLiteral("[高三4班] 其中没有 毕业证数据.xls,没有运行。请放入它后重试!"),
+        QStringLiteral("[高三5班] 其中的 毕业证数据.XLS 应改名为 毕业证数据.xls"),
+        QStringLiteral("[资料] 其中没有 毕业证.dot 和 毕业证数据.xls,没有运行。请放入这两个文件后重试!"),
+        QStringLiteral("文件夹名不是 UTF-8 编码"), QStringLiteral("[高三10班] 以前生成的 01.doc 已被这次生成的替换"),
+        QStringLiteral("[高三10班] 保存位置中的 05.doc 是以前生成的,这次没有生成")}) {
+    EXPECT_TRUE(call.err.contains(said)) << said.toStdString() << "\n" << call.err.toStdString();
+  }
   const QStringList table = call.out.trimmed().split('\n');
-  ASSERT_EQ(table.size(), 4) << call.out.toStdString();
-  EXPECT_TRUE(table[1].startsWith(QStringLiteral("高三1班  已生成  1     2"))) << table[1].toStdString();
-  EXPECT_TRUE(table[2].startsWith(QStringLiteral("高三2班  已生成  2     4"))) << table[2].toStdString();
-  EXPECT_TRUE(table[3].startsWith(QStringLiteral("高三3班  被拒绝  0     0"))) << table[3].toStdString();
+  ASSERT_EQ(table.size(), 8) << call.out.toStdString();
+  const QStringList order = table.mid(1);
+  auto rowOf = [&](const QString& name) {
+    for (qsizetype i = 0; i < order.size(); ++i) {
+      if (order[i].startsWith(name + QLatin1Char(' '))) return i;
+    }
+    return qsizetype{-1};
+  };
+  EXPECT_LT(rowOf(QStringLiteral("高三2班")), rowOf(QStringLiteral("高三3班")));
+  EXPECT_LT(rowOf(QStringLiteral("高三5班")), rowOf(QStringLiteral("高三10班")));
+  EXPECT_TRUE(order.value(rowOf(QStringLiteral("高三2班"))).contains(QStringLiteral("已生成  2     4")));
+  EXPECT_TRUE(order.value(rowOf(QStringLiteral("高三3班"))).contains(QStringLiteral("被拒绝  0     0")));
+  EXPECT_TRUE(order.value(rowOf(QStringLiteral("高三4班"))).contains(QStringLiteral("未运行")));
+  EXPECT_TRUE(order.value(rowOf(QStringLiteral("资料"))).contains(QStringLiteral("未运行")));
+}
+
+TEST(FolderOrder, NamesReadAsPeopleReadThem) {
+  const QStringList pairs[] = {{"高三2班", "高三10班"}, {"二班", "三班"}, {"高三(1)班", "高三(2)班"},
+                               {"十班", "十一班"},      {"九班", "十班"}, {"十九班", "二十班"},
+                               {"2班", "１２班"},       {"a", "b"}};
+  for (const auto& pair : pairs) {
+    EXPECT_TRUE(batch::readsBefore(pair[0], pair[1])) << pair[0].toStdString() << " before " << pair[1].toStdString();
+    EXPECT_FALSE(batch::readsBefore(pair[1], pair[0])) << pair[1].toStdString() << " after " << pair[0].toStdString();
+  }
 }
 
 // Ctrl+C mid-merge ends the office at once and the program with 130: the roster whole,
