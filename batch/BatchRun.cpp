@@ -47,13 +47,6 @@ int graver(int a, int b) {
   return rank(a) >= rank(b) ? a : b;
 }
 
-// Columns of Chinese text line up when a wide character counts as two.
-int displayWidth(const QString& text) {
-  int width = 0;
-  for (const QChar c : text) width += c.unicode() >= 0x1100 ? 2 : 1;
-  return width;
-}
-
 QString padded(const QString& text, int width) {
   return text + QString(std::max(0, width - displayWidth(text)), QLatin1Char(' '));
 }

@@ -7,6 +7,13 @@
 
 namespace batch {
 
+// How many columns a text takes on a terminal: a wide (Chinese) character two.
+int displayWidth(const QString& text);
+
+// The progress line as drawn: label, bar and step, cut to fit a terminal of the given
+// width, so that a redraw never wraps and leaves a line behind.
+QString progressLine(const QString& label, int done, int total, const QString& step, int columns);
+
 // Shows a run's progress on standard error: on a terminal one line that a bar redraws
 // record by record, as the window's progress shows; elsewhere (a log, a pipe) a plain
 // line per step and per tenth of the records. label, if given, goes before each step.

@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <algorithm>
 #include <memory>
 #include <utility>
 
@@ -22,8 +23,10 @@ namespace generation {
 namespace {
 
 // The three sheets are looked up by their exact names; one that is missing but stands
-// there with white space around its name is named, so that the teacher sees why.
-Check checkSheetNames(const QStringList& names) {
+// there with white space around its name is named, so that the teacher sees why. One
+// that is missing altogether is a roster the teacher must mend (or a damaged file), not
+// a failure of the office.
+Check checkSheetNames(const QStringList& names, const QString& rosterPath) {
   for (const QString& wanted : {roster::kSelectionSheet, roster::kPrintSheet, roster::kStudentSheet}) {
     if (names.contains(wanted)) continue;
     for (const QString& name : names) {
@@ -33,6 +36,10 @@ Check checkSheetNames(const QStringList& names) {
                            .arg(wanted, name)};
       }
     }
+    return Refusal{
+        QStringLiteral("名单文件 %1 中没有名为“%2”的工作表(名单要有“统计表”“打印”和“附件”三张工作表),"
+                       "文件可能已损坏,或不是毕业证名单。名单没有改动:请检查这个文件,或从备份中取回名单后重试!")
+            .arg(QDir::toNativeSeparators(rosterPath), wanted)};
   }
   return std::nullopt;
 }
@@ -119,7 +126,7 @@ class RosterPhase {
       return abort(
           lockRefusal(inputs_.rosterPath, spreadsheet_.holderOf(inputs_.rosterPath).value_or(office::FileHolder{})));
     }
-    if (auto refusal = checkSheetNames(workbook_->sheetNames())) return abort(*refusal);
+    if (auto refusal = checkSheetNames(workbook_->sheetNames(), inputs_.rosterPath)) return abort(*refusal);
     RosterSheets sheets{workbook_->sheet(roster::kSelectionSheet), workbook_->sheet(roster::kPrintSheet),
                         workbook_->sheet(roster::kStudentSheet)};
     const ClassSelection selection = readClassSelection(sheets.selection);
@@ -136,7 +143,9 @@ class RosterPhase {
       return abort(fingerprintOf(inputs_.rosterPath) != read ? changedMeanwhileRefusal() : *refusal);
     }
     note(found_, checkRosterLayout(sheets.students, lastRow, columns));
-    if (stops(found_)) return abort(found_.front());
+    // Past a fault of the sheet's layout (an empty row, merged cells) every later step
+    // would read the students wrong: an inspection names that fault alone, as the run.
+    if (!found_.empty()) return closeWith(found_.front());
     QStringList fieldNames = fieldNamesOf(sheets.students);
     if (placeholders_) note(found_, checkPlaceholdersMatch(*placeholders_, fieldNames, inputs_.templatePath));
     if (stops(found_)) return abort(found_.front());
@@ -177,7 +186,12 @@ class RosterPhase {
       // cells, say) fails for that fault: what was found is the answer.
       if (found_.empty()) throw;
     }
-    inspection_.findings = std::move(found_);
+    // A fault found by two steps is told once.
+    for (const Refusal& refusal : found_) {
+      const bool told = std::any_of(inspection_.findings.begin(), inspection_.findings.end(),
+                                    [&](const Refusal& other) { return other.text == refusal.text; });
+      if (!told) inspection_.findings.push_back(refusal);
+    }
     return std::move(inspection_);
   }
 
@@ -230,6 +244,12 @@ class RosterPhase {
   Refusal emptyRosterMessage() const {
     return {QStringLiteral("名单文件 %1 的“附件”表中没有学生,文件可能已损坏或是空的。名单没有改动,请检查该文件后重试!")
                 .arg(QDir::toNativeSeparators(inputs_.rosterPath))};
+  }
+
+  // Closes the workbook unsaved with a refusal already among the findings.
+  Refusal closeWith(const Refusal& found) {
+    std::exchange(workbook_, {})->close(false);
+    return found;
   }
 
   // Closes the workbook unsaved. Inspecting, the refusal is one more finding.

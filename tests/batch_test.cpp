@@ -14,6 +14,7 @@
 #include <QJsonObject>
 
 #include "batch/FolderOrder.h"
+#include "batch/TerminalProgress.h"
 #include "generation/GenerationRun.h"
 #include "tests/glue/Glue.h"
 #include "tests/support/BatchProgram.h"
@@ -255,6 +256,19 @@ TEST_F(BatchTest, EachTeachersFolderIsPrintedIntoItsOwnWithASummaryAtTheEnd) {
   EXPECT_TRUE(order.value(rowOf(QStringLiteral("高三3班"))).contains(QStringLiteral("被拒绝  0     0")));
   EXPECT_TRUE(order.value(rowOf(QStringLiteral("高三4班"))).contains(QStringLiteral("未运行")));
   EXPECT_TRUE(order.value(rowOf(QStringLiteral("资料"))).contains(QStringLiteral("未运行")));
+}
+
+// The bar's line fits the terminal, whatever the step says and however narrow it is.
+TEST(ProgressLine, FitsTheTerminalItIsDrawnOn) {
+  const QString label = QStringLiteral("[高三年级第十二班(理科实验班)] ");
+  const QString step = QStringLiteral("正在生成 07.doc(第 7 个班级,共 12 个,45 名学生)……");
+  for (int columns : {20, 40, 80, 120}) {
+    const QString line = batch::progressLine(label, 7, 12, step, columns);
+    EXPECT_LE(batch::displayWidth(line), columns - 1) << columns;
+    EXPECT_TRUE(line.startsWith(label.left(8))) << line.toStdString();
+  }
+  EXPECT_EQ(batch::progressLine({}, 1, 2, QStringLiteral("第一步"), 80),
+            QStringLiteral("[##########----------] 第一步"));
 }
 
 TEST(FolderOrder, NamesReadAsPeopleReadThem) {

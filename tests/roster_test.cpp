@@ -343,17 +343,26 @@ TEST_F(RosterTest, ARosterWithoutStudentsIsRefusedItsHeaderLeftAlone) {
   EXPECT_EQ(sheetValues(QStringLiteral("附件"), QStringLiteral("E1")), CellBlock({{txt("姓名")}}));
 }
 
-TEST_F(RosterTest, AMissingSheetFailsWithError9AndLeavesTheFile) {
+// A check tells what the run would: past an empty row, which would split the class,
+// nothing further is read into it (every row below would seem wrong), and each fault is
+// told once.
+TEST_F(RosterTest, ACheckOfARosterWithAnEmptyRowNamesThatAlone) {
+  auto book = rosterBook(classesOfSizes({4, 3}, false), {tick, tick});
+  book[2].rows.insert(book[2].rows.begin() + 3, office::CellRow{});
+  rosterPath = workspace.writeWorkbook(QStringLiteral("毕业证数据.xls"), book);
+  const auto inspection = generation::inspectRoster(inputs(), sharedEngine()->spreadsheet(), nullptr);
+  ASSERT_EQ(inspection.findings.size(), 1u);
+  EXPECT_EQ(inspection.findings[0].text, refusal());
+}
+
+TEST_F(RosterTest, AMissingSheetIsRefusedAndLeavesTheFile) {
   rosterPath = workspace.writeWorkbook(QStringLiteral("毕业证数据.xls"),
                                        {{QStringLiteral("附件"), {{txt("班级")}}}, {QStringLiteral("打印"), {}}});
   const QByteArray before = readFile(rosterPath);
-  try {
-    prepare();
-    FAIL() << "a roster without 统计表 was accepted";
-  } catch (const office::OfficeError& error) {
-    EXPECT_EQ(error.number(), office::OfficeError::NoSuchSheet);
-    EXPECT_EQ(generation::failureMessage(error), QStringLiteral("运行时错误 '9':\n\n名单文件中没有工作表“统计表”"));
-  }
+  EXPECT_EQ(refusal(),
+            QStringLiteral("名单文件 %1 中没有名为“统计表”的工作表(名单要有“统计表”“打印”和“附件”三张工作表),"
+                           "文件可能已损坏,或不是毕业证名单。名单没有改动:请检查这个文件,或从备份中取回名单后重试!")
+                .arg(rosterPath));
   EXPECT_EQ(readFile(rosterPath), before);
 }
 
