@@ -1,6 +1,7 @@
 #include "generation/TemplatePreparation.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <optional>
 #include <vector>
 
@@ -21,6 +22,16 @@ std::optional<QString> placeholderName(const QString& boxText) {
   return text.mid(1, text.size() - 2).trimmed();
 }
 
+QStringList placeholderNamesIn(const QString& boxText) {
+  static const QRegularExpression placeholder(QStringLiteral("《([^《》]+)》"));
+  QStringList names;
+  for (auto match = placeholder.globalMatch(boxText); match.hasNext();) {
+    const QString name = match.next().captured(1).trimmed();
+    if (!name.isEmpty() && !names.contains(name)) names << name;
+  }
+  return names;
+}
+
 QStringList replaceTexts(int year, const QString& schoolNumber, const text::DayNumeralTable& numerals) {
   const QString current = text::digitNumerals(QString::number(year), numerals);
   const QString threeYearsBefore = text::digitNumerals(QString::number(year - 3).mid(2, 2), numerals);
@@ -28,6 +39,8 @@ QStringList replaceTexts(int year, const QString& schoolNumber, const text::DayN
 }
 
 void prepareTemplate(office::MainDocument& document, const QStringList& fieldNames, const QStringList& replaceTexts) {
+  // The fixed texts are fields too where a box names them among other words.
+  document.addFixedFields(fieldNames.mid(roster::kMergeColumns, kFixedTextCount), replaceTexts);
   // Each box's text is read once; a converted box is forgotten, since it no longer
   // holds a placeholder.
   std::vector<std::optional<QString>> texts;
@@ -70,7 +83,9 @@ TemplateResult templatePlaceholders(const office::MainDocument& document, const 
   }
   QStringList names;
   for (int i = 0; i < boxes; ++i) {
-    if (auto name = placeholderName(document.textBoxText(i))) names << *name;
+    for (const QString& name : placeholderNamesIn(document.textBoxText(i))) {
+      if (!names.contains(name)) names << name;
+    }
   }
   if (names.isEmpty()) {
     return Refusal(QStringLiteral("证书模板 %1 的文本框中没有占位符(如《姓名》),证书上将没有学生的数据。"

@@ -20,7 +20,8 @@ QStringList replaceTexts(int year, const QString& schoolNumber, const text::DayN
 // whole text is 《name》 becomes the merge field of that name when the name is one of
 // the nine roster headers (fieldNames 0-8), or the matching entry of replaceTexts when
 // it is 日期, 日期1, 日期2 or 编号 (fieldNames 9-12). Fields go first, names in order, boxes
-// in order; a converted box matches no later name.
+// in order; a converted box matches no later name. A box that names fields among other
+// words is merged as it stands: each placeholder gets its value, the fixed texts too.
 void prepareTemplate(office::MainDocument& document, const QStringList& fieldNames, const QStringList& replaceTexts);
 
 // The names of the placeholders the template's boxes hold, read before the roster is
@@ -39,5 +40,8 @@ Check checkPlaceholdersMatch(const QStringList& placeholders, const QStringList&
 // The name a box's text holds between 《 and 》, white space around it and the box's
 // text trimmed: " 《 姓名 》" holds 姓名. Nothing when the text is no placeholder.
 std::optional<QString> placeholderName(const QString& boxText);
+// Every placeholder a box's text names, also among other words ("《出生年》年《出生月》月"),
+// each once, in order.
+QStringList placeholderNamesIn(const QString& boxText);
 
 }  // namespace generation

@@ -21,6 +21,10 @@ class VELLUMKIT_CROSSES_MODULE MainDocument {
   // The print sheet of the saved roster becomes the data source: its first row names
   // the fields, record r is sheet row r + 1.
   virtual void attachDataSource(const QString& rosterPath, const QString& sheetName) = 0;
+  // Fields of the same value in every record (the year, the school number), beside the
+  // data source's: a box whose text names fields among other words gets each value in
+  // the placeholder's place.
+  virtual void addFixedFields(const QStringList& names, const QStringList& values) = 0;
 
   virtual int textBoxCount() const = 0;
   // Pictures that show nothing because the document only links to them (a web address
@@ -36,7 +40,10 @@ class VELLUMKIT_CROSSES_MODULE MainDocument {
   virtual void replaceText(int index, const QString& replacement) = 0;
 
   // One document per job: a copy of the document per record from first to last
-  // (1-based, inclusive), each field showing that record's value and a field left empty
+  // (1-based, inclusive), each field showing that record's value (and each placeholder
+  // of a field that a box's text holds among other words, 《出生年》年《出生月》月, its
+  // value in the placeholder's place, in the format of the name's first character),
+  // and a field left empty
   // leaving no empty line, saved under exactly the job's name as a Word 97 document,
   // and when the job names a PDF, exported there too, page for page as laid out. The
   // jobs may be done in parallel, in any order; progress hears, on the calling thread,

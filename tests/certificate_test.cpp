@@ -198,13 +198,44 @@ TEST_F(CertificateTest, TheTypicalRunWritesOneCertificatePerStudentOfEachTickedC
       EXPECT_TRUE(text.contains(record[4].text.split(QChar(0x3000)).join(QLatin1Char(' '))))
           << document.name.toStdString() << " page " << page + 1 << ": " << text.toStdString();
       for (int column : {5, 6, 7, 8}) EXPECT_TRUE(text.contains(record[column].text)) << text.toStdString();
-      for (const char* fixed : {"二○二六", "二三", "二六", "1360827", "毕业证书", "《班主任》", "姓名：《姓名》"}) {
+      for (const char* fixed : {"二○二六", "二三", "二六", "1360827", "毕业证书", "《班主任》"}) {
         EXPECT_TRUE(text.contains(QString::fromUtf8(fixed))) << fixed << " on page " << page + 1;
       }
-      EXPECT_EQ(text.count(QStringLiteral("《姓名》")), 2) << "the header's box and the mixed box stay as they are";
+      // The box that names the field among other words gets the name, the words kept.
+      EXPECT_TRUE(text.contains(QStringLiteral("姓名：") + record[4].text.section(QChar(0x3000), 0, 0)))
+          << text.toStdString();
+      EXPECT_EQ(text.count(QStringLiteral("《姓名》")), 1) << "the header's box stays as it is";
       for (const char* unchanged : {"毕业证书", "《班主任》"})
         expectSamePlace(templatePage, pages[page], unchanged, page + 1);
     }
+  }
+}
+
+// A date line written as certificates write it, several placeholders among words in
+// one box, and a fixed text among words: each gets its value in its place, in text
+// frames and in drawing shapes alike, in the written .doc as the office reads it back.
+TEST_F(CertificateTest, PlaceholdersAmongWordsPrintTheirValuesInPlace) {
+  const std::vector<Box> boxes{{QStringLiteral("《姓名》"), 2.0, 3.0},
+                               {QStringLiteral("《出生年》年《出生月》月《出生日》日生"), 2.0, 5.0, 9.0},
+                               {QStringLiteral("证书编号:《编号》《班主任》"), 2.0, 7.0, 9.0}};
+  for (BoxKind kind : {BoxKind::Frame, BoxKind::Shape}) {
+    SCOPED_TRACE(kind == BoxKind::Frame ? "frames" : "shapes");
+    writeTemplate(boxes, {}, kind);
+    std::vector<Student> students{{num(1), txt(idNumber(2007, 12, 21, 1)), num(1), QStringLiteral("张三")},
+                                  {num(1), txt(idNumber(2008, 1, 3, 2)), num(2), QStringLiteral("李四")}};
+    writeRoster(rosterBook(students, {tick}));
+    QDir(outputFolder()).removeRecursively();
+    const auto outcome = run();
+    ASSERT_FALSE(outcome.message) << outcome.message->text.toStdString();
+    const auto pages = pdfPagesOf(workspace.path(QStringLiteral("out/01.doc")));
+    ASSERT_EQ(pages.size(), 2u);
+    const QString first = pageText(pages[0]);
+    const QString second = pageText(pages[1]);
+    EXPECT_TRUE(first.contains(QStringLiteral("二○○七年十二月廿一日生"))) << first.toStdString();
+    EXPECT_TRUE(second.contains(QStringLiteral("二○○八年一月三日生"))) << second.toStdString();
+    EXPECT_TRUE(QString(first).remove(QLatin1Char(' ')).contains(QStringLiteral("证书编号:1360827《班主任》")))
+        << first.toStdString();
+    EXPECT_FALSE(first.contains(QStringLiteral("《出生"))) << first.toStdString();
   }
 }
 

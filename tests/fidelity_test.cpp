@@ -86,7 +86,13 @@ TEST(Fidelity, OurMergePrintsWhatTheEnginesOwnJobPrints) {
   REQUIRE_ENGINE();
   REQUIRE_PDF_TOOLS();
   Workspace workspace;
-  const QString templateFile = workspace.writeFile(QStringLiteral("frames.fodt"), certificateTemplate(standardBoxes()));
+  // Placeholders among other words are this program's own: the engine's job prints them
+  // as they stand, so the box that has one is left out of the comparison.
+  std::vector<Box> boxes = standardBoxes();
+  std::erase_if(boxes, [](const Box& box) {
+    return box.text.contains(QStringLiteral("《")) && !generation::placeholderName(box.text);
+  });
+  const QString templateFile = workspace.writeFile(QStringLiteral("frames.fodt"), certificateTemplate(boxes));
   const QString rosterPath =
       workspace.writeWorkbook(QStringLiteral("毕业证数据.xls"), rosterBook(classesOfSizes({12}), {tick}));
   generation::RunInputs inputs = runInputs(workspace.root());

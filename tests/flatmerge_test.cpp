@@ -114,6 +114,23 @@ TEST(FlatTextMerge, CopiesTheBodyPerRecordWithAPageBreakAndUniqueNames) {
       << xml.toStdString();
 }
 
+// Placeholders among other words in a box (the way a date line is written) each get
+// their value, in the format of the name's first character, the words and a name that is
+// no field kept; text outside the boxes is left as it is.
+TEST(FlatTextMerge, PlaceholdersAmongWordsInABoxGetTheirValues) {
+  const office::FlatTextMerge merge(mainDocument(
+      QStringLiteral("<text:p>%1《出生年》</text:p>")
+          .arg(frame("date",
+                     "<text:p>生于《出生年》年<text:span text:style-name=\"T1\">《出</text:span>"
+                     "<text:span text:style-name=\"T2\">生月》</text:span>月《 出生日 》日《班主任》</text:p>"))));
+  const QString body = bodyOf(merge.merge(data({"出生年", "出生月", "出生日"}, {{"二○○七", "十二", "廿一"}}), 1, 1));
+  EXPECT_TRUE(
+      body.contains("<text:p>生于二○○七年<text:span text:style-name=\"T1\">十二</text:span>"
+                    "<text:span text:style-name=\"T2\"></text:span>月廿一日《班主任》</text:p>"))
+      << body.toStdString();
+  EXPECT_TRUE(body.endsWith("《出生年》</text:p>")) << "body text outside a box is no placeholder";
+}
+
 TEST(FlatTextMerge, FillsNamedDrawingShapesAndMovesPageAnchoredOnes) {
   const QString shapeName = office::FlatTextMerge::fieldShapeName(1, "性别");
   const office::FlatTextMerge merge(mainDocument(

@@ -98,6 +98,16 @@ void LoMainDocument::attachDataSource(const QString& rosterPath, const QString& 
   }
 }
 
+void LoMainDocument::addFixedFields(const QStringList& names, const QStringList& values) {
+  // Each record as wide as the names before these, so that the values stand under theirs.
+  const qsizetype width = data_.fieldNames.size();
+  data_.fieldNames << names;
+  for (QStringList& record : data_.records) {
+    record.resize(width);
+    record << values;
+  }
+}
+
 const std::vector<LoMainDocument::TextBox>& LoMainDocument::boxes() const {
   if (boxes_) return *boxes_;
   return *(boxes_ = writer(instance_, QStringLiteral("读取文本框"), [&] {

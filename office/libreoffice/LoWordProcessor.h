@@ -21,6 +21,7 @@ class LoMainDocument : public MainDocument {
                  const std::unique_ptr<InstancePool>* helpers = nullptr);
 
   void attachDataSource(const QString& rosterPath, const QString& sheetName) override;
+  void addFixedFields(const QStringList& names, const QStringList& values) override;
   int textBoxCount() const override;
   int picturesNotHeld() const override;
   QString textBoxText(int index) const override;

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QUrl>
 #include <algorithm>
 #include <cstring>
@@ -289,6 +290,7 @@ class Merger {
       field.parent().remove_child(field);
     }
     fillFieldShapes(copy, record);
+    fillPlaceholdersAmongWords(copy, record);
     suppressBlankLines(filledParagraphs);
     splitLines(copy);
     // A copy's page number and page count fields keep, as text, what they showed on the
@@ -372,6 +374,81 @@ class Merger {
       }
     }
     return first;
+  }
+
+  // A box whose text holds placeholders among other words (《出生年》年《出生月》月生)
+  // gets each field's value in its placeholder's place, the words around kept. The
+  // value takes the format of the text the name's first character stands in; the
+  // brackets and the rest of the name go, whatever spans they stand in. A name that is
+  // no field stays as it is.
+  void fillPlaceholdersAmongWords(pugi::xml_node copy, int record) {
+    std::vector<pugi::xml_node> paragraphs;
+    for (const auto& found : copy.select_nodes(".//text:p | .//text:h")) {
+      const auto paragraph = found.node();
+      if (insideADrawing(paragraph) && paragraphText(paragraph).contains(QChar(0x300A))) {
+        paragraphs.push_back(paragraph);
+      }
+    }
+    for (auto paragraph : paragraphs) fillPlaceholdersIn(paragraph, record);
+  }
+
+  static bool insideADrawing(pugi::xml_node node) {
+    for (node = node.parent(); node; node = node.parent()) {
+      if (std::strncmp(node.name(), "draw:", 5) == 0) return true;
+    }
+    return false;
+  }
+
+  static std::vector<pugi::xml_node> textNodesOf(pugi::xml_node paragraph) {
+    std::vector<pugi::xml_node> nodes;
+    for (const auto& found : paragraph.select_nodes(".//text()")) nodes.push_back(found.node());
+    return nodes;
+  }
+
+  static QString paragraphText(pugi::xml_node paragraph) {
+    QString text;
+    for (auto node : textNodesOf(paragraph)) text += qs(node.value());
+    return text;
+  }
+
+  void fillPlaceholdersIn(pugi::xml_node paragraph, int record) {
+    static const QRegularExpression placeholder(QStringLiteral("《([^《》]+)》"));
+    std::vector<pugi::xml_node> nodes = textNodesOf(paragraph);
+    std::vector<QString> texts;
+    std::vector<qsizetype> starts;
+    std::vector<qsizetype> lengths;
+    QString whole;
+    for (auto node : nodes) {
+      starts.push_back(whole.size());
+      texts.push_back(qs(node.value()));
+      lengths.push_back(texts.back().size());
+      whole += texts.back();
+    }
+    // Which node a character of the whole text stands in.
+    auto nodeAt = [&](qsizetype at) {
+      return static_cast<size_t>(std::upper_bound(starts.begin(), starts.end(), at) - starts.begin() - 1);
+    };
+    std::vector<QRegularExpressionMatch> matches;
+    for (auto it = placeholder.globalMatch(whole); it.hasNext();) {
+      auto match = it.next();
+      if (data_.fieldNames.contains(match.captured(1).trimmed())) matches.push_back(match);
+    }
+    // From the last to the first, so that the places of those before stay as found.
+    for (auto match = matches.rbegin(); match != matches.rend(); ++match) {
+      const qsizetype open = match->capturedStart(0);
+      const qsizetype close = match->capturedEnd(0);  // one past 》
+      const qsizetype nameStart = match->capturedStart(1);
+      const QString value = xmlSafe(data_.value(record, match->captured(1).trimmed()));
+      const size_t first = nodeAt(open);
+      const size_t last = nodeAt(close - 1);
+      const size_t named = nodeAt(nameStart);
+      for (size_t n = first; n <= last; ++n) {
+        const qsizetype from = std::max(open, starts[n]) - starts[n];
+        const qsizetype to = std::min(close, starts[n] + lengths[n]) - starts[n];
+        texts[n] = texts[n].left(from) + (n == named ? value : QString()) + texts[n].mid(to);
+      }
+    }
+    for (size_t n = 0; n < nodes.size(); ++n) nodes[n].set_value(utf8(texts[n]).c_str());
   }
 
   // A shape named as a field gets the value as its whole text, in the character style
