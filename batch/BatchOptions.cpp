@@ -1,5 +1,9 @@
 #include "batch/BatchOptions.h"
 
+#include <QDir>
+#include <QFileInfo>
+
+#include "generation/InputChecks.h"
 #include "generation/RunInputs.h"
 
 namespace batch {
@@ -25,12 +29,20 @@ QString usageText() {
              "  --version        显示版本\n"
              "\n"
              "退出状态: 0 已生成(或检查通过),1 被拒绝(消息说明原因),2 用法错误,3 办公软件或程序故障,\n"
-             "130 被 Ctrl+C 中断。\n"
+             "130 被 Ctrl+C 中断(SIGTERM 143,SIGHUP 129)。\n"
              "详见 man vellumkit-batch。\n")
       .arg(generation::kDefaultSchoolNumber);
 }
 
 namespace {
+
+// A folder that can be written, or made where the nearest folder above it that is
+// there can be written.
+bool canBeWritten(const QString& folder) {
+  QFileInfo place(QDir::cleanPath(QDir(folder).absolutePath()));
+  while (!place.exists() && !place.isRoot()) place = QFileInfo(place.absolutePath());
+  return place.isDir() && generation::writable(place.absoluteFilePath());
+}
 
 bool takesValue(const QString& option) {
   return option == QLatin1String("--school") || option == QLatin1String("--preview");
@@ -79,6 +91,18 @@ ParsedCall parseCall(const QStringList& arguments) {
   }
   options.folder = folders.at(0);
   if (folders.size() == 2) options.output = folders.at(1);
+  for (const QString& folder : folders) {
+    if (folder == QLatin1String("-")) {
+      return UsageError{QStringLiteral("“-”不是文件夹:vellumkit-batch 不从标准输入读取,请给出文件夹的路径")};
+    }
+  }
+  if (!QFileInfo(options.folder).isDir()) {
+    return UsageError{QStringLiteral("文件夹 %1 不存在").arg(QDir::toNativeSeparators(options.folder))};
+  }
+  if (!options.previewFolder.isEmpty() && !canBeWritten(options.previewFolder)) {
+    return UsageError{QStringLiteral("预览文件夹 %1 无法写入,请选择可以写入的文件夹")
+                          .arg(QDir::toNativeSeparators(options.previewFolder))};
+  }
   return options;
 }
 

@@ -14,7 +14,7 @@ enum ExitStatus : int {
   kRefused = 1,       // a run was or would be refused: the message says why
   kUsage = 2,         // the call's words were off
   kFailed = 3,        // the office or the program failed
-  kInterrupted = 130  // a signal ended it
+  kInterrupted = 130  // a signal ended it: the program ends with 128 and its number
 };
 
 // Runs what the options ask for on the engine (null when the office could not be

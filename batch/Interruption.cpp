@@ -11,9 +11,11 @@ namespace {
 
 std::atomic<office::Engine*> currentEngine{nullptr};
 std::atomic<bool> wasRequested{false};
+std::atomic<int> endingSignal{0};
 
 // Only what a signal handler may do: a flag and a kill.
-void onSignal(int) {
+void onSignal(int number) {
+  endingSignal = number;
   wasRequested = true;
   if (auto* engine = currentEngine.load()) engine->abandon();
 }
@@ -31,5 +33,7 @@ Interruption::~Interruption() {
 }
 
 bool Interruption::requested() { return wasRequested; }
+
+int Interruption::exitStatus() { return 128 + endingSignal.load(); }
 
 }  // namespace batch

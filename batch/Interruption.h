@@ -17,6 +17,9 @@ class Interruption {
   Interruption& operator=(const Interruption&) = delete;
 
   static bool requested();
+  // As shells expect of a program a signal ended: 128 and its number (130 for Ctrl+C,
+  // 143 for SIGTERM, 129 for SIGHUP).
+  static int exitStatus();
 };
 
 }  // namespace batch

@@ -44,8 +44,7 @@ int main(int argc, char* argv[]) {
     return batch::kPrinted;
   }
   if (const auto* error = std::get_if<batch::UsageError>(&call)) {
-    writeUtf8(stderr, QStringLiteral("vellumkit-batch: %1\n").arg(error->text));
-    writeUtf8(stderr, batch::usageText());
+    writeUtf8(stderr, QStringLiteral("vellumkit-batch: %1\n用法见 vellumkit-batch --help\n").arg(error->text));
     return batch::kUsage;
   }
   // The log takes the engine's words; standard error is for the program's own.
@@ -53,5 +52,6 @@ int main(int argc, char* argv[]) {
   const auto engine = startOffice();
   if (!engine) return batch::kFailed;
   const batch::Interruption interruption(engine.get());
-  return batch::runBatch(std::get<batch::BatchOptions>(call), engine.get(), stdout, stderr);
+  const int status = batch::runBatch(std::get<batch::BatchOptions>(call), engine.get(), stdout, stderr);
+  return status == batch::kInterrupted ? batch::Interruption::exitStatus() : status;
 }

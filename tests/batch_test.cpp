@@ -101,6 +101,19 @@ TEST_F(BatchTest, EndsWithTheStatusTheManPageListsAndSaysWhy) {
        QStringLiteral("选项 --school 后面缺少值")},
       {"--help", {QStringLiteral("--help")}, usual, 0, QStringLiteral("用法: vellumkit-batch")},
       {"--version", {QStringLiteral("--version")}, usual, 0, QStringLiteral("vellumkit-batch " VELLUMKIT_VERSION)},
+      {"a dash for a folder", {QStringLiteral("-"), output}, usual, 2, QStringLiteral("“-”不是文件夹")},
+      {"a folder that is not there",
+       {workspace.path(QStringLiteral("没有这个文件夹")), output},
+       usual,
+       2,
+       QStringLiteral("文件夹 %1 不存在\n用法见 vellumkit-batch --help")
+           .arg(workspace.path(QStringLiteral("没有这个文件夹")))},
+      {"a preview folder that cannot be written",
+       {QStringLiteral("--preview"), workspace.writeFile(QStringLiteral("一个文件"), "x") + QStringLiteral("/预览"),
+        folder, output},
+       usual,
+       2,
+       QStringLiteral("无法写入")},
       {"a folder without template and roster",
        {empty, output},
        usual,
@@ -284,27 +297,31 @@ TEST(FolderOrder, NamesReadAsPeopleReadThem) {
 // Ctrl+C mid-merge ends the office at once and the program with 130: the roster whole,
 // no document half written, no office left running.
 TEST_F(BatchTest, CtrlCEndsTheRunWithTheRosterWholeAndNoDocumentHalfWritten) {
-  const QString folder = teacherFolder(QStringLiteral("高三6班"), classesOfSizes(std::vector<int>(12, 40)));
-  const QString output = workspace.path(QStringLiteral("输出"));
-  const auto process = startBatch({folder, output}, workspace.path(QStringLiteral("home")));
-  ASSERT_TRUE(process->waitForStarted(10000));
-  const qint64 pid = process->processId();
-  process->setReadChannel(QProcess::StandardError);
-  QByteArray said;
-  while (!said.contains("正在生成") && process->waitForReadyRead(60000)) said += process->readAllStandardError();
-  ASSERT_TRUE(said.contains("正在生成")) << said.toStdString();
-  ::kill(static_cast<pid_t>(pid), SIGINT);
-  ASSERT_TRUE(process->waitForFinished(60000));
-  said += process->readAllStandardError();
-  EXPECT_EQ(process->exitCode(), 130) << said.toStdString();
-  EXPECT_TRUE(said.contains("生成被中断")) << said.toStdString();
-  for (const QString& name : files(output)) {
-    EXPECT_TRUE(name.endsWith(QStringLiteral(".doc")) && !name.startsWith('.')) << name.toStdString();
+  for (const auto& [signal, status] : {std::pair{SIGINT, 130}, {SIGTERM, 143}}) {
+    SCOPED_TRACE(signal);
+    const QString folder =
+        teacherFolder(QStringLiteral("高三6班-%1").arg(signal), classesOfSizes(std::vector<int>(12, 40)));
+    const QString output = workspace.path(QStringLiteral("输出-%1").arg(signal));
+    const auto process = startBatch({folder, output}, workspace.path(QStringLiteral("home")));
+    ASSERT_TRUE(process->waitForStarted(10000));
+    const qint64 pid = process->processId();
+    process->setReadChannel(QProcess::StandardError);
+    QByteArray said;
+    while (!said.contains("正在生成") && process->waitForReadyRead(60000)) said += process->readAllStandardError();
+    ASSERT_TRUE(said.contains("正在生成")) << said.toStdString();
+    ::kill(static_cast<pid_t>(pid), signal);
+    ASSERT_TRUE(process->waitForFinished(60000));
+    said += process->readAllStandardError();
+    EXPECT_EQ(process->exitCode(), status) << said.toStdString();
+    EXPECT_TRUE(said.contains("生成被中断")) << said.toStdString();
+    for (const QString& name : files(output)) {
+      EXPECT_TRUE(name.endsWith(QStringLiteral(".doc")) && !name.startsWith('.')) << name.toStdString();
+    }
+    EXPECT_EQ(officeProcessesOf(pid), 0) << "an office of the program is still running";
+    auto book = sharedEngine()->spreadsheet().open(folder + QStringLiteral("/毕业证数据.xls"));
+    EXPECT_EQ(book->sheet(QStringLiteral("附件")).lastFilledRow(1), 12 * 40 + 1) << "the roster lost students";
+    book->close(false);
   }
-  EXPECT_EQ(officeProcessesOf(pid), 0) << "an office of the program is still running";
-  auto book = sharedEngine()->spreadsheet().open(folder + QStringLiteral("/毕业证数据.xls"));
-  EXPECT_EQ(book->sheet(QStringLiteral("附件")).lastFilledRow(1), 12 * 40 + 1) << "the roster lost students";
-  book->close(false);
 }
 
 // No display, no window system: the program runs and loads no library of one, the
