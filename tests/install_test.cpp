@@ -133,10 +133,16 @@ TEST_F(Installed, ItsVersionHelpAndManPageNeedNoDisplay) {
   const Ran help = run(program, {QStringLiteral("--help")}, bare);
   EXPECT_EQ(help.exitCode, 0);
   EXPECT_TRUE(help.output.startsWith("用法: vellumkit")) << help.output.toStdString();
-  const Ran windowless = run(program, {}, bare);
-  EXPECT_EQ(windowless.exitCode, 1);
-  EXPECT_EQ(windowless.output.count('\n'), 1) << windowless.output.toStdString();
-  EXPECT_TRUE(windowless.output.contains("没有找到图形桌面")) << windowless.output.toStdString();
+  // No display at all, an X display nobody serves, Wayland's name alone with nothing
+  // behind it: one Chinese line and status 1, never Qt's abort.
+  for (const auto& [variable, value] : {std::pair{"", ""}, {"DISPLAY", ":97"}, {"WAYLAND_DISPLAY", "wayland-97"}}) {
+    QProcessEnvironment environment = bare;
+    if (*variable) environment.insert(QString::fromLatin1(variable), QString::fromLatin1(value));
+    const Ran windowless = run(program, {}, environment);
+    EXPECT_EQ(windowless.exitCode, 1) << variable;
+    EXPECT_EQ(windowless.output.count('\n'), 1) << windowless.output.toStdString();
+    EXPECT_TRUE(windowless.output.contains("无法连接图形桌面")) << windowless.output.toStdString();
+  }
 
   const Ran manual =
       run(QStringLiteral("man"), {QStringLiteral("--warnings"), QStringLiteral("-E"), QStringLiteral("UTF-8"),
