@@ -1,7 +1,9 @@
 #include "batch/BatchOptions.h"
 
+#include <QCommandLineParser>
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include "generation/InputChecks.h"
 #include "generation/RunInputs.h"
@@ -25,6 +27,10 @@ QString usageText() {
              "  --preview 文件夹  把每个班第一个学生的证书页面画成 PNG(150 dpi)放到该文件夹\n"
              "  --each           总文件夹的每个子文件夹各算一个班主任的文件夹,\n"
              "                   证书写到 输出文件夹/子文件夹名/\n"
+             "  --jobs N         最多用 N 个办公软件实例保存文档(1 到 8,默认按电脑的核数和内存)\n"
+             "  -q, --quiet      只说拒绝和故障,不显示进度\n"
+             "  -v, --verbose    把日志的每一行也写到标准错误\n"
+             "  --opt=值 与 --opt 值 相同;-- 之后的都当作文件夹\n"
              "  --help           显示本说明\n"
              "  --version        显示版本\n"
              "\n"
@@ -44,46 +50,64 @@ bool canBeWritten(const QString& folder) {
   return place.isDir() && generation::writable(place.absoluteFilePath());
 }
 
-bool takesValue(const QString& option) {
-  return option == QLatin1String("--school") || option == QLatin1String("--preview");
+// Qt's parser says what was off in English: the option it names, in the program's words.
+UsageError parserError(const QCommandLineParser& parser) {
+  if (!parser.unknownOptionNames().isEmpty()) {
+    const QString name = parser.unknownOptionNames().front();
+    return {
+        QStringLiteral("不认识的选项 %1%2").arg(name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--"), name)};
+  }
+  static const QRegularExpression quoted(QStringLiteral("'([^']*)'"));
+  const QString option = quoted.match(parser.errorText()).captured(1);
+  return {QStringLiteral("选项 %1 后面缺少值").arg(option)};
 }
 
 }  // namespace
 
 ParsedCall parseCall(const QStringList& arguments) {
+  QCommandLineParser parser;
+  const QCommandLineOption school(QStringLiteral("school"), {}, QStringLiteral("N"), generation::kDefaultSchoolNumber);
+  const QCommandLineOption check(QStringLiteral("check"));
+  const QCommandLineOption json(QStringLiteral("json"));
+  const QCommandLineOption pdf(QStringLiteral("pdf"));
+  const QCommandLineOption preview(QStringLiteral("preview"), {}, QStringLiteral("DIR"));
+  const QCommandLineOption each(QStringLiteral("each"));
+  const QCommandLineOption quiet(QStringList{QStringLiteral("q"), QStringLiteral("quiet")});
+  const QCommandLineOption verbose(QStringList{QStringLiteral("v"), QStringLiteral("verbose")});
+  const QCommandLineOption jobs(QStringLiteral("jobs"), {}, QStringLiteral("N"));
+  const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
+  const QCommandLineOption version(QStringLiteral("version"));
+  parser.addOptions({school, check, json, pdf, preview, each, quiet, verbose, jobs, help, version});
+  if (!parser.parse(arguments)) return parserError(parser);
+  if (parser.isSet(help)) return HelpWanted{};
+  if (parser.isSet(version)) return VersionWanted{};
   BatchOptions options;
-  options.schoolNumber = generation::kDefaultSchoolNumber;
-  QStringList folders;
-  for (int i = 1; i < arguments.size(); ++i) {
-    const QString& argument = arguments.at(i);
-    if (argument == QLatin1String("--help") || argument == QLatin1String("-h")) return HelpWanted{};
-    if (argument == QLatin1String("--version")) return VersionWanted{};
-    if (takesValue(argument)) {
-      if (i + 1 >= arguments.size() || arguments.at(i + 1).isEmpty()) {
-        return UsageError{QStringLiteral("选项 %1 后面缺少值").arg(argument)};
-      }
-      (argument == QLatin1String("--school") ? options.schoolNumber : options.previewFolder) = arguments.at(++i);
-    } else if (argument == QLatin1String("--check")) {
-      options.check = true;
-    } else if (argument == QLatin1String("--json")) {
-      options.json = true;
-    } else if (argument == QLatin1String("--pdf")) {
-      options.pdf = true;
-    } else if (argument == QLatin1String("--each")) {
-      options.each = true;
-    } else if (argument == QLatin1String("--")) {
-      folders << arguments.mid(i + 1);
-      break;
-    } else if (argument.startsWith(QLatin1Char('-')) && argument.size() > 1) {
-      return UsageError{QStringLiteral("不认识的选项 %1").arg(argument)};
-    } else {
-      folders << argument;
+  for (const QCommandLineOption* valued : {&school, &preview, &jobs}) {
+    if (parser.isSet(*valued) && parser.value(*valued).isEmpty()) {
+      return UsageError{QStringLiteral("选项 --%1 后面缺少值").arg(valued->names().front())};
     }
   }
+  options.schoolNumber = parser.value(school);
+  options.check = parser.isSet(check);
+  options.json = parser.isSet(json);
+  options.pdf = parser.isSet(pdf);
+  options.each = parser.isSet(each);
+  options.previewFolder = parser.value(preview);
+  options.quiet = parser.isSet(quiet);
+  options.verbose = parser.isSet(verbose);
+  if (parser.isSet(jobs)) {
+    bool number = false;
+    options.jobs = parser.value(jobs).toInt(&number);
+    if (!number || options.jobs < 1 || options.jobs > kMostJobs) {
+      return UsageError{QStringLiteral("--jobs 要一个 1 到 %1 的数").arg(kMostJobs)};
+    }
+  }
+  if (options.quiet && options.verbose) return UsageError{QStringLiteral("--quiet 和 --verbose 不能一起使用")};
   if (options.json && !options.check) return UsageError{QStringLiteral("--json 只能与 --check 一起使用")};
   if (options.check && (options.pdf || !options.previewFolder.isEmpty())) {
     return UsageError{QStringLiteral("--check 不生成文件,不能与 --pdf 或 --preview 一起使用")};
   }
+  const QStringList folders = parser.positionalArguments();
   const qsizetype wanted = options.check ? 1 : 2;
   if (folders.size() < wanted || folders.size() > 2) {
     return UsageError{options.check ? QStringLiteral("请给出一个文件夹(输出文件夹可以省略)")

@@ -6,6 +6,9 @@
 
 namespace batch {
 
+// The most office instances --jobs may ask for.
+constexpr int kMostJobs = 8;
+
 // What one call of vellumkit-batch asks for.
 struct BatchOptions {
   // FOLDER, or with each, ROOT: its sub-folders are the folders.
@@ -20,9 +23,16 @@ struct BatchOptions {
   bool pdf = false;
   // Where the first record's pages of each class are drawn as PNG, or empty.
   QString previewFolder;
+  // Only refusals and failures on standard error: no progress, no line of success.
+  bool quiet = false;
+  // The log's lines on standard error too.
+  bool verbose = false;
+  // The most office instances the documents are stored on, or 0 for as many as the
+  // machine holds.
+  int jobs = 0;
 };
 
-// The call's words were off: what to tell, then the usage.
+// The call's words were off: what to tell, then a hint at --help.
 struct UsageError {
   QString text;
 };

@@ -139,7 +139,8 @@ class BatchRunner {
     generation::RunOutcome outcome;
     {
       generation::RunProgress progress;
-      const TerminalProgress shownProgress(progress, err_, label());
+      std::optional<TerminalProgress> shownProgress;
+      if (!options_.quiet) shownProgress.emplace(progress, err_, label());
       outcome = generation::runGeneration(inputs, engine_, &progress);
     }
     FolderResult result{folderName(folder)};
@@ -153,7 +154,7 @@ class BatchRunner {
     for (const auto& document : outcome.documents) result.records += document.records;
     result.documents = static_cast<int>(outcome.documents.size());
     result.message = QStringLiteral("已生成 %1 个文件(%2 人)").arg(result.documents).arg(result.records);
-    say(QStringLiteral("%1到 %2").arg(result.message, QDir::toNativeSeparators(inputs.outputFolder)));
+    chat(QStringLiteral("%1到 %2").arg(result.message, QDir::toNativeSeparators(inputs.outputFolder)));
     tellOlderDocuments(before, classDocumentsIn(inputs.outputFolder), outcome.documents);
     if (!previewFolder.isEmpty()) drawPreviews(inputs.pdfFolder, outcome.documents, previewFolder, result);
     return result;
@@ -173,7 +174,7 @@ class BatchRunner {
       (writtenNow && after.contains(name) ? replaced : older) << name;
     }
     if (!replaced.isEmpty())
-      say(QStringLiteral("以前生成的 %1 已被这次生成的替换").arg(replaced.join(QStringLiteral("、"))));
+      chat(QStringLiteral("以前生成的 %1 已被这次生成的替换").arg(replaced.join(QStringLiteral("、"))));
     if (!older.isEmpty()) {
       say(QStringLiteral(
               "保存位置中的 %1 是以前生成的,这次没有生成(班级没有勾选或已不在名单中),请不要把它们和这次的证书一起打印")
@@ -191,7 +192,7 @@ class BatchRunner {
         return;
       }
     }
-    say(QStringLiteral("预览图在 %1").arg(QDir::toNativeSeparators(QFileInfo(previewFolder).absoluteFilePath())));
+    chat(QStringLiteral("预览图在 %1").arg(QDir::toNativeSeparators(QFileInfo(previewFolder).absoluteFilePath())));
   }
 
   FolderResult checkFolder(const QString& folder, const QString& output) {
@@ -334,6 +335,11 @@ class BatchRunner {
 
   void say(const QString& text) {
     write(err_, QStringLiteral("vellumkit-batch: %1%2\n").arg(label(), oneLine(text)).toUtf8());
+  }
+
+  // What went as it should: not said with --quiet.
+  void chat(const QString& text) {
+    if (!options_.quiet) say(text);
   }
 
   static void write(std::FILE* to, const QByteArray& bytes) {

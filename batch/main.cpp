@@ -47,11 +47,14 @@ int main(int argc, char* argv[]) {
     writeUtf8(stderr, QStringLiteral("vellumkit-batch: %1\n用法见 vellumkit-batch --help\n").arg(error->text));
     return batch::kUsage;
   }
-  // The log takes the engine's words; standard error is for the program's own.
-  startup::startLogFile(startup::logFilePath(), startup::Echo::None);
+  const auto& options = std::get<batch::BatchOptions>(call);
+  // The log takes the engine's words; standard error is for the program's own, unless
+  // the call asks for both.
+  startup::startLogFile(startup::logFilePath(), options.verbose ? startup::Echo::StandardError : startup::Echo::None);
   const auto engine = startOffice();
   if (!engine) return batch::kFailed;
+  if (options.jobs > 0) engine->setInstanceLimit(options.jobs);
   const batch::Interruption interruption(engine.get());
-  const int status = batch::runBatch(std::get<batch::BatchOptions>(call), engine.get(), stdout, stderr);
+  const int status = batch::runBatch(options, engine.get(), stdout, stderr);
   return status == batch::kInterrupted ? batch::Interruption::exitStatus() : status;
 }

@@ -25,6 +25,8 @@ class VELLUMKIT_CROSSES_MODULE Engine {
   // ends, and a run that needs no more than are up uses them as they stand: for a
   // program that makes many runs in a row.
   virtual void keepInstancesBetweenRuns() = 0;
+  // At most this many instances store a run's documents, the run's own among them.
+  virtual void setInstanceLimit(int most) = 0;
   // Removes from a folder what copies of this program that died while they saved into it
   // left there.
   virtual void removeLeftoversIn(const QString& folder) = 0;

@@ -102,6 +102,16 @@ TEST_F(BatchTest, EndsWithTheStatusTheManPageListsAndSaysWhy) {
       {"--help", {QStringLiteral("--help")}, usual, 0, QStringLiteral("用法: vellumkit-batch")},
       {"--version", {QStringLiteral("--version")}, usual, 0, QStringLiteral("vellumkit-batch " VELLUMKIT_VERSION)},
       {"a dash for a folder", {QStringLiteral("-"), output}, usual, 2, QStringLiteral("“-”不是文件夹")},
+      {"--jobs beyond what it may be",
+       {QStringLiteral("--jobs=9"), folder, output},
+       usual,
+       2,
+       QStringLiteral("--jobs 要一个 1 到 8 的数")},
+      {"--school= with no number",
+       {QStringLiteral("--school="), folder, output},
+       usual,
+       2,
+       QStringLiteral("选项 --school 后面缺少值")},
       {"a folder that is not there",
        {workspace.path(QStringLiteral("没有这个文件夹")), output},
        usual,
@@ -213,6 +223,20 @@ TEST_F(BatchTest, ThePdfIsTheDocumentsLayoutAndThePreviewItsFirstCertificate) {
     EXPECT_NEAR(preview.height(), page.height() / 72.0 * 150.0, 1.0);
   }
   EXPECT_EQ(files(previews), (QStringList{"01.png", "02.png"}));
+}
+
+// An option's value after "=", a run on one office that says nothing of success, and
+// "--" before a folder that looks like an option.
+TEST_F(BatchTest, OptionsReadAsCommandLineToolsReadThem) {
+  const QString folder = teacherFolder(QStringLiteral("--高三7班"), classesOfSizes({2, 2}));
+  const QString output = workspace.path(QStringLiteral("输出"));
+  const BatchCall call = batch({QStringLiteral("--quiet"), QStringLiteral("--jobs=1"),
+                                QStringLiteral("--school=4400123"), QStringLiteral("--"), folder, output});
+  EXPECT_EQ(call.status, 0) << call.err.toStdString();
+  EXPECT_TRUE(call.err.isEmpty()) << call.err.toStdString();
+  EXPECT_EQ(files(output), (QStringList{QStringLiteral("01.doc"), QStringLiteral("02.doc")}));
+  REQUIRE_PDF_TOOLS();
+  EXPECT_TRUE(pageText(pdfPagesOf(output + QStringLiteral("/01.doc")).at(0)).contains(QStringLiteral("4400123")));
 }
 
 // A year group in one call: each teacher's folder into its own, in the order people

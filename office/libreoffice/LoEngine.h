@@ -22,8 +22,7 @@ class LoEngine : public Engine {
   void classesComing(int classes) override;
   void keepInstancesBetweenRuns() override { keepHelpers_ = true; }
   void removeLeftoversIn(const QString& folder) override { removePartsOfDeadCopies(folder); }
-  // At most this many instances store a run's documents, the run's own among them.
-  void setInstanceLimit(int most) { instanceLimit_ = most; }
+  void setInstanceLimit(int most) override { instanceLimit_ = most; }
   std::unique_ptr<WordProcessor> startWordProcessor() override;
   void abandon() noexcept override { Instance::abandonAll(); }
 

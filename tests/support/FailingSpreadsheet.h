@@ -48,6 +48,7 @@ class EngineWithSpreadsheet : public office::Engine {
   office::Spreadsheet& spreadsheet() override { return spreadsheet_; }
   void classesComing(int classes) override { inner_.classesComing(classes); }
   void keepInstancesBetweenRuns() override { inner_.keepInstancesBetweenRuns(); }
+  void setInstanceLimit(int most) override { inner_.setInstanceLimit(most); }
   void removeLeftoversIn(const QString& folder) override { inner_.removeLeftoversIn(folder); }
   std::unique_ptr<office::WordProcessor> startWordProcessor() override { return inner_.startWordProcessor(); }
   void abandon() noexcept override { inner_.abandon(); }
