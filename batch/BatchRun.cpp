@@ -104,10 +104,14 @@ QStringList classDocumentsIn(const QString& folder) {
 
 class BatchRunner {
  public:
-  BatchRunner(const BatchOptions& options, office::Engine* engine, std::FILE* out, std::FILE* err)
-      : options_(options), engine_(engine), out_(out), err_(err), numerals_(text::buildDayNumerals()) {}
+  BatchRunner(const BatchOptions& options, const EngineStart& startEngine, std::FILE* out, std::FILE* err)
+      : options_(options), startEngine_(startEngine), out_(out), err_(err), numerals_(text::buildDayNumerals()) {}
+  ~BatchRunner() { Interruption::watch(nullptr); }
+  BatchRunner(const BatchRunner&) = delete;
+  BatchRunner& operator=(const BatchRunner&) = delete;
 
   int run() {
+    if (!startOffice()) return kFailed;
     if (!options_.each) {
       const FolderResult result = options_.check ? checkFolder(options_.folder, options_.output)
                                                  : runFolder(options_.folder, options_.output, options_.previewFolder);
@@ -141,7 +145,7 @@ class BatchRunner {
       generation::RunProgress progress;
       std::optional<TerminalProgress> shownProgress;
       if (!options_.quiet) shownProgress.emplace(progress, err_, label());
-      outcome = generation::runGeneration(inputs, engine_, &progress);
+      outcome = generation::runGeneration(inputs, engine_.get(), &progress);
     }
     FolderResult result{folderName(folder)};
     if (Interruption::requested()) return told(result, kInterrupted, kInterruptedMessage);
@@ -197,7 +201,7 @@ class BatchRunner {
 
   FolderResult checkFolder(const QString& folder, const QString& output) {
     const generation::RunInputs inputs = inputsFor(folder, output);
-    const generation::RunCheck check = generation::checkRun(inputs, engine_);
+    const generation::RunCheck check = generation::checkRun(inputs, engine_.get());
     FolderResult result{folderName(folder)};
     result.status = check.failed ? kFailed : check.passes() ? kPrinted : kRefused;
     for (const auto& document : check.documents) result.records += document.records;
@@ -222,7 +226,7 @@ class BatchRunner {
       return kRefused;
     }
     // One engine for every folder: the instances a class needs stay up for the next.
-    if (engine_) engine_->keepInstancesBetweenRuns();
+    engine_->keepInstancesBetweenRuns();
     std::vector<FolderResult> results;
     int status = kPrinted;
     for (const SubFolder& sub : folders) {
@@ -246,6 +250,9 @@ class BatchRunner {
       results.push_back(options_.check ? checkFolder(folder, output) : runFolder(folder, output, previews));
       status = graver(status, results.back().status);
       if (status == kInterrupted) break;
+      // The office the folder failed on may be dead or stuck: the next folder gets a new
+      // one, and fails alone if that does not start.
+      if (results.back().status == kFailed && !startOffice()) break;
     }
     current_.clear();
     if (options_.json) {
@@ -318,6 +325,17 @@ class BatchRunner {
 
   QString folderName(const QString& folder) const { return QFileInfo(folder).fileName(); }
 
+  // A new engine in place of the one before, if any, which ends first; signals end the
+  // new one's offices.
+  bool startOffice() {
+    Interruption::watch(nullptr);
+    engine_.reset();
+    engine_ = startEngine_();
+    Interruption::watch(engine_.get());
+    if (engine_ && options_.each) engine_->keepInstancesBetweenRuns();
+    return engine_ != nullptr;
+  }
+
   FolderResult& told(FolderResult& result, int status, const QString& message) {
     say(message);
     result.status = status;
@@ -351,7 +369,8 @@ class BatchRunner {
       QStringLiteral("生成被中断。名单保持原样或已完整整理,没有写了一半的证书文件;请重新运行以生成全部证书。");
 
   const BatchOptions& options_;
-  office::Engine* engine_;
+  const EngineStart& startEngine_;
+  std::shared_ptr<office::Engine> engine_;
   std::FILE* out_;
   std::FILE* err_;
   const text::DayNumeralTable numerals_;
@@ -361,8 +380,8 @@ class BatchRunner {
 
 }  // namespace
 
-int runBatch(const BatchOptions& options, office::Engine* engine, std::FILE* out, std::FILE* err) {
-  return BatchRunner(options, engine, out, err).run();
+int runBatch(const BatchOptions& options, const EngineStart& startEngine, std::FILE* out, std::FILE* err) {
+  return BatchRunner(options, startEngine, out, err).run();
 }
 
 }  // namespace batch

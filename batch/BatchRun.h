@@ -2,6 +2,8 @@
 
 #include <QString>
 #include <cstdio>
+#include <functional>
+#include <memory>
 
 #include "batch/BatchOptions.h"
 #include "office/Engine.h"
@@ -17,9 +19,14 @@ enum ExitStatus : int {
   kInterrupted = 130  // a signal ended it: the program ends with 128 and its number
 };
 
-// Runs what the options ask for on the engine (null when the office could not be
-// started): the program's messages and progress go to err, reports and the summary
-// table to out. Returns the exit status: for several folders, the gravest of theirs.
-int runBatch(const BatchOptions& options, office::Engine* engine, std::FILE* out, std::FILE* err);
+// Starts the office: an engine, or null when it could not be started, having said why.
+// The runner lets go of it when it needs a new one, and at its end.
+using EngineStart = std::function<std::shared_ptr<office::Engine>()>;
+
+// Runs what the options ask for on an engine it starts; after a folder the office
+// failed on, the next folder of a year group gets a new one. The program's messages and
+// progress go to err, reports and the summary table to out. Returns the exit status:
+// for several folders, the gravest of theirs.
+int runBatch(const BatchOptions& options, const EngineStart& startEngine, std::FILE* out, std::FILE* err);
 
 }  // namespace batch

@@ -22,10 +22,9 @@ void onSignal(int number) {
 
 }  // namespace
 
-Interruption::Interruption(office::Engine* engine) {
-  currentEngine = engine;
-  startup::catchTerminationSignals(onSignal);
-}
+Interruption::Interruption() { startup::catchTerminationSignals(onSignal); }
+
+void Interruption::watch(office::Engine* engine) { currentEngine = engine; }
 
 Interruption::~Interruption() {
   startup::releaseTerminationSignals();

@@ -51,10 +51,12 @@ int main(int argc, char* argv[]) {
   // The log takes the engine's words; standard error is for the program's own, unless
   // the call asks for both.
   startup::startLogFile(startup::logFilePath(), options.verbose ? startup::Echo::StandardError : startup::Echo::None);
-  const auto engine = startOffice();
-  if (!engine) return batch::kFailed;
-  if (options.jobs > 0) engine->setInstanceLimit(options.jobs);
-  const batch::Interruption interruption(engine.get());
-  const int status = batch::runBatch(options, engine.get(), stdout, stderr);
+  const batch::Interruption interruption;
+  const batch::EngineStart start = [&options]() -> std::shared_ptr<office::Engine> {
+    std::shared_ptr<office::Engine> engine = startOffice();
+    if (engine && options.jobs > 0) engine->setInstanceLimit(options.jobs);
+    return engine;
+  };
+  const int status = batch::runBatch(options, start, stdout, stderr);
   return status == batch::kInterrupted ? batch::Interruption::exitStatus() : status;
 }

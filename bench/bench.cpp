@@ -170,7 +170,11 @@ void throughTheBatchProgram(int repeats) {
     options.schoolNumber = generation::kDefaultSchoolNumber;
     options.pdf = pdf;
     options.check = check;
-    const int status = batch::runBatch(options, sharedEngine(), nowhere, nowhere);
+    // The warm engine of the benchmark, lent: the runner does not end it.
+    const batch::EngineStart lent = [] {
+      return std::shared_ptr<office::Engine>(sharedEngine(), [](office::Engine*) {});
+    };
+    const int status = batch::runBatch(options, lent, nowhere, nowhere);
     if (status != batch::kPrinted) std::printf("the batch program ended with %d\n", status);
   };
   // One run first, not timed: the instances and the caches warm for every figure alike.

@@ -348,6 +348,32 @@ TEST_F(BatchTest, CtrlCEndsTheRunWithTheRosterWholeAndNoDocumentHalfWritten) {
   }
 }
 
+// The offices of a year group killed while they store the first folder's classes: that
+// folder fails alone, the next ones get a new office and are written.
+TEST_F(BatchTest, AYearGroupGoesOnWithANewOfficeAfterOneDied) {
+  teacherFolder(QStringLiteral("年级/高三1班"), classesOfSizes(std::vector<int>(12, 40)));
+  teacherFolder(QStringLiteral("年级/高三2班"), classesOfSizes({2}));
+  teacherFolder(QStringLiteral("年级/高三3班"), classesOfSizes({3}));
+  const QString output = workspace.path(QStringLiteral("输出"));
+  const auto process = startBatch({QStringLiteral("--each"), workspace.path(QStringLiteral("年级")), output},
+                                  workspace.path(QStringLiteral("home")));
+  ASSERT_TRUE(process->waitForStarted(10000));
+  const qint64 pid = process->processId();
+  process->setReadChannel(QProcess::StandardError);
+  QByteArray said;
+  while (!said.contains("正在生成") && process->waitForReadyRead(60000)) said += process->readAllStandardError();
+  ASSERT_TRUE(said.contains("[高三1班]")) << said.toStdString();
+  for (const qint64 office : officeProcessIdsOf(pid)) ::kill(static_cast<pid_t>(office), SIGKILL);
+  ASSERT_TRUE(process->waitForFinished(120000));
+  said += process->readAllStandardError();
+  const QString out = QString::fromUtf8(process->readAllStandardOutput());
+  EXPECT_EQ(process->exitCode(), 3) << said.toStdString();
+  EXPECT_EQ(files(output + QStringLiteral("/高三2班")), QStringList{QStringLiteral("01.doc")}) << said.toStdString();
+  EXPECT_EQ(files(output + QStringLiteral("/高三3班")), QStringList{QStringLiteral("01.doc")});
+  EXPECT_TRUE(out.contains(QStringLiteral("高三1班  故障"))) << out.toStdString();
+  EXPECT_EQ(officeProcessesOf(pid), 0);
+}
+
 // No display, no window system: the program runs and loads no library of one, the
 // office module it loads at run time included.
 TEST_F(BatchTest, RunsWithoutADisplayAndLoadsNoWindowSystemLibrary) {
