@@ -22,7 +22,7 @@ QString usageText() {
              "选项:\n"
              "  --school 编号    学校编号(默认 %1)\n"
              "  --check          只检查名单和模板,说明生成时会怎样,不保存、不写入任何文件\n"
-             "  --json           检查结果以 JSON 输出(与 --check 一起用)\n"
+             "  --json           检查结果或生成结果以 JSON 输出到标准输出\n"
              "  --pdf            每个 NN.doc 旁边再导出 NN.pdf\n"
              "  --preview 文件夹  把每个班第一个学生的证书页面画成 PNG(150 dpi)放到该文件夹\n"
              "  --each           总文件夹的每个子文件夹各算一个班主任的文件夹,\n"
@@ -103,7 +103,6 @@ ParsedCall parseCall(const QStringList& arguments) {
     }
   }
   if (options.quiet && options.verbose) return UsageError{QStringLiteral("--quiet 和 --verbose 不能一起使用")};
-  if (options.json && !options.check) return UsageError{QStringLiteral("--json 只能与 --check 一起使用")};
   if (options.check && (options.pdf || !options.previewFolder.isEmpty())) {
     return UsageError{QStringLiteral("--check 不生成文件,不能与 --pdf 或 --preview 一起使用")};
   }

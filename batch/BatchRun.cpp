@@ -39,7 +39,23 @@ struct FolderResult {
   int documents = 0;
   int records = 0;
   QString message = {};
+  std::vector<generation::ClassDocument> written = {};
 };
+
+// A run's result for scripts: the folder, its status, the message, the documents.
+QJsonObject runJson(const FolderResult& result) {
+  QJsonArray documents;
+  for (const auto& document : result.written) {
+    documents.append(QJsonObject{{QStringLiteral("file"), document.name + QStringLiteral(".doc")},
+                                 {QStringLiteral("class"), document.classNumber},
+                                 {QStringLiteral("students"), document.records}});
+  }
+  return {{QStringLiteral("folder"), result.name},
+          {QStringLiteral("status"), result.status},
+          {QStringLiteral("message"), result.message},
+          {QStringLiteral("students"), result.records},
+          {QStringLiteral("documents"), documents}};
+}
 
 // The gravest first: an interruption, a failure, a refusal, success.
 int graver(int a, int b) {
@@ -113,8 +129,9 @@ class BatchRunner {
   int run() {
     if (!startOffice()) return kFailed;
     if (!options_.each) {
-      const FolderResult result = options_.check ? checkFolder(options_.folder, options_.output)
-                                                 : runFolder(options_.folder, options_.output, options_.previewFolder);
+      const FolderResult result = options_.check
+                                      ? checkFolder(options_.folder, options_.output)
+                                      : reportedRun(options_.folder, options_.output, options_.previewFolder);
       if (options_.json) write(out_, QJsonDocument(jsonChecks_.at(0).toObject()).toJson());
       return result.status;
     }
@@ -126,6 +143,13 @@ class BatchRunner {
     const QString absolute = QFileInfo(folder).absoluteFilePath();
     return generation::runInputsFor(absolute, output.isEmpty() ? QString() : QFileInfo(output).absoluteFilePath(),
                                     options_.schoolNumber, numerals_, QDate::currentDate());
+  }
+
+  // A folder's run, and with --json its result among those printed at the end.
+  FolderResult reportedRun(const QString& folder, const QString& output, const QString& previewFolder) {
+    FolderResult result = runFolder(folder, output, previewFolder);
+    if (options_.json) jsonChecks_.append(runJson(result));
+    return result;
   }
 
   FolderResult runFolder(const QString& folder, const QString& output, const QString& previewFolder) {
@@ -157,6 +181,7 @@ class BatchRunner {
     }
     for (const auto& document : outcome.documents) result.records += document.records;
     result.documents = static_cast<int>(outcome.documents.size());
+    result.written = outcome.documents;
     result.message = QStringLiteral("已生成 %1 个文件(%2 人)").arg(result.documents).arg(result.records);
     chat(QStringLiteral("%1到 %2").arg(result.message, QDir::toNativeSeparators(inputs.outputFolder)));
     tellOlderDocuments(before, classDocumentsIn(inputs.outputFolder), outcome.documents);
@@ -247,7 +272,7 @@ class BatchRunner {
       const QString previews =
           options_.previewFolder.isEmpty() ? QString() : QDir(options_.previewFolder).filePath(sub.name);
       if (options_.check && !options_.json) write(out_, QStringLiteral("== %1 ==\n").arg(oneLine(sub.name)).toUtf8());
-      results.push_back(options_.check ? checkFolder(folder, output) : runFolder(folder, output, previews));
+      results.push_back(options_.check ? checkFolder(folder, output) : reportedRun(folder, output, previews));
       status = graver(status, results.back().status);
       if (status == kInterrupted) break;
       // The office the folder failed on may be dead or stuck: the next folder gets a new
@@ -375,7 +400,7 @@ class BatchRunner {
   std::FILE* err_;
   const text::DayNumeralTable numerals_;
   QString current_;
-  QJsonArray jsonChecks_;
+  QJsonArray jsonChecks_;  // the checks, or with --json the runs
 };
 
 }  // namespace
