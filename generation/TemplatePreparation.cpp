@@ -70,6 +70,14 @@ TemplateResult templatePlaceholders(const office::MainDocument& document, const 
   const QString shown = QDir::toNativeSeparators(templatePath);
   const int boxes = document.textBoxCount();
   if (boxes == 0) {
+    // Placeholders written in the body or a table, as a teacher lays a form out in Word.
+    if (const QStringList written = placeholderNamesIn(document.bodyText()); !written.isEmpty()) {
+      return Refusal(
+          QStringLiteral("证书模板 %1 中的占位符(《%2》)写在正文或表格里,没有放在文本框中;"
+                         "程序只填写文本框中的占位符,文本框的位置就是打印的位置。请在模板中为每一项插入文本框"
+                         "(“插入”→“文本框”),把占位符移进去,并把文本框固定在页面上,然后重试!")
+              .arg(shown, written.join(QStringLiteral("》、《"))));
+    }
     return Refusal(
         QStringLiteral("证书模板 %1 中没有文本框,无法生成证书。模板可能已损坏或是空的,请检查模板后重试!").arg(shown));
   }

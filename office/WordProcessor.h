@@ -33,6 +33,9 @@ class VELLUMKIT_CROSSES_MODULE MainDocument {
   // The whole text of box i (0-based), paragraphs joined by "\n", without the closing
   // paragraph mark.
   virtual QString textBoxText(int index) const = 0;
+  // The text of the document's body outside its boxes: its paragraphs and the cells of
+  // its tables, joined by "\n".
+  virtual QString bodyText() const = 0;
   // Box i, whose whole text is the placeholder, becomes a merge field for the field
   // name, keeping the placeholder's character formatting.
   virtual void insertMergeField(int index, const QString& fieldName) = 0;

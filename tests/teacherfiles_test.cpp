@@ -700,6 +700,27 @@ TEST_F(TeacherFilesTest, ATemplateWithNothingToMergeIsRefusedBeforeTheRosterIsTo
        QStringLiteral("证书模板 %1 中没有文本框,无法生成证书。模板可能已损坏或是空的,请检查模板后重试!").arg(shown)},
       {"a template without text boxes", [&] { writeTemplate({}); },
        QStringLiteral("证书模板 %1 中没有文本框,无法生成证书。模板可能已损坏或是空的,请检查模板后重试!").arg(shown)},
+      {"placeholders in a table instead of boxes",
+       [&] {
+         const QString source = workspace.writeFile(
+             QStringLiteral("table.fodt"),
+             QStringLiteral(
+                 "<office:document xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+                 "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
+                 "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" office:version=\"1.2\" "
+                 "office:mimetype=\"application/vnd.oasis.opendocument.text\"><office:body><office:text>"
+                 "<table:table table:name=\"证书\"><table:table-column table:number-columns-repeated=\"2\"/>"
+                 "<table:table-row><table:table-cell><text:p>姓名</text:p></table:table-cell><table:table-cell>"
+                 "<text:p>《姓名》</text:p></table:table-cell></table:table-row><table:table-row><table:table-cell>"
+                 "<text:p>出生</text:p></table:table-cell><table:table-cell><text:p>《出生年》年《出生月》月</text:p>"
+                 "</table:table-cell></table:table-row></table:table></office:text></office:body></office:document>")
+                 .toUtf8());
+         convertDocument(source, inputs.templatePath, QStringLiteral("MS Word 97 Vorlage"));
+       },
+       QStringLiteral("证书模板 %1 中的占位符(《姓名》、《出生年》、《出生月》)写在正文或表格里,没有放在文本框中;"
+                      "程序只填写文本框中的占位符,文本框的位置就是打印的位置。请在模板中为每一项插入文本框"
+                      "(“插入”→“文本框”),把占位符移进去,并把文本框固定在页面上,然后重试!")
+           .arg(shown)},
       {"boxes without placeholders",
        [&] {
          writeTemplate({{QStringLiteral("毕业证书"), 7.0, 1.0, 6.0}, {QStringLiteral("姓名"), 2.0, 3.0}});

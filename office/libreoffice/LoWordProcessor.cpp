@@ -24,6 +24,8 @@
 #include <com/sun/star/text/XTextFieldsSupplier.hpp>
 #include <com/sun/star/text/XTextFrame.hpp>
 #include <com/sun/star/text/XTextGraphicObjectsSupplier.hpp>
+#include <com/sun/star/text/XTextTable.hpp>
+#include <com/sun/star/text/XTextTablesSupplier.hpp>
 
 #include "office/libreoffice/LoSpreadsheet.h"
 #include "office/libreoffice/MergeQueue.h"
@@ -184,6 +186,22 @@ int LoMainDocument::picturesNotHeld() const {
         };
     count(Reference<css::container::XIndexAccess>(drawPageOf(document_.get()), UNO_QUERY_THROW));
     return empty;
+  });
+}
+
+QString LoMainDocument::bodyText() const {
+  return writer(instance_, QStringLiteral("读取正文"), [&] {
+    QStringList texts{
+        fromUno(Reference<css::text::XTextDocument>(document_.get(), UNO_QUERY_THROW)->getText()->getString())};
+    Reference<css::container::XIndexAccess> tables(
+        Reference<css::text::XTextTablesSupplier>(document_.get(), UNO_QUERY_THROW)->getTextTables(), UNO_QUERY_THROW);
+    for (sal_Int32 t = 0; t < tables->getCount(); ++t) {
+      Reference<css::text::XTextTable> table(tables->getByIndex(t), UNO_QUERY_THROW);
+      for (const OUString& name : table->getCellNames()) {
+        texts << fromUno(Reference<css::text::XText>(table->getCellByName(name), UNO_QUERY_THROW)->getString());
+      }
+    }
+    return texts.join(QLatin1Char('\n'));
   });
 }
 

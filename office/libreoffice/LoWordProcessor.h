@@ -25,6 +25,7 @@ class LoMainDocument : public MainDocument {
   int textBoxCount() const override;
   int picturesNotHeld() const override;
   QString textBoxText(int index) const override;
+  QString bodyText() const override;
   void insertMergeField(int index, const QString& fieldName) override;
   void replaceText(int index, const QString& replacement) override;
   void mergeToFiles(const std::vector<MergeJob>& jobs, const MergeProgress& progress = {}) override;
