@@ -91,7 +91,7 @@ RunOutcome generate(const RunInputs& inputs, office::Engine* engine, RunProgress
     // costs the run nothing.
     auto result = prepareRoster(
         inputs, engine->spreadsheet(), [&](int classes) { engine->classesComing(classes); },
-        &std::get<QStringList>(placeholders));
+        &std::get<TemplatePlaceholders>(placeholders));
     if (auto* refusal = std::get_if<Refusal>(&result)) return RunOutcome::of(*refusal);
     const auto& printed = std::get<PrintedSelection>(result);
     qCInfo(runLog).noquote() << QStringLiteral("the roster is prepared: %1 ticked classes, %2 students to print")

@@ -99,7 +99,7 @@ class RosterPhase {
   enum class Mode { Prepare, Inspect };
 
   RosterPhase(Mode mode, const RunInputs& inputs, office::Spreadsheet& spreadsheet,
-              const std::function<void(int)>& classesComing, const QStringList* placeholders)
+              const std::function<void(int)>& classesComing, const TemplatePlaceholders* placeholders)
       : mode_(mode),
         inputs_(inputs),
         spreadsheet_(spreadsheet),
@@ -263,7 +263,7 @@ class RosterPhase {
   const RunInputs& inputs_;
   office::Spreadsheet& spreadsheet_;
   const std::function<void(int)>& classesComing_;
-  const QStringList* placeholders_;
+  const TemplatePlaceholders* placeholders_;
   std::unique_ptr<office::Workbook> workbook_;
   Findings found_;
   RosterInspection inspection_;
@@ -272,12 +272,12 @@ class RosterPhase {
 }  // namespace
 
 RosterResult prepareRoster(const RunInputs& inputs, office::Spreadsheet& spreadsheet,
-                           const std::function<void(int)>& classesComing, const QStringList* placeholders) {
+                           const std::function<void(int)>& classesComing, const TemplatePlaceholders* placeholders) {
   return RosterPhase(RosterPhase::Mode::Prepare, inputs, spreadsheet, classesComing, placeholders).run();
 }
 
 RosterInspection inspectRoster(const RunInputs& inputs, office::Spreadsheet& spreadsheet,
-                               const QStringList* placeholders) {
+                               const TemplatePlaceholders* placeholders) {
   const std::function<void(int)> noOne;
   return RosterPhase(RosterPhase::Mode::Inspect, inputs, spreadsheet, noOne, placeholders).inspect();
 }

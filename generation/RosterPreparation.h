@@ -13,6 +13,8 @@
 
 namespace generation {
 
+struct TemplatePlaceholders;
+
 // The roster half of a run: the workbook opened, prepared on first use, "打印" rebuilt
 // and the workbook saved in place. A refused roster is closed unsaved and its message
 // returned instead. Engine failures come out as OfficeError, the workbook closed
@@ -23,7 +25,7 @@ namespace generation {
 using RosterResult = std::variant<PrintedSelection, Refusal>;
 RosterResult prepareRoster(const RunInputs& inputs, office::Spreadsheet& spreadsheet,
                            const std::function<void(int classes)>& classesComing = {},
-                           const QStringList* placeholders = nullptr);
+                           const TemplatePlaceholders* placeholders = nullptr);
 
 // One class of "附件" as a run would find it, after the sort.
 struct ClassSummary {
@@ -47,6 +49,6 @@ struct RosterInspection {
 // is closed unsaved and the file's bytes are as they were.
 // placeholders, if given, are the template's, as for prepareRoster.
 RosterInspection inspectRoster(const RunInputs& inputs, office::Spreadsheet& spreadsheet,
-                               const QStringList* placeholders);
+                               const TemplatePlaceholders* placeholders);
 
 }  // namespace generation

@@ -24,13 +24,14 @@ void checkFiles(const RunInputs& inputs, office::Engine& engine, RunCheck& check
   word->setVisible(false);
   office::MainDocument& document = word->newDocument(inputs.templatePath);
   auto placeholders = templatePlaceholders(document, inputs.templatePath);
-  if (auto* refusal = std::get_if<Refusal>(&placeholders)) {
-    check.findings.push_back(*refusal);
+  const auto* found = std::get_if<TemplatePlaceholders>(&placeholders);
+  if (found) {
+    check.placeholders = found->names;
   } else {
-    check.placeholders = std::get<QStringList>(placeholders);
+    check.findings.push_back(std::get<Refusal>(placeholders));
   }
   word->quit();
-  const QStringList* matched = check.placeholders.isEmpty() ? nullptr : &check.placeholders;
+  const TemplatePlaceholders* matched = found;
   RosterInspection roster = inspectRoster(inputs, engine.spreadsheet(), matched);
   note(check.findings, std::move(roster.findings));
   if (!roster.fieldNames.isEmpty()) check.unmatchedPlaceholders = namingNone(check.placeholders, roster.fieldNames);

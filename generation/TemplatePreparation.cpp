@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QRegularExpression>
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -31,6 +32,32 @@ QStringList placeholderNamesIn(const QString& boxText) {
   }
   return names;
 }
+
+namespace {
+
+// Brackets teachers type for 《 and 》 by mistake, each as an opening and a closing one.
+const QRegularExpression& lookAlikeBrackets() {
+  static const QRegularExpression brackets(
+      QStringLiteral("«([^«»]+)»|<<([^<>]+)>>|＜＜([^＜＞]+)＞＞|〈([^〈〉]+)〉|【([^【】]+)】"));
+  return brackets;
+}
+
+QString noPlaceholdersMessage(const QString& shownTemplate) {
+  return QStringLiteral(
+             "证书模板 %1 的文本框中没有占位符(如《姓名》),证书上将没有学生的数据。"
+             "请在模板的文本框中写上占位符后重试!")
+      .arg(shownTemplate);
+}
+
+// The name a look-alike holds: the group that matched.
+QString lookAlikeName(const QRegularExpressionMatch& match) {
+  for (int group = 1; group <= match.lastCapturedIndex(); ++group) {
+    if (!match.captured(group).isEmpty()) return match.captured(group).trimmed();
+  }
+  return {};
+}
+
+}  // namespace
 
 QStringList replaceTexts(int year, const QString& schoolNumber, const text::DayNumeralTable& numerals) {
   const QString current = text::digitNumerals(QString::number(year), numerals);
@@ -90,28 +117,51 @@ TemplateResult templatePlaceholders(const office::MainDocument& document, const 
             .arg(missing));
   }
   QStringList names;
+  QStringList lookAlikes;
   for (int i = 0; i < boxes; ++i) {
-    for (const QString& name : placeholderNamesIn(document.textBoxText(i))) {
+    const QString text = document.textBoxText(i);
+    for (const QString& name : placeholderNamesIn(text)) {
       if (!names.contains(name)) names << name;
     }
+    for (auto match = lookAlikeBrackets().globalMatch(text); match.hasNext();) {
+      const QString written = match.next().captured(0);
+      if (!lookAlikes.contains(written)) lookAlikes << written;
+    }
   }
-  if (names.isEmpty()) {
-    return Refusal(QStringLiteral("证书模板 %1 的文本框中没有占位符(如《姓名》),证书上将没有学生的数据。"
-                                  "请在模板的文本框中写上占位符后重试!")
-                       .arg(shown));
+  if (names.isEmpty() && lookAlikes.isEmpty()) {
+    return Refusal{noPlaceholdersMessage(shown)};
   }
-  return names;
+  return TemplatePlaceholders{names, lookAlikes};
 }
 
-Check checkPlaceholdersMatch(const QStringList& placeholders, const QStringList& fieldNames,
-                             const QString& templatePath) {
-  for (const QString& name : placeholders) {
-    if (fieldNames.contains(name)) return std::nullopt;
+Findings checkPlaceholdersMatch(const TemplatePlaceholders& placeholders, const QStringList& fieldNames,
+                                const QString& templatePath) {
+  Findings found;
+  const QString shown = QDir::toNativeSeparators(templatePath);
+  QStringList mistyped;
+  QStringList meant;
+  for (const QString& written : placeholders.lookAlikes) {
+    const QString name = lookAlikeName(lookAlikeBrackets().match(written));
+    if (!fieldNames.contains(name)) continue;
+    mistyped << written;
+    meant << QStringLiteral("《%1》").arg(name);
   }
-  return Refusal{QStringLiteral("证书模板 %1 中的占位符(%2)没有一个与名单“附件”表第1行的表头或固定文字"
-                                "(日期、日期1、日期2、编号)相同,证书上将没有学生的数据。名单没有改动。"
-                                "请让占位符与表头一致后重试!")
-                     .arg(QDir::toNativeSeparators(templatePath), placeholders.join(QStringLiteral("、")))};
+  if (!mistyped.isEmpty()) {
+    found.push_back({QStringLiteral("证书模板 %1 中的 %2 看起来像占位符,但用的不是书名号《》,它们会原样印在证书上。"
+                                    "请在模板中改成 %3 这样的写法后重试!")
+                         .arg(shown, mistyped.join(QStringLiteral("、")), meant.join(QStringLiteral("、")))});
+  }
+  const bool anyMatches = std::any_of(placeholders.names.begin(), placeholders.names.end(),
+                                      [&](const QString& name) { return fieldNames.contains(name); });
+  if (placeholders.names.isEmpty() && mistyped.isEmpty()) {
+    found.push_back({noPlaceholdersMessage(shown)});
+  } else if (!anyMatches && mistyped.isEmpty()) {
+    found.push_back({QStringLiteral("证书模板 %1 中的占位符(%2)没有一个与名单“附件”表第1行的表头或固定文字"
+                                    "(日期、日期1、日期2、编号)相同,证书上将没有学生的数据。名单没有改动。"
+                                    "请让占位符与表头一致后重试!")
+                         .arg(shown, placeholders.names.join(QStringLiteral("、")))});
+  }
+  return found;
 }
 
 }  // namespace generation

@@ -29,13 +29,21 @@ void prepareTemplate(office::MainDocument& document, const QStringList& fieldNam
 // loads as an empty document, which would print blank forms), no box that holds a
 // placeholder, or a picture that the template only links to, which the engine does not
 // fetch and so would leave out of every certificate.
-using TemplateResult = std::variant<QStringList, Refusal>;
+// Beside them, what looks like a placeholder in other brackets («姓名», <<性别>>,
+// ＜＜出生年＞＞, 〈出生月〉, 【出生日】), as the template writes it: it would print as
+// it stands.
+struct TemplatePlaceholders {
+  QStringList names;
+  QStringList lookAlikes;
+};
+using TemplateResult = std::variant<TemplatePlaceholders, Refusal>;
 TemplateResult templatePlaceholders(const office::MainDocument& document, const QString& templatePath);
 
 // Refuses a template none of whose placeholders names a roster header or a fixed text:
-// every certificate would print without a student's data.
-Check checkPlaceholdersMatch(const QStringList& placeholders, const QStringList& fieldNames,
-                             const QString& templatePath);
+// every certificate would print without a student's data; and one with a look-alike of
+// a placeholder whose name is a header or fixed text, which would print as it stands.
+Findings checkPlaceholdersMatch(const TemplatePlaceholders& placeholders, const QStringList& fieldNames,
+                                const QString& templatePath);
 
 // The name a box's text holds between 《 and 》, white space around it and the box's
 // text trimmed: " 《 姓名 》" holds 姓名. Nothing when the text is no placeholder.

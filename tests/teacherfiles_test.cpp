@@ -728,6 +728,16 @@ TEST_F(TeacherFilesTest, ATemplateWithNothingToMergeIsRefusedBeforeTheRosterIsTo
        QStringLiteral("证书模板 %1 的文本框中没有占位符(如《姓名》),证书上将没有学生的数据。"
                       "请在模板的文本框中写上占位符后重试!")
            .arg(shown)},
+      {"placeholders in look-alike brackets",
+       [&] {
+         writeTemplate({{QStringLiteral("«姓名»"), 2.0, 3.0},
+                        {QStringLiteral("<<性别>>"), 7.0, 3.0},
+                        {QStringLiteral("《出生年》"), 12.0, 3.0},
+                        {QStringLiteral("【注意】"), 2.0, 6.0}});
+       },
+       QStringLiteral("证书模板 %1 中的 «姓名»、<<性别>> 看起来像占位符,但用的不是书名号《》,它们会原样印在证书上。"
+                      "请在模板中改成 《姓名》、《性别》 这样的写法后重试!")
+           .arg(shown)},
       {"placeholders that name no header",
        [&] {
          writeTemplate({{QStringLiteral("《名字》"), 2.0, 3.0}, {QStringLiteral("《生日》"), 7.0, 3.0}});
