@@ -239,6 +239,46 @@ TEST_F(CertificateTest, PlaceholdersAmongWordsPrintTheirValuesInPlace) {
   }
 }
 
+// A template whose boxes hold tracked changes (《学号》 deleted, 《学籍号》 inserted) prints
+// as it reads with them accepted: the inserted placeholder's value, no deleted text,
+// no mark-up.
+TEST_F(CertificateTest, ATemplatesTrackedChangesPrintAccepted) {
+  QString xml = QString::fromUtf8(
+      certificateTemplate({{QStringLiteral("《姓名》"), 2.0, 3.0}, {QStringLiteral("《学籍号》"), 2.0, 5.0, 8.0}}));
+  ASSERT_EQ(xml.count(QStringLiteral("《学籍号》")), 1);
+  xml.replace(QStringLiteral("《学籍号》"),
+              QStringLiteral("<text:change text:change-id=\"ct1\"/><text:change-start text:change-id=\"ct2\"/>"
+                             "《学籍号》<text:change-end text:change-id=\"ct2\"/>"));
+  xml.replace(
+      QStringLiteral("<office:text>"),
+      QStringLiteral("<office:text><text:tracked-changes><text:changed-region text:id=\"ct1\"><text:deletion>"
+                     "<office:change-info><dc:creator>班主任</dc:creator><dc:date>2026-06-01T08:00:00</dc:date>"
+                     "</office:change-info><text:p>《学号》</text:p></text:deletion></text:changed-region>"
+                     "<text:changed-region text:id=\"ct2\"><text:insertion><office:change-info>"
+                     "<dc:creator>班主任</dc:creator><dc:date>2026-06-01T08:00:00</dc:date></office:change-info>"
+                     "</text:insertion></text:changed-region></text:tracked-changes>"));
+  if (!xml.contains(QStringLiteral("xmlns:dc="))) {
+    xml.replace(QStringLiteral("<office:document "),
+                QStringLiteral("<office:document xmlns:dc=\"http://purl.org/dc/elements/1.1/\" "));
+  }
+  const QString source = workspace.writeFile(QStringLiteral("tracked.fodt"), xml.toUtf8());
+  convertDocument(source, templatePath(), QStringLiteral("MS Word 97 Vorlage"));
+  ASSERT_TRUE(flatXmlOf(templatePath(), QStringLiteral("OpenDocument Text Flat XML")).contains("text:tracked-changes"))
+      << "the template kept no tracked changes to test with";
+  const auto pages = runThreeRecords();
+  ASSERT_EQ(pages.size(), 3u);
+  const auto print = printSheet();
+  for (size_t page = 0; page < pages.size(); ++page) {
+    const QString text = pageText(pages[page]);
+    EXPECT_TRUE(text.contains(print.at(page + 1)[2].text)) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("学号"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("《"))) << text.toStdString();
+  }
+  const QString written =
+      flatXmlOf(workspace.path(QStringLiteral("out/01.doc")), QStringLiteral("OpenDocument Text Flat XML"));
+  EXPECT_FALSE(written.contains(QStringLiteral("text:tracked-changes"))) << "the certificates carry the mark-up";
+}
+
 // Every word of a page stands where it stands on the template's page.
 void expectSameLayout(const PdfPage& expected, const PdfPage& actual, int page) {
   ASSERT_EQ(actual.size(), expected.size()) << "page " << page << ": " << pageText(actual).toStdString();

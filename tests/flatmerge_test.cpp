@@ -131,6 +131,25 @@ TEST(FlatTextMerge, PlaceholdersAmongWordsInABoxGetTheirValues) {
   EXPECT_TRUE(body.endsWith("《出生年》</text:p>")) << "body text outside a box is no placeholder";
 }
 
+// A template with tracked changes prints as it reads with them accepted: no deleted
+// text, the inserted text without its marks, no record of the changes.
+TEST(FlatTextMerge, TrackedChangesPrintAccepted) {
+  const QString body = QStringLiteral(
+      "<text:tracked-changes><text:changed-region text:id=\"ct1\"><text:deletion><office:change-info/>"
+      "<text:p>《学号》</text:p></text:deletion></text:changed-region><text:changed-region text:id=\"ct2\">"
+      "<text:insertion><office:change-info/></text:insertion></text:changed-region></text:tracked-changes>"
+      "<text:p>%1</text:p>");
+  const office::FlatTextMerge merge(mainDocument(
+      body.arg(frame("b",
+                     "<text:p><text:change text:change-id=\"ct1\"/><text:change-start text:change-id=\"ct2\"/>"
+                     "《学籍号》<text:change-end text:change-id=\"ct2\"/></text:p>"))));
+  const QString merged = QString::fromUtf8(merge.merge(data({"学籍号"}, {{"G123"}}), 1, 1));
+  EXPECT_TRUE(merged.contains("<draw:text-box><text:p>G123</text:p>")) << merged.toStdString();
+  EXPECT_FALSE(merged.contains("tracked-changes"));
+  EXPECT_FALSE(merged.contains("text:change"));
+  EXPECT_FALSE(merged.contains("学号"));
+}
+
 TEST(FlatTextMerge, FillsNamedDrawingShapesAndMovesPageAnchoredOnes) {
   const QString shapeName = office::FlatTextMerge::fieldShapeName(1, "性别");
   const office::FlatTextMerge merge(mainDocument(

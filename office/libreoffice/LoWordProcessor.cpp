@@ -379,6 +379,13 @@ MainDocument& LoWordProcessor::newDocument(const QString& templatePath) {
     throw OfficeError::withCause(OfficeError::WordProcessorFailed, QStringLiteral("无法打开 %1").arg(templatePath),
                                  cause::kNotADocument, {});
   }
+  // A template that records its changes would record the run's own as well: the boxes'
+  // placeholders would stay in it as deletions. The template's own changes are taken as
+  // accepted by the merge.
+  writer(instance_, QStringLiteral("无法打开 %1").arg(templatePath), [&] {
+    Reference<css::beans::XPropertySet>(document.get(), UNO_QUERY_THROW)
+        ->setPropertyValue(OUString("RecordChanges"), Any(false));
+  });
   documents_.push_back(std::make_unique<LoMainDocument>(instance_, std::move(document), &helpers_));
   return *documents_.back();
 }

@@ -169,6 +169,20 @@ void dropPictureReplacements(pugi::xml_node document) {
   for (auto image : replacements) image.parent().remove_child(image);
 }
 
+// The template as it reads with its tracked changes accepted: deleted text lives in the
+// change records alone, inserted text in the body between marks. Without the records
+// and the marks no certificate prints a deletion, an insertion's colour or a change bar.
+void acceptTrackedChanges(pugi::xml_node document) {
+  std::vector<pugi::xml_node> marks;
+  for (const auto& found :
+       document.select_nodes("//text:tracked-changes | //text:change | //text:change-start | //text:change-end")) {
+    marks.push_back(found.node());
+  }
+  for (auto mark : marks) {
+    if (mark.parent()) mark.parent().remove_child(mark);
+  }
+}
+
 // Where a picture's link leads on this machine: a file: URL, or a path relative to
 // base, as the office writes it; empty for a link elsewhere.
 QString linkedFile(const QString& link, const QString& base) {
@@ -235,6 +249,7 @@ FlatTextMerge::FlatTextMerge(const QByteArray& flatText, TemplateLayout layout, 
     throw OfficeError(OfficeError::WordProcessorFailed,
                       QStringLiteral("主文档无法读取: %1").arg(qs(result.description())));
   }
+  acceptTrackedChanges(parsed_->document);
   dropPictureReplacements(parsed_->document);
   embedLinkedPictures(parsed_->document, linksBase);
   keepObjectPictures(parsed_->document, objectPictures);
