@@ -228,6 +228,14 @@ void writeFolder(const Workspace& workspace, const std::vector<SheetSource>& ros
   workspace.writeWorkbook(QStringLiteral("毕业证数据.xls"), roster);
 }
 
+// The teacher's steps: the window shown, both folders picked, 确定.
+void pickBothFoldersAndCreate(shell::Form1& form) {
+  form.show();
+  control<QPushButton>(form, "Command1")->click();
+  control<QPushButton>(form, "Command2")->click();
+  control<QPushButton>(form, "cmdCreate")->click();
+}
+
 // Calls look at the first visible top-level window of that type, once it is shown by
 // what the test does next (a modal window's exec), then the timer stops.
 template <typename Window>
@@ -271,10 +279,7 @@ TEST(MainWindow, CreateRunsOnceTheOutputFolderCanBeUsedAndSaysWhatItWrote) {
   const QString output = workspace.path(QStringLiteral("out"));
   QStringList answers{workspace.root(), blocked, output};
   shell::Form1 form(sharedEngine(), [&](const QString&) { return answers.takeFirst(); });
-  form.show();
-  control<QPushButton>(form, "Command1")->click();
-  control<QPushButton>(form, "Command2")->click();
-  control<QPushButton>(form, "cmdCreate")->click();
+  pickBothFoldersAndCreate(form);
   ASSERT_EQ(recorder.messages.size(), 1u);
   EXPECT_EQ(recorder.messages[0].text, QStringLiteral("无法建立保存位置 %1。请选择其他文件夹后重试!").arg(blocked));
   EXPECT_TRUE(form.isVisible());
@@ -337,10 +342,7 @@ TEST(MainWindow, ARefusalKeepsTheWindowAndItsFoldersForTheRetry) {
   const QByteArray before = readFile(workspace.path(QStringLiteral("毕业证数据.xls")));
   QStringList answers{workspace.root(), workspace.path(QStringLiteral("out"))};
   shell::Form1 form(sharedEngine(), [&](const QString&) { return answers.takeFirst(); });
-  form.show();
-  control<QPushButton>(form, "Command1")->click();
-  control<QPushButton>(form, "Command2")->click();
-  control<QPushButton>(form, "cmdCreate")->click();
+  pickBothFoldersAndCreate(form);
   ASSERT_EQ(recorder.messages.size(), 1u);
   EXPECT_TRUE(recorder.messages[0].text.contains(QStringLiteral("身份证号码")))
       << recorder.messages[0].text.toStdString();
