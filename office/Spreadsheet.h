@@ -40,6 +40,9 @@ class VELLUMKIT_CROSSES_MODULE Worksheet {
   // The rows (1-based, ascending) of the block's cells whose formula gives an error
   // (#N/A, #REF!, ...).
   virtual std::vector<int> rowsWithErrors(const QString& address) const = 0;
+  // Whether any cell of the block holds a formula, or text formatted in parts (a red
+  // surname, say): what writing a value over it would lose.
+  virtual bool holdsFormulasOrFormattedText(const QString& address) const = 0;
   // Writes values into a block of the same size; an empty value empties the cell.
   virtual void setValues(const QString& address, const CellBlock& values) = 0;
   // Empties every cell of the sheet; formats stay.

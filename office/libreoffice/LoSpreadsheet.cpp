@@ -133,6 +133,14 @@ class LoWorksheet : public Worksheet {
                 [&] { return Reference<css::util::XProtectable>(sheet_, UNO_QUERY_THROW)->isProtected(); });
   }
 
+  bool holdsFormulasOrFormattedText(const QString& address) const override {
+    return calc(instance_, what(address + QStringLiteral(" 公式和格式")), [&] {
+      Reference<css::sheet::XCellRangesQuery> query(sheet_->getCellRangeByName(toUno(address)), UNO_QUERY_THROW);
+      const auto found = query->queryContentCells(css::sheet::CellFlags::FORMULA | css::sheet::CellFlags::EDITATTR);
+      return found->getRangeAddresses().getLength() > 0;
+    });
+  }
+
   std::vector<int> rowsWithErrors(const QString& address) const override {
     return calc(instance_, what(address + QStringLiteral(" 错误值")), [&] {
       Reference<css::sheet::XCellRangesQuery> query(sheet_->getCellRangeByName(toUno(address)), UNO_QUERY_THROW);

@@ -24,6 +24,9 @@ class FailingWorksheet : public office::Worksheet {
   int mergedRowsFrom(const QString& cell) const override { return spend(budget_), inner_.mergedRowsFrom(cell); }
   QString fontName(const QString& cell) const override { return spend(budget_), inner_.fontName(cell); }
   bool isProtected() const override { return spend(budget_), inner_.isProtected(); }
+  bool holdsFormulasOrFormattedText(const QString& address) const override {
+    return spend(budget_), inner_.holdsFormulasOrFormattedText(address);
+  }
   std::vector<int> rowsWithErrors(const QString& address) const override {
     return spend(budget_), inner_.rowsWithErrors(address);
   }

@@ -17,7 +17,10 @@ const QStringList& rosterHeaders() {
 }
 
 QString idNumber(int year, int month, int day, int sexDigit, int serial) {
-  const QString first17 = QStringLiteral("110101%1%2%3%4%5")
+  // The serial's hundreds go into the area code: a roster of thousands holds each
+  // number once, as the roster check asks.
+  const QString first17 = QStringLiteral("%1%2%3%4%5%6")
+                              .arg(110101 + serial / 100)
                               .arg(year, 4, 10, QLatin1Char('0'))
                               .arg(month, 2, 10, QLatin1Char('0'))
                               .arg(day, 2, 10, QLatin1Char('0'))

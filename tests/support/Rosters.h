@@ -14,7 +14,8 @@ struct Student {
   QString name;
 };
 
-// A valid identity number: born on the date given, sex digit as given.
+// A valid identity number: born on the date given, sex digit as given; serials below
+// 100000 give numbers of their own.
 QString idNumber(int year, int month, int day, int sexDigit, int serial = 12);
 
 // Classes of the given sizes, class numbers 1, 2, ..., sort keys in class order, names
