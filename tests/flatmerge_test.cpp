@@ -150,6 +150,18 @@ TEST(FlatTextMerge, TrackedChangesPrintAccepted) {
   EXPECT_FALSE(merged.contains("学号"));
 }
 
+// Each copy's ids are its own, a list's and the list it continues among them.
+TEST(FlatTextMerge, EachCopysIdsAreItsOwn) {
+  const office::FlatTextMerge merge(mainDocument(QStringLiteral(
+      "<text:list xml:id=\"list1\" text:style-name=\"L1\"><text:list-item><text:p>甲</text:p></text:list-item>"
+      "</text:list><text:p>隔开</text:p><text:list xml:id=\"list2\" text:continue-list=\"list1\" "
+      "text:style-name=\"L1\"><text:list-item><text:p>乙</text:p></text:list-item></text:list>")));
+  const QString body = bodyOf(merge.merge(data({"a"}, {{"1"}, {"2"}}), 1, 2));
+  EXPECT_EQ(body.count("xml:id=\"1-list1\""), 1) << body.toStdString();
+  EXPECT_TRUE(body.contains("xml:id=\"2-list1\""));
+  EXPECT_TRUE(body.contains("text:continue-list=\"2-list1\""));
+}
+
 TEST(FlatTextMerge, FillsNamedDrawingShapesAndMovesPageAnchoredOnes) {
   const QString shapeName = office::FlatTextMerge::fieldShapeName(1, "性别");
   const office::FlatTextMerge merge(mainDocument(

@@ -514,7 +514,9 @@ class Merger {
     auto visit = [&](pugi::xml_node node) {
       // Equations are named within their shape's geometry, which refers to them.
       if (named(node, "draw:equation")) return;
-      for (const char* attribute : {"draw:name", "draw:chain-next-name"}) {
+      // Ids are the copy's own too (a list's, and the list it continues): an id that
+      // stands twice makes no valid document.
+      for (const char* attribute : {"draw:name", "draw:chain-next-name", "xml:id", "text:continue-list"}) {
         if (auto name = node.attribute(attribute)) name.set_value((prefix + name.value()).c_str());
       }
       if (pagesBefore > 0 && std::strcmp(node.attribute("text:anchor-type").value(), "page") == 0) {
