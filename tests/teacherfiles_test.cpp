@@ -565,6 +565,23 @@ TEST_F(TeacherFilesTest, RostersAsTeachersKeepThemPrintEveryStudent) {
        QStringLiteral("E2:I3"),
        {{txt("张　三"), txt("男"), txt("二○○八"), txt("九"), txt("一")},
         {txt("李　四"), txt("女"), txt("二○○八"), txt("十"), txt("二")}}},
+      {"统计表 in another order than 附件, a heading row above, a merged tick",
+       [&] {
+         auto book = rosterBook(classesOfSizes({2, 3, 4, 1}), {});
+         // Rows 3 to 7: a heading, class 3 unticked, class 1, then 2 and 4 under one merged tick.
+         book[0].rows = {{txt("打印"), txt("班级")},
+                         {},
+                         {empty, txt("高三年级")},
+                         {empty, num(3)},
+                         {tick, num(1)},
+                         {tick, txt("２班")},
+                         {empty, num(4)}};
+         book[0].merges = {{6, 1, 2, 1}};
+         return book;
+       },
+       {2, 3, 1},
+       QStringLiteral("A2"),
+       {{num(1)}}},
       {"a phone number after an empty spacer column",
        [&] {
          auto book = rosterBook(
