@@ -127,7 +127,7 @@ class BatchRunner {
   BatchRunner& operator=(const BatchRunner&) = delete;
 
   int run() {
-    if (!startOffice()) return kFailed;
+    if (!startOffice()) return Interruption::requested() ? interrupted() : kFailed;
     if (!options_.each) {
       const FolderResult result = options_.check
                                       ? checkFolder(options_.folder, options_.output)
@@ -214,6 +214,10 @@ class BatchRunner {
   void drawPreviews(const QString& pdfFolder, const std::vector<generation::ClassDocument>& documents,
                     const QString& previewFolder, FolderResult& result) {
     for (const auto& document : documents) {
+      if (Interruption::requested()) {
+        told(result, kInterrupted, kInterruptedMessage);
+        return;
+      }
       QString error;
       const QString pdf = generation::documentPath(pdfFolder, document.name, QStringLiteral(".pdf"));
       if (office::pdf::drawFirstRecord(pdf, document.records, previewFolder, document.name, error).isEmpty()) {
@@ -228,6 +232,8 @@ class BatchRunner {
     const generation::RunInputs inputs = inputsFor(folder, output);
     const generation::RunCheck check = generation::checkRun(inputs, engine_.get());
     FolderResult result{folderName(folder)};
+    // A check the signal cut short found what the ended office left: nothing to tell.
+    if (Interruption::requested()) return told(result, kInterrupted, kInterruptedMessage);
     result.status = check.failed ? kFailed : check.passes() ? kPrinted : kRefused;
     for (const auto& document : check.documents) result.records += document.records;
     result.documents = static_cast<int>(check.documents.size());
@@ -255,6 +261,7 @@ class BatchRunner {
     std::vector<FolderResult> results;
     int status = kPrinted;
     for (const SubFolder& sub : folders) {
+      if (Interruption::requested()) break;
       current_ = sub.name;
       if (!sub.notRun.isEmpty()) {
         FolderResult skipped{sub.name};
@@ -279,6 +286,7 @@ class BatchRunner {
       // one, and fails alone if that does not start.
       if (results.back().status == kFailed && !startOffice()) break;
     }
+    if (Interruption::requested()) status = kInterrupted;
     current_.clear();
     if (options_.json) {
       write(out_, QJsonDocument(QJsonObject{{QStringLiteral("folders"), jsonChecks_}}).toJson());
@@ -357,8 +365,15 @@ class BatchRunner {
     engine_.reset();
     engine_ = startEngine_();
     Interruption::watch(engine_.get());
+    // A signal while the office started: it is not used.
+    if (Interruption::requested()) engine_.reset();
     if (engine_ && options_.each) engine_->keepInstancesBetweenRuns();
     return engine_ != nullptr;
+  }
+
+  int interrupted() {
+    say(kInterruptedMessage);
+    return kInterrupted;
   }
 
   FolderResult& told(FolderResult& result, int status, const QString& message) {

@@ -12,6 +12,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QThread>
 
 #include "batch/FolderOrder.h"
 #include "batch/TerminalProgress.h"
@@ -371,6 +372,29 @@ TEST_F(BatchTest, AYearGroupGoesOnWithANewOfficeAfterOneDied) {
   EXPECT_EQ(files(output + QStringLiteral("/高三2班")), QStringList{QStringLiteral("01.doc")}) << said.toStdString();
   EXPECT_EQ(files(output + QStringLiteral("/高三3班")), QStringList{QStringLiteral("01.doc")});
   EXPECT_TRUE(out.contains(QStringLiteral("高三1班  故障"))) << out.toStdString();
+  EXPECT_EQ(officeProcessesOf(pid), 0);
+}
+
+// A signal as soon as the office is up, during a year group's check: the program ends
+// with 130 at once, no further folder checked, no office left, and says no invented
+// failure.
+TEST_F(BatchTest, CtrlCEndsAYearGroupsCheckAtOnce) {
+  for (const char* name : {"年级/高三1班", "年级/高三2班", "年级/高三3班"}) {
+    teacherFolder(QString::fromUtf8(name), classesOfSizes(std::vector<int>(6, 40)));
+  }
+  const auto process =
+      startBatch({QStringLiteral("--each"), QStringLiteral("--check"), workspace.path(QStringLiteral("年级"))},
+                 workspace.path(QStringLiteral("home")));
+  ASSERT_TRUE(process->waitForStarted(10000));
+  const qint64 pid = process->processId();
+  for (int i = 0; i < 300 && officeProcessesOf(pid) == 0; ++i) QThread::msleep(10);
+  ::kill(static_cast<pid_t>(pid), SIGINT);
+  ASSERT_TRUE(process->waitForFinished(60000));
+  const QString err = QString::fromUtf8(process->readAllStandardError());
+  const QString out = QString::fromUtf8(process->readAllStandardOutput());
+  EXPECT_EQ(process->exitCode(), 130) << err.toStdString();
+  EXPECT_FALSE(err.contains(QStringLiteral("运行时错误"))) << err.toStdString();
+  EXPECT_FALSE(out.contains(QStringLiteral("== 高三3班 =="))) << out.toStdString();
   EXPECT_EQ(officeProcessesOf(pid), 0);
 }
 
