@@ -20,11 +20,11 @@ std::unique_ptr<office::Engine> startOffice() {
   office::EngineStart started = office::startEngine(startup::ProgramFiles::ofThisProgram().engineModule);
   if (started.status == office::EngineStart::Status::Started) return std::move(started.engine);
   qCWarning(runLog).noquote() << "the office engine did not start:" << started.error;
-  writeUtf8(stderr,
-            started.status == office::EngineStart::Status::NotInstalled
-                ? QStringLiteral("vellumkit-batch: 没有找到 LibreOffice。请安装 libreoffice-calc 和 "
-                                 "libreoffice-writer(或设置 VELLUMKIT_LIBREOFFICE_PROGRAM)后重试!\n")
-                : QStringLiteral("vellumkit-batch: 办公软件没有启动,无法生成,请稍后重试!(%1)\n").arg(started.error));
+  writeUtf8(stderr, started.status == office::EngineStart::Status::NotInstalled
+                        ? QStringLiteral("vellumkit-batch: 没有找到 LibreOffice。请安装 libreoffice-calc 和 "
+                                         "libreoffice-writer(或设置 VELLUMKIT_LIBREOFFICE_PROGRAM)后重试!\n")
+                        : QStringLiteral("vellumkit-batch: 办公软件没有启动,无法生成,请稍后重试!(%1)\n")
+                              .arg(started.error.section(QLatin1Char('\n'), 0, 0)));
   return nullptr;
 }
 

@@ -17,6 +17,7 @@
 #include "batch/FolderOrder.h"
 #include "batch/TerminalProgress.h"
 #include "generation/GenerationRun.h"
+#include "office/EngineLoader.h"
 #include "tests/glue/Glue.h"
 #include "tests/support/BatchProgram.h"
 #include "tests/support/Pdf.h"
@@ -396,6 +397,38 @@ TEST_F(BatchTest, CtrlCEndsAYearGroupsCheckAtOnce) {
   EXPECT_FALSE(err.contains(QStringLiteral("运行时错误"))) << err.toStdString();
   EXPECT_FALSE(out.contains(QStringLiteral("== 高三3班 =="))) << out.toStdString();
   EXPECT_EQ(officeProcessesOf(pid), 0);
+}
+
+// An office that fails as it starts: the program ends with 3 and says the cause in one
+// line; the office's own words, which go with its work folder, are kept in the log.
+TEST_F(BatchTest, AnOfficeThatFailsToStartLeavesItsWordsInTheLog) {
+  const QString folder = teacherFolder(QStringLiteral("高三8班"), classesOfSizes({2}));
+  // The real office but for its program, which says why it cannot start and ends.
+  const QString real = QFileInfo(office::findOfficeProgramDir()).absolutePath();
+  const QString fake = workspace.path(QStringLiteral("fake-office"));
+  QDir().mkpath(fake + QStringLiteral("/program"));
+  for (const QFileInfo& entry : QDir(real).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot)) {
+    if (entry.fileName() != QLatin1String("program"))
+      QFile::link(entry.absoluteFilePath(), fake + "/" + entry.fileName());
+  }
+  for (const QFileInfo& entry :
+       QDir(real + QStringLiteral("/program")).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot)) {
+    if (entry.fileName() != QLatin1String("soffice.bin")) {
+      QFile::link(entry.absoluteFilePath(), fake + QStringLiteral("/program/") + entry.fileName());
+    }
+  }
+  const QString office = workspace.writeFile(QStringLiteral("fake-office/program/soffice.bin"),
+                                             "#!/bin/sh\necho 'cannot open display: fake-office-words' >&2\nexit 1\n");
+  QFile(office).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("VELLUMKIT_LIBREOFFICE_PROGRAM"), fake + QStringLiteral("/program"));
+  const BatchCall call = batch({QStringLiteral("--check"), folder}, environment);
+  EXPECT_EQ(call.status, 3) << call.err.toStdString();
+  EXPECT_EQ(call.err.trimmed().count('\n'), 0) << call.err.toStdString();
+  EXPECT_TRUE(call.err.contains(QStringLiteral("LibreOffice 启动失败"))) << call.err.toStdString();
+  QFile log(workspace.path(QStringLiteral("home/.local/state/Vellumkit/vellumkit.log")));
+  ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(log.readAll().contains("cannot open display: fake-office-words"));
 }
 
 // No display, no window system: the program runs and loads no library of one, the

@@ -355,14 +355,25 @@ void Instance::connect() {
     if (processExited(&exitCode)) {
       if (exitCode != kRestartExitCode) {
         throw OfficeError(OfficeError::EngineStartFailed,
-                          QStringLiteral("LibreOffice 启动失败 (退出码 %1)").arg(exitCode));
+                          QStringLiteral("LibreOffice 启动失败 (退出码 %1)").arg(exitCode), officeOutput());
       }
       spawn();
     }
     std::this_thread::sleep_for(50ms);
   }
   throw OfficeError(OfficeError::EngineStartFailed,
-                    QStringLiteral("LibreOffice 在 %1 秒内没有响应").arg(std::chrono::seconds(kStartTimeout).count()));
+                    QStringLiteral("LibreOffice 在 %1 秒内没有响应").arg(std::chrono::seconds(kStartTimeout).count()),
+                    officeOutput());
+}
+
+QString Instance::officeOutput() const {
+  // The office's own words go with its work folder: what it said as it failed is kept
+  // in the error, for the log.
+  constexpr qint64 kKept = 8192;
+  QFile log(work_.filePath(QStringLiteral("soffice.log")));
+  if (!log.open(QIODevice::ReadOnly)) return {};
+  if (log.size() > kKept) log.seek(log.size() - kKept);
+  return QString::fromLocal8Bit(log.readAll()).trimmed();
 }
 
 void Instance::recordPipes() {

@@ -93,6 +93,8 @@ class Instance {
   void spawn();
   bool processExited(int* exitCode);
   void connect();
+  // What the office wrote on its standard output and error, its last 8 KB.
+  QString officeOutput() const;
   void recordPipes();
   void terminate();
 

@@ -11,7 +11,9 @@ extern "C" __attribute__((visibility("default"))) office::Engine* vellumkit_star
     return engine;
   } catch (const office::OfficeError& failure) {
     *status = failure.number() == office::OfficeError::EngineUnavailable ? 1 : 2;
-    *error = failure.description();
+    // The office's own words after the cause, for the log; the first line is the cause.
+    *error = failure.details().isEmpty() ? failure.description()
+                                         : failure.description() + QLatin1Char('\n') + failure.details();
   } catch (const std::exception& failure) {
     *status = 2;
     *error = QString::fromLocal8Bit(failure.what());
