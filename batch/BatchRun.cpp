@@ -98,9 +98,9 @@ QString whyNotRun(const QDir& folder, const QString& name) {
   QStringList missing;
   for (const QString& file : {generation::kTemplateFileName, generation::kRosterFileName}) {
     if (generation::inputFileExists(folder.filePath(file))) continue;
-    const QStringList alike = folder.entryList({file}, QDir::Files | QDir::Hidden | QDir::CaseSensitive);
+    // The name in other letters: 毕业证数据.XLS.
     const QStringList otherCase = folder.entryList({file}, QDir::Files);
-    if (alike.isEmpty() && !otherCase.isEmpty()) {
+    if (!otherCase.isEmpty() && otherCase.front() != file) {
       return QStringLiteral("其中的 %1 应改名为 %2(文件名要一字不差,扩展名也是小写)后重试!")
           .arg(otherCase.front(), file);
     }
@@ -184,7 +184,7 @@ class BatchRunner {
     result.written = outcome.documents;
     result.message = QStringLiteral("已生成 %1 个文件(%2 人)").arg(result.documents).arg(result.records);
     chat(QStringLiteral("%1到 %2").arg(result.message, QDir::toNativeSeparators(inputs.outputFolder)));
-    tellOlderDocuments(before, classDocumentsIn(inputs.outputFolder), outcome.documents);
+    tellOlderDocuments(before, outcome.documents);
     if (!previewFolder.isEmpty()) drawPreviews(inputs.pdfFolder, outcome.documents, previewFolder, result);
     return result;
   }
@@ -192,15 +192,14 @@ class BatchRunner {
   // What stood in the output folder before this run: the documents it wrote again, and
   // those of classes not written this time, which stay there (nothing the run did not
   // write is deleted) but are not this run's.
-  void tellOlderDocuments(const QStringList& before, const QStringList& after,
-                          const std::vector<generation::ClassDocument>& written) {
+  void tellOlderDocuments(const QStringList& before, const std::vector<generation::ClassDocument>& written) {
     QStringList replaced;
     QStringList older;
     for (const QString& name : before) {
       const QString document = name.section(QLatin1Char('.'), 0, 0);
       const bool writtenNow =
           std::any_of(written.begin(), written.end(), [&](const auto& d) { return d.name == document; });
-      (writtenNow && after.contains(name) ? replaced : older) << name;
+      (writtenNow ? replaced : older) << name;
     }
     if (!replaced.isEmpty())
       chat(QStringLiteral("以前生成的 %1 已被这次生成的替换").arg(replaced.join(QStringLiteral("、"))));

@@ -23,12 +23,16 @@ int columnsOf(std::FILE* out) {
 
 }  // namespace
 
+namespace {
+
+// The columns one UTF-16 unit adds: a wide character two, the second half of a pair none.
+int columnsOfCharacter(QChar c) { return c.isLowSurrogate() ? 0 : (c.unicode() >= 0x1100 ? 2 : 1); }
+
+}  // namespace
+
 int displayWidth(const QString& text) {
   int width = 0;
-  for (const QChar c : text) {
-    if (c.isLowSurrogate()) continue;
-    width += c.unicode() >= 0x1100 ? 2 : 1;
-  }
+  for (const QChar c : text) width += columnsOfCharacter(c);
   return width;
 }
 
@@ -42,7 +46,7 @@ QString progressLine(const QString& label, int done, int total, const QString& s
   int width = 0;
   for (qsizetype i = 0; i < line.size(); ++i) {
     const QChar c = line.at(i);
-    const int next = c.isLowSurrogate() ? 0 : (c.unicode() >= 0x1100 ? 2 : 1);
+    const int next = columnsOfCharacter(c);
     if (width + next > columns - 1) break;
     width += next;
     fitted += c;

@@ -64,20 +64,17 @@ QString markText(const office::CellValue& mark) {
   return text.trimmed();
 }
 
-// A class named in column B: its number as shown, also where it is written "3班".
-QString labelledClass(const office::CellValue& label) {
-  QString shown = shownClassNumber(label);
-  if (shown.endsWith(QStringLiteral("班"))) {
-    const QString number = shown.chopped(1).trimmed();
-    if (!number.isEmpty() && std::all_of(number.begin(), number.end(), [](QChar c) { return c.isDigit(); })) {
-      return number;
-    }
-  }
-  return shown;
-}
-
 bool looksLikeClassNumber(const QString& shown) {
   return !shown.isEmpty() && std::all_of(shown.begin(), shown.end(), [](QChar c) { return c.isDigit(); });
+}
+
+// A class named in column B: its number as shown, also where it is written "3班".
+QString labelledClass(const office::CellValue& label) {
+  const QString shown = shownClassNumber(label);
+  if (shown.endsWith(QStringLiteral("班")) && looksLikeClassNumber(shown.chopped(1).trimmed())) {
+    return shown.chopped(1).trimmed();
+  }
+  return shown;
 }
 
 // Each row's mark, a merged cell's given to every row it spans.

@@ -55,10 +55,10 @@ std::vector<office::CellValue> classNumbersAt(const office::Worksheet& students,
   return numbers;
 }
 
-std::vector<ClassSummary> classSummaries(const office::Worksheet& students, const std::vector<int>& starts,
+// numbers: each class's number, as classNumbersAt reads them.
+std::vector<ClassSummary> classSummaries(const std::vector<int>& starts, const std::vector<office::CellValue>& numbers,
                                          const Ticks& ticks) {
   std::vector<ClassSummary> classes;
-  const auto numbers = classNumbersAt(students, starts);
   for (size_t k = 1; k < starts.size(); ++k) {
     classes.push_back(
         {static_cast<int>(k), numbers[k - 1].toText(), starts[k] - starts[k - 1], k <= ticks.size() && ticks[k - 1]});
@@ -156,7 +156,8 @@ class RosterPhase {
     const auto starts = classStarts(sheets.students, lastRow);
     note(found_, checkClassCount(starts));
     if (stops(found_)) return abort(found_.front());
-    TickReading reading = ticksOf(selection, classNumbersAt(sheets.students, starts));
+    const std::vector<office::CellValue> classNumbers = classNumbersAt(sheets.students, starts);
+    TickReading reading = ticksOf(selection, classNumbers);
     note(found_, std::move(reading.findings));
     if (stops(found_)) return abort(found_.front());
     const Ticks& ticks = reading.ticks;
@@ -164,7 +165,7 @@ class RosterPhase {
     inspection_.fieldNames = fieldNames;
     PrintedSelection printed = preparePrintSheet(sheets, lastRow, starts, ticks, std::move(fieldNames));
     if (mode_ == Mode::Inspect) {
-      inspection_.classes = classSummaries(sheets.students, starts, ticks);
+      inspection_.classes = classSummaries(starts, classNumbers, ticks);
       inspection_.printed = printed;
       std::exchange(workbook_, {})->close(false);
       return printed;

@@ -60,6 +60,14 @@ class BatchTest : public testing::Test {
     return callBatch(arguments, workspace.path(QStringLiteral("home")), environment);
   }
 
+  // What a started batch program says on standard error until it writes documents.
+  static QByteArray untilItWrites(QProcess& process) {
+    process.setReadChannel(QProcess::StandardError);
+    QByteArray said;
+    while (!said.contains("正在生成") && process.waitForReadyRead(60000)) said += process.readAllStandardError();
+    return said;
+  }
+
   QStringList files(const QString& folder) const {
     return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
   }
@@ -331,9 +339,7 @@ TEST_F(BatchTest, CtrlCEndsTheRunWithTheRosterWholeAndNoDocumentHalfWritten) {
     const auto process = startBatch({folder, output}, workspace.path(QStringLiteral("home")));
     ASSERT_TRUE(process->waitForStarted(10000));
     const qint64 pid = process->processId();
-    process->setReadChannel(QProcess::StandardError);
-    QByteArray said;
-    while (!said.contains("正在生成") && process->waitForReadyRead(60000)) said += process->readAllStandardError();
+    QByteArray said = untilItWrites(*process);
     ASSERT_TRUE(said.contains("正在生成")) << said.toStdString();
     ::kill(static_cast<pid_t>(pid), signal);
     ASSERT_TRUE(process->waitForFinished(60000));
@@ -361,9 +367,7 @@ TEST_F(BatchTest, AYearGroupGoesOnWithANewOfficeAfterOneDied) {
                                   workspace.path(QStringLiteral("home")));
   ASSERT_TRUE(process->waitForStarted(10000));
   const qint64 pid = process->processId();
-  process->setReadChannel(QProcess::StandardError);
-  QByteArray said;
-  while (!said.contains("正在生成") && process->waitForReadyRead(60000)) said += process->readAllStandardError();
+  QByteArray said = untilItWrites(*process);
   ASSERT_TRUE(said.contains("[高三1班]")) << said.toStdString();
   for (const qint64 office : officeProcessIdsOf(pid)) ::kill(static_cast<pid_t>(office), SIGKILL);
   ASSERT_TRUE(process->waitForFinished(120000));

@@ -400,7 +400,7 @@ class Merger {
     std::vector<pugi::xml_node> paragraphs;
     for (const auto& found : copy.select_nodes(".//text:p | .//text:h")) {
       const auto paragraph = found.node();
-      if (insideADrawing(paragraph) && paragraphText(paragraph).contains(QChar(0x300A))) {
+      if (insideADrawing(paragraph)) {
         paragraphs.push_back(paragraph);
       }
     }
@@ -420,12 +420,6 @@ class Merger {
     return nodes;
   }
 
-  static QString paragraphText(pugi::xml_node paragraph) {
-    QString text;
-    for (auto node : textNodesOf(paragraph)) text += qs(node.value());
-    return text;
-  }
-
   void fillPlaceholdersIn(pugi::xml_node paragraph, int record) {
     static const QRegularExpression placeholder(QStringLiteral("《([^《》]+)》"));
     std::vector<pugi::xml_node> nodes = textNodesOf(paragraph);
@@ -439,6 +433,7 @@ class Merger {
       lengths.push_back(texts.back().size());
       whole += texts.back();
     }
+    if (!whole.contains(QChar(0x300A))) return;
     // Which node a character of the whole text stands in.
     auto nodeAt = [&](qsizetype at) {
       return static_cast<size_t>(std::upper_bound(starts.begin(), starts.end(), at) - starts.begin() - 1);
