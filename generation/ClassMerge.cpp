@@ -1,5 +1,7 @@
 #include "generation/ClassMerge.h"
 
+#include "generation/GenerationRun.h"
+
 namespace generation {
 
 QString documentPath(const QString& outputFolder, const QString& documentName, const QString& suffix) {
@@ -7,8 +9,9 @@ QString documentPath(const QString& outputFolder, const QString& documentName, c
   return outputFolder + QLatin1Char('/') + documentName + suffix;
 }
 
-void mergeClasses(office::MainDocument& document, const PrintedSelection& printed, const QString& outputFolder,
-                  const QString& pdfFolder, RunProgress* progress) {
+bool mergeClasses(office::MainDocument& document, const PrintedSelection& printed, const QString& outputFolder,
+                  const QString& pdfFolder, RunProgress* progress,
+                  const office::MainDocument::MergeApproval& approve) {
   std::vector<office::MainDocument::MergeJob> jobs;
   for (int j = 1; j <= printed.printedClassCount; ++j) {
     const RecordRange range = recordRange(printed.printedClasses, j);
@@ -27,7 +30,11 @@ void mergeClasses(office::MainDocument& document, const PrintedSelection& printe
       emit progress->advanced(step, 1 + done, 1 + total);
     };
   }
-  document.mergeToFiles(jobs, report);
+  if (!approve) return document.mergeToFiles(jobs, report);
+  return document.mergeToFiles(jobs, report, [&](const QStringList& pdfPaths) {
+    if (progress) emit progress->advanced(kProofStep, 1 + total, 1 + total);
+    return approve(pdfPaths);
+  });
 }
 
 }  // namespace generation

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 
 #include "generation/ClassMerge.h"
+#include "generation/ClassProof.h"
 #include "generation/InputChecks.h"
 #include "generation/Roster.h"
 #include "generation/RunLog.h"
@@ -15,13 +16,17 @@ namespace generation {
 namespace {
 
 // The word-processor half, once the roster is saved: the template prepared as a main
-// document, one document per printed class.
-void produceCertificates(const RunInputs& inputs, office::MainDocument& document, const PrintedSelection& printed,
-                         RunProgress* progress) {
+// document, one document per printed class, written once every class is proven to
+// print as the template does; else the proof's refusal.
+Check produceCertificates(const RunInputs& inputs, office::MainDocument& document, const PrintedSelection& printed,
+                          RunProgress* progress) {
   document.attachDataSource(inputs.rosterPath, roster::kPrintSheet);
+  ClassProof proof(readTemplatePrint(document), document, printed, inputs);
   prepareTemplate(document, printed.fieldNames,
                   replaceTexts(inputs.today.year(), inputs.schoolNumber, inputs.dayNumerals));
-  mergeClasses(document, printed, inputs.outputFolder, inputs.pdfFolder, progress);
+  const bool written = mergeClasses(document, printed, inputs.outputFolder, inputs.pdfFolder, progress,
+                                    [&](const QStringList& pdfPaths) { return proof.approve(pdfPaths); });
+  return written ? std::nullopt : proof.refusal();
 }
 
 RunOutcome failing(Refusal message) { return {std::move(message), /*failed=*/true}; }
@@ -98,7 +103,7 @@ RunOutcome generate(const RunInputs& inputs, office::Engine* engine, RunProgress
                                     .arg(printed.printedClassCount)
                                     .arg(printed.printedRecordCount);
     if (progress) emit progress->advanced(kTemplateStep, 0, 1);
-    produceCertificates(inputs, document, printed, progress);
+    if (auto refusal = produceCertificates(inputs, document, printed, progress)) return RunOutcome::of(*refusal);
     word->setVisible(true);
     word->setScreenUpdating(true);
     word->quit();

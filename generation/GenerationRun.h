@@ -36,6 +36,7 @@ struct RunOutcome {
 // The steps a run tells of before the documents'.
 inline const QString kRosterStep = QStringLiteral("正在整理名单……");
 inline const QString kTemplateStep = QStringLiteral("正在准备证书模板……");
+inline const QString kProofStep = QStringLiteral("正在核对每张证书……");
 
 inline const QString kNoOutputFolderMessage =
     QStringLiteral("还没有选择保存位置。请点“保存位置”右边的“…”按钮,选择证书要保存到的文件夹,然后再点“确定”!");

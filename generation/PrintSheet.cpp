@@ -75,6 +75,7 @@ PrintedSelection preparePrintSheet(RosterSheets& sheets, int lastRow, const std:
     result.printedClasses << QStringLiteral("%1%2").arg(k, 2, 10, QLatin1Char('0')).arg(result.printedRecordCount);
     const auto from = students.begin() + (first - roster::kFirstStudentRow);
     result.printedClassNumbers << from->at(roster::kClassColumn - 1).toText();
+    for (int row = first; row < first + size; ++row) result.studentRows.push_back(row);
     // Record r of "打印" stands on row r + 1, below the header.
     sheets.print.setValues(records(printedBefore + 2, result.printedRecordCount + 1),
                            office::CellBlock(from, from + size));

@@ -22,6 +22,8 @@ struct PrintedSelection {
   int printedRecordCount = 0;
   // Each printed class's number as "附件" shows it, in order.
   QStringList printedClassNumbers = {};
+  // The row of "附件" each record was copied from: record r's at r - 1.
+  std::vector<int> studentRows = {};
   // Where the roster as it was before the run saved it was copied.
   QString rosterBackup = {};
 };

@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QString>
+#include <functional>
 
 #include "text/ChineseNumerals.h"
 
@@ -26,6 +27,10 @@ struct RunInputs {
   QString backupFolder;
   // Where each class's document is also exported as PDF (NN.pdf), or none if empty.
   QString pdfFolder = {};
+  // Asked, with the list, when every certificate prints as its template shows but some
+  // values are too long for their boxes: whether to write them so. Without it they are
+  // refused.
+  std::function<bool(const QString& question)> printCutValues = {};
 };
 
 // The template and the roster of a folder, joined as they stand: a folder that ends in

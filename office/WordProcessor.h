@@ -30,6 +30,11 @@ class VELLUMKIT_CROSSES_MODULE MainDocument {
   // Pictures that show nothing because the document only links to them (a web address
   // or another file): the engine follows no link.
   virtual int picturesNotHeld() const = 0;
+  // The document as it stands, laid out by the office and exported as PDF.
+  virtual void exportAsPdf(const QString& pdfPath) = 0;
+  // The text record r (1-based) of the data source gives the field: what the merge
+  // prints for it.
+  virtual QString fieldValue(int record, const QString& fieldName) const = 0;
   // The whole text of box i (0-based), paragraphs joined by "\n", without the closing
   // paragraph mark.
   virtual QString textBoxText(int index) const = 0;
@@ -48,7 +53,11 @@ class VELLUMKIT_CROSSES_MODULE MainDocument {
   // value in the placeholder's place, in the format of the name's first character),
   // and a field left empty
   // leaving no empty line, saved under exactly the job's name as a Word 97 document,
-  // and when the job names a PDF, exported there too, page for page as laid out. The
+  // and when the job names a PDF, exported there too, page for page as laid out.
+  // With approve, each job is also exported as PDF, and no document takes its name
+  // before approve, told every job's PDF in the jobs' order (empty for a job that
+  // failed), returns true; when it returns false none does, and nothing of the merge is
+  // left. The
   // jobs may be done in parallel, in any order; progress hears, on the calling thread,
   // of the records done and the documents in work. A failed save leaves no file of that
   // name behind and costs that job alone: the others are done, and then the earliest
@@ -60,7 +69,10 @@ class VELLUMKIT_CROSSES_MODULE MainDocument {
     QString pdfPath = {};
   };
   using MergeProgress = std::function<void(int recordsDone, const QStringList& inWork)>;
-  virtual void mergeToFiles(const std::vector<MergeJob>& jobs, const MergeProgress& progress = {}) = 0;
+  using MergeApproval = std::function<bool(const QStringList& pdfPaths)>;
+  // Whether the documents were put in place.
+  virtual bool mergeToFiles(const std::vector<MergeJob>& jobs, const MergeProgress& progress = {},
+                            const MergeApproval& approve = {}) = 0;
 };
 
 // The word processor of a run. Ending it (quit, or destroying it) closes every

@@ -14,10 +14,12 @@
 #include <algorithm>
 #include <map>
 
+#include "generation/CertificateProof.h"
 #include "generation/ClassMerge.h"
 #include "generation/GenerationRun.h"
 #include "generation/TemplatePreparation.h"
 #include "office/OfficeError.h"
+#include "office/pdf/PrintedPages.h"
 #include "office/libreoffice/LoEngine.h"
 #include "tests/glue/Glue.h"
 #include "tests/support/Pdf.h"
@@ -177,7 +179,9 @@ TEST_F(CertificateTest, TheTypicalRunWritesOneCertificatePerStudentOfEachTickedC
   EXPECT_EQ(steps.front(), QStringLiteral("正在整理名单…… 0/1"));
   EXPECT_TRUE(steps.filter(QRegularExpression(QStringLiteral("正在生成 0[13].doc"))).size() > 0)
       << steps.join(' ').toStdString();
-  EXPECT_TRUE(steps.back().endsWith(QStringLiteral("(已完成 93/93 人)…… 94/94"))) << steps.back().toStdString();
+  EXPECT_TRUE(steps.at(steps.size() - 2).endsWith(QStringLiteral("(已完成 93/93 人)…… 94/94")))
+      << steps.join(' ').toStdString();
+  EXPECT_EQ(steps.back(), QStringLiteral("正在核对每张证书…… 94/94")) << "each certificate is read back before any is written";
   EXPECT_TRUE(QDir(workspace.root()).entryList(QDir::Hidden | QDir::Files).filter(QRegularExpression("^\\.")).isEmpty())
       << "no lock or partial file is left beside the roster";
 
@@ -954,3 +958,109 @@ TEST_F(CertificateTest, SeveralInstancesWriteTheSameDocumentsAsOne) {
 }
 
 }  // namespace
+
+// Each certificate is read back as it prints before any is written: what does not print
+// as the template shows it is refused, naming the students.
+
+// A name longer than its box prints cut: refused with the row, the name and how much
+// the box holds, nothing written; written when the teacher, asked, says so.
+TEST_F(CertificateTest, AValueTooLongForItsBoxIsWrittenOnlyWhenTheTeacherSaysSo) {
+  writeTemplate({{QStringLiteral("《姓名》"), 2.0, 3.0, 1.5, 0.7}, {QStringLiteral("《性别》"), 7.0, 3.0}});
+  const QString longName = QStringLiteral("阿依努尔古丽");
+  writeRoster(rosterBook({{num(1), txt(idNumber(2007, 1, 2, 1)), num(1), QStringLiteral("王小明")},
+                          {num(1), txt(idNumber(2007, 3, 4, 2)), num(2), longName}},
+                         {tick}));
+  auto inputs = runInputs(workspace.root());
+  const auto refused = generation::runGeneration(inputs, sharedEngine());
+  ASSERT_TRUE(refused.message);
+  const QString said = refused.message->text;
+  EXPECT_TRUE(said.contains(QStringLiteral("第3行 %1:姓名在证书上放不下(文本框 《姓名》 只印得出 ").arg(longName)))
+      << said.toStdString();
+  EXPECT_FALSE(said.contains(QStringLiteral("王小明"))) << "a name that fits is not named";
+  EXPECT_FALSE(refused.closesWindow());
+  EXPECT_TRUE(outputFiles().isEmpty()) << outputFiles().join(' ').toStdString();
+
+  QString asked;
+  inputs.printCutValues = [&](const QString& question) {
+    asked = question;
+    return true;
+  };
+  const auto written = generation::runGeneration(inputs, sharedEngine());
+  ASSERT_FALSE(written.message) << written.message->text.toStdString();
+  EXPECT_TRUE(asked.contains(longName)) << asked.toStdString();
+  EXPECT_EQ(outputFiles(), QStringList({"01.doc"}));
+}
+
+// A character that no installed font draws (a private-use character a school made for
+// a name) would print as a blank: refused, never asked about.
+TEST_F(CertificateTest, ANameWithACharacterNoFontDrawsIsRefusedNamingTheStudent) {
+  writeTemplate(standardBoxes());
+  const QString made = QStringLiteral("王") + QChar(0xE000) + QStringLiteral("丽");
+  writeRoster(rosterBook({{num(1), txt(idNumber(2007, 1, 2, 1)), num(1), made}}, {tick}));
+  auto inputs = runInputs(workspace.root());
+  bool asked = false;
+  inputs.printCutValues = [&](const QString&) { return asked = true; };
+  const auto outcome = generation::runGeneration(inputs, sharedEngine());
+  ASSERT_TRUE(outcome.message);
+  EXPECT_TRUE(outcome.message->text.contains(QStringLiteral("第2行 %1:姓名中的“%2”没有字体能印出来").arg(made, QChar(0xE000))))
+      << outcome.message->text.toStdString();
+  EXPECT_FALSE(asked);
+  EXPECT_TRUE(outputFiles().isEmpty());
+}
+
+// The proof itself, on two real layouts: the template's, and a certificate whose name
+// stands 2 mm lower, whose ID is cut and whose title reads otherwise.
+TEST_F(CertificateTest, TheProofFindsAValueOutOfPlaceCutOrFixedWordsChanged) {
+  auto layoutOf = [&](const std::vector<Box>& boxes) {
+    const QString source = workspace.writeFile(QStringLiteral("layout.fodt"), certificateTemplate(boxes));
+    const QString pdf = workspace.path(QStringLiteral("layout.pdf"));
+    convertDocument(source, pdf, QStringLiteral("writer_pdf_Export"));
+    QString error;
+    auto pages = office::pdf::readPrintedPages(pdf, error);
+    EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+    return pages;
+  };
+  const std::vector<Box> promised{{QStringLiteral("毕业证书"), 7.0, 1.0, 6.0},
+                                  {QStringLiteral("《姓名》"), 2.0, 3.0},
+                                  {QStringLiteral("《学籍号》"), 2.0, 6.0, 8.0},
+                                  {QStringLiteral("《性别》"), 12.0, 3.0}};
+  generation::TemplatePrint print;
+  for (const Box& box : promised) print.boxTexts << box.text;
+  print.pages = layoutOf(promised);
+  const QString id = QStringLiteral("G110101200701021234");
+  const generation::PlaceholderValue valueOf = [&](int, const QString& name) -> std::optional<QString> {
+    if (name == QStringLiteral("姓名")) return QStringLiteral("王小明");
+    if (name == QStringLiteral("学籍号")) return id;
+    if (name == QStringLiteral("性别")) return QStringLiteral("男");
+    return std::nullopt;
+  };
+  const auto faultsOf = [&](const std::vector<Box>& printed) {
+    QStringList said;
+    for (const auto& fault : generation::proveClass(print, layoutOf(printed), 1, 1, valueOf)) {
+      said << QStringLiteral("%1 %2").arg(fault.kind).arg(fault.what);
+    }
+    return said;
+  };
+  EXPECT_EQ(faultsOf({{QStringLiteral("毕业证书"), 7.0, 1.0, 6.0},
+                      {QStringLiteral("王小明"), 2.0, 3.0},
+                      {id, 2.0, 6.0, 8.0},
+                      {QStringLiteral("男"), 12.0, 3.0}}),
+            QStringList())
+      << "the values in the placeholders' places";
+  const QStringList faults = faultsOf({{QStringLiteral("毕业证"), 7.0, 1.0, 6.0},
+                                       {QStringLiteral("王小明"), 2.0, 3.2},
+                                       {id.left(12), 2.0, 6.0, 8.0},
+                                       {QStringLiteral("男"), 12.02, 3.0}});
+  EXPECT_EQ(faults,
+            QStringList({QStringLiteral("%1 模板中的文字“毕业证书”没有按模板完整印出").arg(generation::ProofFault::FixedTextChanged),
+                         QStringLiteral("%1 姓名没有印在模板中 《姓名》 的位置上(偏了 2.0 毫米)")
+                             .arg(generation::ProofFault::Misplaced),
+                         QStringLiteral("%1 学籍号在证书上放不下(文本框 《学籍号》 只印得出 12 个字)")
+                             .arg(generation::ProofFault::Cut),
+                         QStringLiteral("%1 性别没有印在模板中 《性别》 的位置上(偏了 0.2 毫米)")
+                             .arg(generation::ProofFault::Misplaced)}));
+  const auto twoPages = layoutOf(promised);
+  std::vector<office::pdf::PrintedPage> short_{twoPages.front()};
+  EXPECT_EQ(generation::proveClass(print, short_, 1, 2, valueOf).front().kind, generation::ProofFault::PagesWrong)
+      << "a class of two on one page";
+}

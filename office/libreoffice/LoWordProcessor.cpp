@@ -66,6 +66,16 @@ Reference<css::drawing::XDrawPage> drawPageOf(const Reference<css::lang::XCompon
 #pragma GCC diagnostic pop
 }
 
+// The document laid out and exported as PDF into a file of the run's own, which no
+// teacher's file is: stored there directly.
+void storeAsPdf(const Instance& instance, const Reference<css::lang::XComponent>& document, const QString& path) {
+  instance.call(OfficeError::FileFailed, QStringLiteral("无法导出 %1").arg(path), bounds::kOpenOrSave, [&] {
+    Reference<css::frame::XStorable>(document, UNO_QUERY_THROW)
+        ->storeToURL(fileUrl(path), properties({property("FilterName", Any(OUString("writer_pdf_Export"))),
+                                                property("Overwrite", Any(true))}));
+  });
+}
+
 // Everything of a text except its closing paragraph mark.
 Reference<css::text::XTextCursor> wholeText(const Reference<css::text::XText>& text) {
   auto cursor = text->createTextCursor();
@@ -332,9 +342,20 @@ const FlatTextMerge& LoMainDocument::flatMerge() {
 
 namespace {
 
+// One class's document as stored: beside its name and, for a merge that is approved
+// first, not yet in its place, with the PDF it was laid out as.
+struct StoredClass {
+  std::optional<StagedStore> document;
+  std::optional<StagedStore> pdf;
+  QString laidOut;
+};
+
 // One class's document: its package written into the instance's work folder, loaded
-// there and stored as Word 97 under its name, and exported as PDF from the same load.
-void storeClass(const Instance& instance, const QByteArray& package, const MainDocument::MergeJob& job) {
+// there and stored as Word 97 under its name, and exported as PDF from the same load:
+// into the job's PDF, or for the approval alone into proofFolder.
+StoredClass storeClass(const Instance& instance, const QByteArray& package, const MainDocument::MergeJob& job,
+                       const QString& proofFolder) {
+  StoredClass stored;
   // The load and the store of a class grow with its records; one bound covers both.
   instance.call(OfficeError::FileFailed, QStringLiteral("无法保存 %1").arg(job.path),
                 bounds::classDocument(job.lastRecord - job.firstRecord + 1), [&] {
@@ -346,12 +367,36 @@ void storeClass(const Instance& instance, const QByteArray& package, const MainD
                   }
                   file.close();
                   const LoadedDocument merged = instance.load(source);
-                  storeReplacing(instance, merged.get(), job.path, QStringLiteral("MS Word 97"), bounds::kOpenOrSave);
+                  stored.document.emplace(
+                      storeBeside(instance, merged.get(), job.path, QStringLiteral("MS Word 97"), bounds::kOpenOrSave));
                   if (!job.pdfPath.isEmpty()) {
-                    storeReplacing(instance, merged.get(), job.pdfPath, QStringLiteral("writer_pdf_Export"),
-                                   bounds::kOpenOrSave);
+                    stored.pdf.emplace(storeBeside(instance, merged.get(), job.pdfPath,
+                                                   QStringLiteral("writer_pdf_Export"), bounds::kOpenOrSave));
+                    stored.laidOut = stored.pdf->partPath();
+                  } else if (!proofFolder.isEmpty()) {
+                    stored.laidOut = QDir(proofFolder).filePath(QFileInfo(job.path).completeBaseName() +
+                                                                QStringLiteral("-%1.pdf").arg(job.firstRecord));
+                    storeAsPdf(instance, merged.get(), stored.laidOut);
                   }
                 });
+  return stored;
+}
+
+// Puts every stored document in place; one that cannot be costs itself alone, and the
+// first such failure is thrown once the rest are in place.
+void commitAll(std::vector<StoredClass>& stored) {
+  std::exception_ptr failure;
+  for (StoredClass& job : stored) {
+    for (auto* staged : {&job.document, &job.pdf}) {
+      if (!*staged) continue;
+      try {
+        (*staged)->commit();
+      } catch (...) {
+        if (!failure) failure = std::current_exception();
+      }
+    }
+  }
+  if (failure) std::rethrow_exception(failure);
 }
 
 }  // namespace
@@ -361,14 +406,46 @@ void LoWordProcessor::exportAsPdf(const QString& documentPath, const QString& pd
   storeReplacing(instance_, document.get(), pdfPath, QStringLiteral("writer_pdf_Export"), bounds::kOpenOrSave);
 }
 
-void LoMainDocument::mergeToFiles(const std::vector<MergeJob>& jobs, const MergeProgress& progress) {
+void LoMainDocument::exportAsPdf(const QString& pdfPath) { storeAsPdf(instance_, document_.get(), pdfPath); }
+
+QString LoMainDocument::fieldValue(int record, const QString& fieldName) const {
+  return data_.value(record, fieldName);
+}
+
+bool LoMainDocument::mergeToFiles(const std::vector<MergeJob>& jobs, const MergeProgress& progress,
+                                  const MergeApproval& approve) {
   const FlatTextMerge& merge = flatMerge();
-  MergeQueue<Instance, InstancePool>(jobs, instance_, helpers_ ? helpers_->get() : nullptr)
-      .run(
-          [&](const Instance& instance, const MergeJob& job) {
-            storeClass(instance, merge.mergeAsPackage(data_, job.firstRecord, job.lastRecord), job);
-          },
-          progress);
+  std::vector<StoredClass> stored(jobs.size());
+  const QTemporaryDir proofs(workDir_.filePath(QStringLiteral("laid-out-XXXXXX")));
+  // A failed job costs itself alone: the others are still approved and put in place.
+  std::exception_ptr failure;
+  try {
+    MergeQueue<Instance, InstancePool>(jobs, instance_, helpers_ ? helpers_->get() : nullptr)
+        .run(
+            [&](const Instance& instance, const MergeJob& job) {
+              stored[static_cast<size_t>(&job - jobs.data())] =
+                  storeClass(instance, merge.mergeAsPackage(data_, job.firstRecord, job.lastRecord), job,
+                             approve ? proofs.path() : QString());
+            },
+            progress);
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  bool approved = true;
+  if (approve) {
+    QStringList laidOut;
+    for (const StoredClass& job : stored) laidOut << job.laidOut;
+    approved = approve(laidOut);
+  }
+  if (approved) {
+    try {
+      commitAll(stored);
+    } catch (...) {
+      if (!failure) failure = std::current_exception();
+    }
+  }
+  if (failure) std::rethrow_exception(failure);
+  return approved;
 }
 
 MainDocument& LoWordProcessor::newDocument(const QString& templatePath) {

@@ -22,13 +22,16 @@ class LoMainDocument : public MainDocument {
 
   void attachDataSource(const QString& rosterPath, const QString& sheetName) override;
   void addFixedFields(const QStringList& names, const QStringList& values) override;
+  void exportAsPdf(const QString& pdfPath) override;
+  QString fieldValue(int record, const QString& fieldName) const override;
   int textBoxCount() const override;
   int picturesNotHeld() const override;
   QString textBoxText(int index) const override;
   QString bodyText() const override;
   void insertMergeField(int index, const QString& fieldName) override;
   void replaceText(int index, const QString& replacement) override;
-  void mergeToFiles(const std::vector<MergeJob>& jobs, const MergeProgress& progress = {}) override;
+  bool mergeToFiles(const std::vector<MergeJob>& jobs, const MergeProgress& progress = {},
+                    const MergeApproval& approve = {}) override;
 
   const Reference<css::lang::XComponent>& model() const { return document_.get(); }
   // The data source once attached: the roster's name, and its sheet as the table.

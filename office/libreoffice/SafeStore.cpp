@@ -14,6 +14,7 @@
 #include <com/sun/star/frame/XStorable.hpp>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 namespace office::lo {
 
@@ -49,39 +50,48 @@ QString writeVerified(const QString& path, const QByteArray& bytes, QIODevice::O
   return {};
 }
 
-// The stored document in place of the target, whole or not at all, with the target's
-// owner, group and mode. A new file beside it, renamed over it, keeps them where this
-// user may give them to it; where not (a shared folder, another teacher's roster), the
-// target is rewritten in place, which keeps them by keeping the file, and is written
-// back as it was if that fails.
-void replaceKeepingOwner(const QString& stored, const QString& what, const QFileInfo& target) {
+// The stored document beside the target under a hidden name, written and read back.
+QString writeBeside(const QString& stored, const QString& what, const QFileInfo& target) {
   QFile source(stored);
   if (!source.open(QIODevice::ReadOnly))
     throw OfficeError::withCause(OfficeError::FileFailed, what, cause::kMissing, {});
   const QByteArray fresh = source.readAll();
-  const QByteArray path = QFile::encodeName(target.filePath());
-  struct stat old {};
-  const bool existed = ::stat(path.constData(), &old) == 0;
   // The process id in the name tells, at a later start, a part that a dead copy left.
   const QString partial = target.absoluteDir().filePath(
       QStringLiteral(".%1.%2.part").arg(target.fileName()).arg(QCoreApplication::applicationPid()));
-  QString failure = writeVerified(partial, fresh, QIODevice::WriteOnly | QIODevice::Truncate);
+  const QString failure = writeVerified(partial, fresh, QIODevice::WriteOnly | QIODevice::Truncate);
+  if (!failure.isEmpty()) {
+    QFile::remove(partial);
+    throw OfficeError::withCause(OfficeError::FileFailed, what, failure, {});
+  }
+  return partial;
+}
+
+// The part in place of the target, with the target's owner, group and mode. Renamed
+// over it, it keeps them where this user may give them to it; where not (a shared
+// folder, another teacher's roster), the target is rewritten in place, which keeps them
+// by keeping the file, and is written back as it was if that fails.
+void replaceKeepingOwner(const QString& partial, const QString& what, const QFileInfo& target) {
+  const QByteArray path = QFile::encodeName(target.filePath());
   const QByteArray partialPath = QFile::encodeName(partial);
+  struct stat old {};
   bool inPlace = false;
-  if (failure.isEmpty() && existed) {
+  if (::stat(path.constData(), &old) == 0) {
     chmod(partialPath.constData(), old.st_mode & 07777);
     inPlace = chown(partialPath.constData(), old.st_uid, old.st_gid) != 0;
   }
-  if (!failure.isEmpty() || inPlace) QFile::remove(partial);
-  if (!failure.isEmpty()) throw OfficeError::withCause(OfficeError::FileFailed, what, failure, {});
   if (inPlace) {
+    QFile part(partial);
+    const QByteArray fresh = part.open(QIODevice::ReadOnly) ? part.readAll() : QByteArray();
+    part.close();
+    QFile::remove(partial);
     QFile current(target.filePath());
-    if (!current.open(QIODevice::ReadOnly)) {
+    if (fresh.isEmpty() || !current.open(QIODevice::ReadOnly)) {
       throw OfficeError::withCause(OfficeError::FileFailed, what, cause::kNoWriteAccess, {});
     }
     const QByteArray before = current.readAll();
     current.close();
-    failure = writeVerified(target.filePath(), fresh, QIODevice::WriteOnly | QIODevice::Truncate);
+    const QString failure = writeVerified(target.filePath(), fresh, QIODevice::WriteOnly | QIODevice::Truncate);
     if (!failure.isEmpty()) {
       writeVerified(target.filePath(), before, QIODevice::WriteOnly | QIODevice::Truncate);
       throw OfficeError::withCause(OfficeError::FileFailed, what, failure, {});
@@ -97,11 +107,32 @@ void replaceKeepingOwner(const QString& stored, const QString& what, const QFile
 
 }  // namespace
 
-void storeReplacing(const Instance& instance, const Reference<css::lang::XComponent>& document, const QString& path,
-                    const QString& filterName, std::chrono::milliseconds limit) {
+StagedStore::StagedStore(QString part, QFileInfo target, QString what)
+    : part_(std::move(part)), target_(std::move(target)), what_(std::move(what)) {}
+
+StagedStore::StagedStore(StagedStore&& other) noexcept
+    : part_(std::exchange(other.part_, {})), target_(other.target_), what_(other.what_) {}
+
+StagedStore& StagedStore::operator=(StagedStore&& other) noexcept {
+  std::swap(part_, other.part_);
+  std::swap(target_, other.target_);
+  std::swap(what_, other.what_);
+  return *this;
+}
+
+StagedStore::~StagedStore() {
+  if (!part_.isEmpty()) QFile::remove(part_);
+}
+
+void StagedStore::commit() {
+  replaceKeepingOwner(std::exchange(part_, {}), what_, target_);
+}
+
+StagedStore storeBeside(const Instance& instance, const Reference<css::lang::XComponent>& document,
+                        const QString& path, const QString& filterName, std::chrono::milliseconds limit) {
   const QFileInfo link(path);
-  const QFileInfo target(link.isSymLink() ? link.canonicalFilePath() : path);
-  const QString what = QStringLiteral("无法保存 %1").arg(path);
+  QFileInfo target(link.isSymLink() ? link.canonicalFilePath() : path);
+  QString what = QStringLiteral("无法保存 %1").arg(path);
   // The office stores into a folder of this store's own: what it leaves there when it
   // dies in the middle goes with the folder, and no other office's files are touched.
   const QTemporaryDir staging(QDir(instance.workFolder()).filePath(QStringLiteral("store-XXXXXX")));
@@ -112,7 +143,13 @@ void storeReplacing(const Instance& instance, const Reference<css::lang::XCompon
         ->storeToURL(fileUrl(stored),
                      properties({property("FilterName", Any(toUno(filterName))), property("Overwrite", Any(true))}));
   });
-  replaceKeepingOwner(stored, what, target);
+  QString part = writeBeside(stored, what, target);
+  return StagedStore(std::move(part), std::move(target), std::move(what));
+}
+
+void storeReplacing(const Instance& instance, const Reference<css::lang::XComponent>& document, const QString& path,
+                    const QString& filterName, std::chrono::milliseconds limit) {
+  storeBeside(instance, document, path, filterName, limit).commit();
 }
 
 void removePartsOfDeadCopies(const QString& folder) {

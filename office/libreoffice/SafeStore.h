@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFileInfo>
 #include <QString>
 #include <chrono>
 #include <com/sun/star/lang/XComponent.hpp>
@@ -18,6 +19,28 @@ namespace office::lo {
 // leaves nothing behind, and touches no other store's files.
 void storeReplacing(const Instance& instance, const Reference<css::lang::XComponent>& document, const QString& path,
                     const QString& filterName, std::chrono::milliseconds limit);
+
+// A store of storeReplacing's that has written the document beside its target and not
+// yet put it in its place: commit() does, and one never committed is removed.
+class StagedStore {
+ public:
+  StagedStore(QString part, QFileInfo target, QString what);
+  StagedStore(StagedStore&& other) noexcept;
+  StagedStore& operator=(StagedStore&& other) noexcept;
+  StagedStore(const StagedStore&) = delete;
+  StagedStore& operator=(const StagedStore&) = delete;
+  ~StagedStore();
+  void commit();
+  // Where the document stands until then.
+  const QString& partPath() const { return part_; }
+
+ private:
+  QString part_;
+  QFileInfo target_;
+  QString what_;
+};
+StagedStore storeBeside(const Instance& instance, const Reference<css::lang::XComponent>& document,
+                        const QString& path, const QString& filterName, std::chrono::milliseconds limit);
 
 // Removes what stores of copies of this program that died between writing a document
 // and renaming it left in a folder: their hidden parts, the students' data in them.

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+#include "generation/CertificateProof.h"
+#include "generation/PrintSheet.h"
+#include "generation/Refusal.h"
+#include "generation/RunInputs.h"
+#include "office/WordProcessor.h"
+
+namespace generation {
+
+// The template as its own layout prints it: its boxes' texts and the pages the office
+// lays it out as, read before it is prepared. Throws OfficeError when the office
+// cannot lay it out.
+TemplatePrint readTemplatePrint(office::MainDocument& document);
+
+// The proof of a run's classes before any is written: each class's PDF, as the office
+// laid it out, held against the template's print. Certificates that do not print what
+// the template promises are refused, naming each student by row and name; those whose
+// only fault is a value too long for its box are written when the teacher, asked,
+// says so.
+class ClassProof {
+ public:
+  ClassProof(TemplatePrint promised, const office::MainDocument& document, const PrintedSelection& printed,
+             const RunInputs& inputs);
+
+  // Whether the documents may be written; when not, refusal() says why.
+  bool approve(const QStringList& pdfPaths);
+  const std::optional<Refusal>& refusal() const { return refusal_; }
+
+ private:
+  QString studentOf(int record) const;
+  QString listOf(const std::vector<std::vector<ProofFault>>& faults) const;
+
+  TemplatePrint promised_;
+  const office::MainDocument& document_;
+  const PrintedSelection& printed_;
+  const RunInputs& inputs_;
+  std::optional<Refusal> refusal_;
+};
+
+}  // namespace generation
