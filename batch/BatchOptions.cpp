@@ -24,6 +24,7 @@ QString usageText() {
              "  --check          只检查名单和模板,说明生成时会怎样,不保存、不写入任何文件\n"
              "  --json           检查结果或生成结果以 JSON 输出到标准输出\n"
              "  --pdf            每个 NN.doc 旁边再导出 NN.pdf\n"
+             "  --allow-cut      内容比模板的文本框长、印出来不完整时仍然生成(默认拒绝,状态 1)\n"
              "  --preview 文件夹  把每个班第一个学生的证书页面画成 PNG(150 dpi)放到该文件夹\n"
              "  --each           总文件夹的每个子文件夹各算一个班主任的文件夹,\n"
              "                   证书写到 输出文件夹/子文件夹名/\n"
@@ -70,6 +71,7 @@ ParsedCall parseCall(const QStringList& arguments) {
   const QCommandLineOption check(QStringLiteral("check"));
   const QCommandLineOption json(QStringLiteral("json"));
   const QCommandLineOption pdf(QStringLiteral("pdf"));
+  const QCommandLineOption allowCut(QStringLiteral("allow-cut"));
   const QCommandLineOption preview(QStringLiteral("preview"), {}, QStringLiteral("DIR"));
   const QCommandLineOption each(QStringLiteral("each"));
   const QCommandLineOption quiet(QStringList{QStringLiteral("q"), QStringLiteral("quiet")});
@@ -77,7 +79,7 @@ ParsedCall parseCall(const QStringList& arguments) {
   const QCommandLineOption jobs(QStringLiteral("jobs"), {}, QStringLiteral("N"));
   const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
   const QCommandLineOption version(QStringLiteral("version"));
-  parser.addOptions({school, check, json, pdf, preview, each, quiet, verbose, jobs, help, version});
+  parser.addOptions({school, check, json, pdf, allowCut, preview, each, quiet, verbose, jobs, help, version});
   if (!parser.parse(arguments)) return parserError(parser);
   if (parser.isSet(help)) return HelpWanted{};
   if (parser.isSet(version)) return VersionWanted{};
@@ -91,6 +93,7 @@ ParsedCall parseCall(const QStringList& arguments) {
   options.check = parser.isSet(check);
   options.json = parser.isSet(json);
   options.pdf = parser.isSet(pdf);
+  options.allowCut = parser.isSet(allowCut);
   options.each = parser.isSet(each);
   options.previewFolder = parser.value(preview);
   options.quiet = parser.isSet(quiet);

@@ -21,6 +21,9 @@ struct BatchOptions {
   bool check = false;
   bool json = false;
   bool pdf = false;
+  // Certificates whose only fault is a value too long for its box are written, the
+  // values named on standard error; without it they are refused.
+  bool allowCut = false;
   // Where the first record's pages of each class are drawn as PNG, or empty.
   QString previewFolder;
   // Only refusals and failures on standard error: no progress, no line of success.

@@ -163,6 +163,12 @@ class BatchRunner {
       pdfsForPreviews.emplace();
       inputs.pdfFolder = pdfsForPreviews->path();
     }
+    if (options_.allowCut) {
+      inputs.printCutValues = [this](const QString& question) {
+        tell({QStringLiteral("注意:按 --allow-cut 照样生成。") + question.section(QStringLiteral("\n\n"), 0, 1)});
+        return true;
+      };
+    }
     const QStringList before = classDocumentsIn(inputs.outputFolder);
     generation::RunOutcome outcome;
     {

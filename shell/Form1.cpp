@@ -191,8 +191,14 @@ void Form1::Command2_Click() {
 
 void Form1::cmdCreate_Click() {
   FolderPaths[1] = Text2->text();
-  const generation::RunInputs inputs =
+  generation::RunInputs inputs =
       generation::runInputsFor(Text1->text(), FolderPaths[1], Text3->text(), DayNumerals, QDate::currentDate());
+  inputs.printCutValues = [this](const QString& question) {
+    QApplication::setOverrideCursor(Qt::ArrowCursor);
+    const bool yes = askTeacher(this, question, QStringLiteral("仍然生成"), QStringLiteral("不生成"));
+    QApplication::restoreOverrideCursor();
+    return yes;
+  };
   QApplication::setOverrideCursor(Qt::WaitCursor);
   generation::RunProgress progress;
   QProgressDialog dialog(this);

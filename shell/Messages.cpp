@@ -1,6 +1,7 @@
 #include "shell/Messages.h"
 
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace shell {
 
@@ -24,6 +25,15 @@ void showMessage(QWidget* parent, const QString& text, MessageIcon icon, const Q
                   QMessageBox::Ok, parent);
   if (!details.isEmpty()) box.setDetailedText(details);
   box.exec();
+}
+
+bool askTeacher(QWidget* parent, const QString& question, const QString& yes, const QString& no) {
+  QMessageBox box(QMessageBox::Question, kAppTitle, question, QMessageBox::NoButton, parent);
+  box.setObjectName(QStringLiteral("question"));
+  QPushButton* chosen = box.addButton(yes, QMessageBox::AcceptRole);
+  box.setDefaultButton(box.addButton(no, QMessageBox::RejectRole));
+  box.exec();
+  return box.clickedButton() == chosen;
 }
 
 }  // namespace shell

@@ -16,6 +16,10 @@ enum class MessageIcon { None, Information };
 void showMessage(QWidget* parent, const QString& text, MessageIcon icon = MessageIcon::None,
                  const QString& details = {});
 
+// A question the teacher answers with one of two buttons, titled "Vellumkit", the
+// safe answer (no) the default: whether she chose yes.
+bool askTeacher(QWidget* parent, const QString& question, const QString& yes, const QString& no);
+
 // Tests see the messages instead of a modal box; returns the previous handler.
 using MessageHandler = std::function<void(const QString& text, MessageIcon icon)>;
 MessageHandler setMessageHandler(MessageHandler handler);

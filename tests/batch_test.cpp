@@ -76,6 +76,24 @@ class BatchTest : public testing::Test {
   std::vector<Box> templateBoxes = standardBoxes();
 };
 
+// A value too long for its box: refused with status 1 and the student named, nothing
+// written; with --allow-cut written, the values named as a warning.
+TEST_F(BatchTest, AValueCutByItsBoxIsRefusedUnlessAllowed) {
+  templateBoxes = {{QStringLiteral("《姓名》"), 2.0, 3.0, 1.5, 0.7}, {QStringLiteral("《性别》"), 7.0, 3.0}};
+  const QString longName = QStringLiteral("阿依努尔古丽");
+  const QString folder = teacherFolder(QStringLiteral("班"), {{num(1), txt(idNumber(2007, 3, 4, 2)), num(1), longName}});
+  const QString output = workspace.path(QStringLiteral("out"));
+  const BatchCall refused = batch({folder, output});
+  EXPECT_EQ(refused.status, 1) << refused.err.toStdString();
+  EXPECT_TRUE(refused.err.contains(QStringLiteral("第2行 %1:姓名在证书上放不下").arg(longName))) << refused.err.toStdString();
+  EXPECT_TRUE(files(output).isEmpty()) << files(output).join(' ').toStdString();
+  const BatchCall allowed = batch({QStringLiteral("--allow-cut"), folder, output});
+  EXPECT_EQ(allowed.status, 0) << allowed.err.toStdString();
+  EXPECT_TRUE(allowed.err.contains(QStringLiteral("注意:按 --allow-cut 照样生成"))) << allowed.err.toStdString();
+  EXPECT_TRUE(allowed.err.contains(longName));
+  EXPECT_EQ(files(output), QStringList({"01.doc"}));
+}
+
 // Every status the man page lists, with the words that explain it.
 TEST_F(BatchTest, EndsWithTheStatusTheManPageListsAndSaysWhy) {
   const QString folder = teacherFolder(QStringLiteral("高三1班"), classesOfSizes({2}));

@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <list>
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -327,6 +328,48 @@ TEST(MainWindow, CreateRunsOnceTheOutputFolderCanBeUsedAndSaysWhatItWrote) {
                         .arg(QDir(generation::rosterBackupFolder()).filePath(backups.front())));
   EXPECT_EQ(fileManager.opened, QStringList{output});
   EXPECT_EQ(pages, 1) << "the first certificate was not shown";
+}
+
+// A name too long for its box: the window asks before writing; 不生成 writes nothing
+// and keeps the window for the retry, 仍然生成 writes the class.
+TEST(MainWindow, AskedAboutANameTooLongForItsBoxTheTeacherChooses) {
+  REQUIRE_ENGINE();
+  MessageRecorder recorder;
+  Workspace workspace;
+  const QString longName = QStringLiteral("阿卜杜克热木·阿卜杜热合曼");
+  writeFolder(workspace, rosterBook({{num(1), txt(idNumber(2007, 1, 2, 1)), num(1), longName}}, {tick}));
+  const QString output = workspace.path(QStringLiteral("out"));
+  QStringList answers{workspace.root(), output};
+  shell::Form1 form(sharedEngine(), [&](const QString&) { return answers.takeFirst(); });
+  QString asked;
+  std::list<QTimer> questionsShown;
+  auto answer = [&](const QString& button) {
+    whenShown<QMessageBox>(
+        questionsShown.emplace_back(),
+        [&asked, button](QMessageBox& box) {
+          asked = box.text();
+          for (QAbstractButton* each : box.buttons()) {
+            if (each->text() == button) each->click();
+          }
+        },
+        QStringLiteral("question"));
+  };
+  answer(QStringLiteral("不生成"));
+  pickBothFoldersAndCreate(form);
+  EXPECT_TRUE(asked.contains(QStringLiteral("第2行 %1:姓名在证书上放不下").arg(longName))) << asked.toStdString();
+  ASSERT_EQ(recorder.messages.size(), 1u);
+  EXPECT_TRUE(recorder.messages[0].text.contains(QStringLiteral("没有写入任何证书文件")));
+  EXPECT_TRUE(form.isVisible());
+  EXPECT_FALSE(QFileInfo::exists(output + QStringLiteral("/01.doc")));
+
+  asked.clear();
+  answer(QStringLiteral("仍然生成"));
+  QTimer resultShown;
+  whenShown<shell::ResultWindow>(resultShown, [](shell::ResultWindow& result) { result.accept(); });
+  control<QPushButton>(form, "cmdCreate")->click();
+  EXPECT_FALSE(asked.isEmpty());
+  EXPECT_TRUE(QFileInfo::exists(output + QStringLiteral("/01.doc")));
+  EXPECT_FALSE(form.isVisible());
 }
 
 // Every refusal leaves the window open with its folders: the teacher mends the roster
