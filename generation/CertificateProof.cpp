@@ -88,81 +88,101 @@ std::vector<BoxLine> linesOf(int box, const QString& text, int record, const Pla
 
 // Where a page prints a text: its characters first to last.
 struct Run {
-  const PrintedPage* page = nullptr;
+  const std::vector<PrintedCharacter>* read = nullptr;
   size_t first = 0;
   size_t count = 0;
 
-  const PrintedCharacter& at(size_t i) const { return page->characters[first + i]; }
+  const PrintedCharacter& at(size_t i) const { return (*read)[first + i]; }
   QRectF box() const {
     QRectF united;
     for (size_t i = 0; i < count; ++i) united = united.united(at(i).box);
     return united;
   }
-  // Left to right on the line of the first character.
+  // Turned a quarter, the text runs down or up the page: its lines stand side by side.
+  bool turned() const { return at(0).rotation % 2 == 1; }
+  // Along the line of the first character, each character after the one before.
   bool oneLine() const {
     const QRectF line = at(0).box;
+    const double low = turned() ? line.left() : line.top();
+    const double high = turned() ? line.right() : line.bottom();
     for (size_t i = 1; i < count; ++i) {
-      const QRectF character = at(i).box;
-      if (character.center().y() < line.top() || character.center().y() > line.bottom()) return false;
-      if (character.left() < at(i - 1).box.left()) return false;
+      const QPointF middle = at(i).box.center();
+      const double across = turned() ? middle.x() : middle.y();
+      if (across < low || across > high) return false;
+      if (along(at(i)) < along(at(i - 1))) return false;
     }
     return true;
   }
+  // Where a character stands in the direction the line runs.
+  static double along(const PrintedCharacter& c) {
+    switch (c.rotation) {
+      case 1: return c.box.top();
+      case 2: return -c.box.right();
+      case 3: return -c.box.bottom();
+      default: return c.box.left();
+    }
+  }
 };
 
-// How many of the text's characters the page prints in a row from position i.
-size_t matchingFrom(const PrintedPage& page, size_t i, const QStringList& text) {
+// How many of the text's characters a reading of a page has in a row from position i.
+size_t matchingFrom(const std::vector<PrintedCharacter>& read, size_t i, const QStringList& text) {
   size_t n = 0;
-  while (n < static_cast<size_t>(text.size()) && i + n < page.characters.size() &&
-         page.characters[i + n].text == text[static_cast<qsizetype>(n)]) {
+  while (n < static_cast<size_t>(text.size()) && i + n < read.size() &&
+         read[i + n].text == text[static_cast<qsizetype>(n)]) {
     ++n;
   }
   return n;
 }
 
-// Every place the page prints the whole text; with partial, the places that print the
-// most of its beginning instead when none prints it whole.
+// Every place the page prints the whole text, in either reading; with partial, the
+// places that print the most of its beginning instead when none prints it whole.
 std::vector<Run> runsOf(const PrintedPage& page, const QStringList& text, bool partial = false) {
   std::vector<Run> whole;
   std::vector<Run> longest;
   size_t most = 0;
-  for (size_t i = 0; i < page.characters.size(); ++i) {
-    const size_t n = matchingFrom(page, i, text);
-    if (n == 0) continue;
-    if (n == static_cast<size_t>(text.size())) {
-      whole.push_back({&page, i, n});
-    } else if (partial && n >= most) {
-      if (n > most) longest.clear();
-      most = n;
-      longest.push_back({&page, i, n});
+  for (const auto* read : {&page.characters, &page.byLine}) {
+    for (size_t i = 0; i < read->size(); ++i) {
+      const size_t n = matchingFrom(*read, i, text);
+      if (n == 0) continue;
+      if (n == static_cast<size_t>(text.size())) {
+        whole.push_back({read, i, n});
+      } else if (partial && n >= most) {
+        if (n > most) longest.clear();
+        most = n;
+        longest.push_back({read, i, n});
+      }
     }
   }
   return whole.empty() ? longest : whole;
 }
 
-// How far a record's run stands from the template's, in millimetres: horizontally by
-// the nearest of its left edge, centre and right edge, since a line aligned any of the
-// three ways keeps that one; vertically by the top of characters set in the same font
-// and size, or else by the line's middle.
+// How far a record's run stands from the template's, in millimetres: along the line by
+// the nearest of its start, middle and end, since a line aligned any of the three ways
+// keeps that one; across it by the edge of characters set in the same font and size,
+// or else by the line's middle.
 struct Offset {
-  double horizontal = 0;
-  double vertical = 0;
+  double horizontal = 0;  // along the line
+  double vertical = 0;    // across it
   bool sameFont = false;
 };
 
 Offset offsetBetween(const Run& printed, const Run& promised) {
   const QRectF a = printed.box();
   const QRectF b = promised.box();
+  // Along the line and across it: for turned text, down the page and across it.
+  const bool turned = printed.turned();
+  const double aStart = turned ? a.top() : a.left(), aEnd = turned ? a.bottom() : a.right();
+  const double bStart = turned ? b.top() : b.left(), bEnd = turned ? b.bottom() : b.right();
   Offset offset;
-  offset.horizontal = std::min({std::abs(a.left() - b.left()), std::abs(a.center().x() - b.center().x()),
-                                std::abs(a.right() - b.right())});
-  offset.vertical = std::abs(a.center().y() - b.center().y());
+  offset.horizontal = std::min({std::abs(aStart - bStart), std::abs((aStart + aEnd) / 2 - (bStart + bEnd) / 2),
+                                std::abs(aEnd - bEnd)});
+  offset.vertical = turned ? std::abs(a.center().x() - b.center().x()) : std::abs(a.center().y() - b.center().y());
   for (size_t i = 0; i < printed.count && !offset.sameFont; ++i) {
     for (size_t j = 0; j < promised.count; ++j) {
       const PrintedCharacter& mine = printed.at(i);
       const PrintedCharacter& theirs = promised.at(j);
       if (mine.font == theirs.font && std::abs(mine.size - theirs.size) < 0.01) {
-        offset.vertical = std::abs(mine.box.top() - theirs.box.top());
+        offset.vertical = turned ? std::abs(mine.box.left() - theirs.box.left()) : std::abs(mine.box.top() - theirs.box.top());
         offset.sameFont = true;
         break;
       }
@@ -306,10 +326,18 @@ std::optional<ProofFault> proveLine(const BoxLine& line, const Promise& promise,
     }
   }
   if (!nearest.run) nearest = {&whole.front(), {}};
-  if (!nearest.run->oneLine()) {
+  // On one line where the template prints the line on one.
+  if (!nearest.run->oneLine() && (promise.runs.empty() || promise.runs.front().oneLine())) {
+    size_t first = 1;
+    while (first < nearest.run->count && Run{nearest.run->read, nearest.run->first, first + 1}.oneLine()) ++first;
     return ProofFault{changed, record,
-                      QStringLiteral("%1在证书上一行放不下,折成了两行(文本框 %2 的第二行不一定印得出)")
-                          .arg(subject, line.written)};
+                      line.fields.isEmpty()
+                          ? QStringLiteral("%1在证书上折成了几行(文本框 %2 一行只印得出 %3 个字)")
+                                .arg(subject, line.written)
+                                .arg(first)
+                          : QStringLiteral("%1在证书上放不下(文本框 %2 一行只印得出 %3 个字,其余折到了下一行)")
+                                .arg(subject, line.written)
+                                .arg(first)};
   }
   if (promise.runs.empty() || line.placedByValue) return std::nullopt;
   const Run& promised = promise.runs.front();

@@ -79,7 +79,7 @@ class BatchTest : public testing::Test {
 // A value too long for its box: refused with status 1 and the student named, nothing
 // written; with --allow-cut written, the values named as a warning.
 TEST_F(BatchTest, AValueCutByItsBoxIsRefusedUnlessAllowed) {
-  templateBoxes = {{QStringLiteral("《姓名》"), 2.0, 3.0, 1.5, 0.7}, {QStringLiteral("《性别》"), 7.0, 3.0}};
+  templateBoxes = {{QStringLiteral("《姓名》"), 2.0, 3.0, 1.8, 0.7}, {QStringLiteral("《性别》"), 7.0, 3.0}};
   const QString longName = QStringLiteral("阿依努尔古丽");
   const QString folder = teacherFolder(QStringLiteral("班"), {{num(1), txt(idNumber(2007, 3, 4, 2)), num(1), longName}});
   const QString output = workspace.path(QStringLiteral("out"));

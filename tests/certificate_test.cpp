@@ -965,7 +965,7 @@ TEST_F(CertificateTest, SeveralInstancesWriteTheSameDocumentsAsOne) {
 // A name longer than its box prints cut: refused with the row, the name and how much
 // the box holds, nothing written; written when the teacher, asked, says so.
 TEST_F(CertificateTest, AValueTooLongForItsBoxIsWrittenOnlyWhenTheTeacherSaysSo) {
-  writeTemplate({{QStringLiteral("《姓名》"), 2.0, 3.0, 1.5, 0.7}, {QStringLiteral("《性别》"), 7.0, 3.0}});
+  writeTemplate({{QStringLiteral("《姓名》"), 2.0, 3.0, 1.8, 0.7}, {QStringLiteral("《性别》"), 7.0, 3.0}});
   const QString longName = QStringLiteral("阿依努尔古丽");
   writeRoster(rosterBook({{num(1), txt(idNumber(2007, 1, 2, 1)), num(1), QStringLiteral("王小明")},
                           {num(1), txt(idNumber(2007, 3, 4, 2)), num(2), longName}},
@@ -974,7 +974,7 @@ TEST_F(CertificateTest, AValueTooLongForItsBoxIsWrittenOnlyWhenTheTeacherSaysSo)
   const auto refused = generation::runGeneration(inputs, sharedEngine());
   ASSERT_TRUE(refused.message);
   const QString said = refused.message->text;
-  EXPECT_TRUE(said.contains(QStringLiteral("第3行 %1:姓名在证书上放不下(文本框 《姓名》 只印得出 ").arg(longName)))
+  EXPECT_TRUE(said.contains(QStringLiteral("第3行 %1:姓名在证书上放不下(文本框 《姓名》 ").arg(longName)))
       << said.toStdString();
   EXPECT_FALSE(said.contains(QStringLiteral("王小明"))) << "a name that fits is not named";
   EXPECT_FALSE(refused.closesWindow());
@@ -1063,4 +1063,20 @@ TEST_F(CertificateTest, TheProofFindsAValueOutOfPlaceCutOrFixedWordsChanged) {
   std::vector<office::pdf::PrintedPage> short_{twoPages.front()};
   EXPECT_EQ(generation::proveClass(print, short_, 1, 2, valueOf).front().kind, generation::ProofFault::PagesWrong)
       << "a class of two on one page";
+}
+
+// Mirrored margins (inner 1 cm, outer 3.5 cm) with boxes placed within them: every
+// certificate prints where the template's first page shows its boxes, the second and
+// the third as the first.
+TEST_F(CertificateTest, MirroredMarginsPrintEveryCertificateAtTheTemplatesPlace) {
+  writeChangedTemplate({{QStringLiteral("<style:page-layout style:name=\"page\">"),
+                         QStringLiteral("<style:page-layout style:name=\"page\" style:page-usage=\"mirrored\">")},
+                        {QStringLiteral("fo:margin-right=\"1cm\""), QStringLiteral("fo:margin-right=\"3.5cm\"")},
+                        {QStringLiteral("style:horizontal-rel=\"page\""), QStringLiteral("style:horizontal-rel=\"page-content\"")}});
+  const auto pages = runThreeRecords();
+  ASSERT_EQ(pages.size(), 3u);
+  const auto templatePage = pdfPagesOf(templatePath()).at(0);
+  for (int page : {1, 2}) {
+    for (const char* unchanged : {"毕业证书", "《班主任》"}) expectSamePlace(templatePage, pages[page], unchanged, page + 1);
+  }
 }

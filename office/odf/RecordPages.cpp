@@ -137,6 +137,22 @@ std::vector<std::string> addRecordPageStyles(pugi::xml_node masterStyles, pugi::
   return names;
 }
 
+namespace {
+
+// With mirrored margins a left page takes the right page's margins the other way round.
+// A record of an odd number of pages begins every second time on a left page, and its
+// boxes placed within the margins would stand elsewhere than on the template, whose
+// first page is a right one: every page is laid out as that first page.
+void layOutEveryPageAsARightOne(pugi::xml_node automaticStyles) {
+  for (auto layout : automaticStyles.children("style:page-layout")) {
+    if (auto usage = layout.attribute("style:page-usage"); std::strcmp(usage.value(), "mirrored") == 0) {
+      usage.set_value("all");
+    }
+  }
+}
+
+}  // namespace
+
 RecordPages::RecordPages(pugi::xml_node document, const TemplateLayout& layout,
                          const std::vector<pugi::xml_node>& templateBody)
     : layout_(layout),
@@ -148,6 +164,7 @@ RecordPages::RecordPages(pugi::xml_node document, const TemplateLayout& layout,
   // Page numbers count each record's own pages, as on the template. Fields would count
   // the class's pages, and restarting the numbering at each record makes the office put
   // a blank page before every record that starts on an even page: a wasted form.
+  if (layout_.pages % 2 == 1) layOutEveryPageAsARightOne(automaticStyles_);
   if (layout_.pages == 1) {
     freezePageFields(masterStyles_);
   } else {

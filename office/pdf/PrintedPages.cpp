@@ -129,7 +129,7 @@ std::vector<PrintedPage> readPrintedPages(const QString& pdfPath, QString& error
     for (const poppler::text_box& word : page->text_list(poppler::page::text_list_include_font)) {
       addCharacters(word, printed.characters);
     }
-    printed.characters = inLines(std::move(printed.characters));
+    printed.byLine = inLines(printed.characters);
     pages.push_back(std::move(printed));
   }
   return pages;

@@ -20,11 +20,15 @@ struct PrintedCharacter {
   int rotation = 0;
 };
 
-// A page's characters line by line, top to bottom, each line's in the direction it
-// runs, and the page's size in millimetres.
+// A page's characters read two ways, since neither alone keeps every text together:
+// as poppler reads the page, by its blocks (a box's lines one after the other), and
+// line by line across the page (a line that another box's text stands in the middle of,
+// in poppler's reading, whole), each line in the direction it runs. And the page's size
+// in millimetres.
 struct PrintedPage {
   QSizeF size;
   std::vector<PrintedCharacter> characters;
+  std::vector<PrintedCharacter> byLine;
 };
 
 // Every page of a PDF file; empty, with the reason in error, when it cannot be read.
