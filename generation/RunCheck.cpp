@@ -1,5 +1,10 @@
 #include "generation/RunCheck.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
 #include "generation/GenerationRun.h"
 #include "generation/InputChecks.h"
 #include "generation/RunLog.h"
@@ -39,6 +44,27 @@ void checkFiles(const RunInputs& inputs, office::Engine& engine, RunCheck& check
   check.documents = classDocuments(roster.printed);
 }
 
+// The read-back of every certificate, as the run makes it: the run itself on copies of
+// the template and the roster in a folder of the check's own, which goes with it. The
+// teacher's files are only read. What the read-back refuses is what the run would.
+Check rehearse(const RunInputs& inputs, office::Engine& engine) {
+  const QTemporaryDir rehearsal;
+  if (!rehearsal.isValid()) return std::nullopt;
+  RunInputs copy = runInputsFor(rehearsal.path(), rehearsal.filePath(QStringLiteral("out")), inputs.schoolNumber,
+                                inputs.dayNumerals, inputs.today);
+  copy.backupFolder = rehearsal.filePath(QStringLiteral("backups"));
+  if (!QFile::copy(inputs.templatePath, copy.templatePath) || !QFile::copy(inputs.rosterPath, copy.rosterPath) ||
+      !QDir().mkpath(copy.outputFolder) || !QDir().mkpath(copy.backupFolder)) {
+    return std::nullopt;
+  }
+  QFile(copy.rosterPath).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+  qCInfo(runLog).noquote() << "the check rehearses the run in" << rehearsal.path();
+  RunOutcome outcome = runGeneration(copy, &engine);
+  if (!outcome.message) return std::nullopt;
+  outcome.message->text.replace(rehearsal.path(), QFileInfo(inputs.templatePath).absolutePath());
+  return outcome.message;
+}
+
 }  // namespace
 
 RunCheck checkRun(const RunInputs& inputs, office::Engine* engine) {
@@ -56,6 +82,7 @@ RunCheck checkRun(const RunInputs& inputs, office::Engine* engine) {
   }
   try {
     checkFiles(inputs, *engine, check);
+    if (check.passes()) note(check.findings, rehearse(inputs, *engine));
   } catch (const office::OfficeError& error) {
     qCWarning(runLog).noquote() << "the check failed:" << error.description() << "\n" << error.details();
     check.findings.push_back({failureMessage(error), false, error.details()});
