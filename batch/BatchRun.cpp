@@ -190,6 +190,7 @@ class BatchRunner {
     result.written = outcome.documents;
     result.message = QStringLiteral("已生成 %1 个文件(%2 人)").arg(result.documents).arg(result.records);
     chat(QStringLiteral("%1到 %2").arg(result.message, QDir::toNativeSeparators(inputs.outputFolder)));
+    for (const QString& notice : outcome.notices) say(notice);
     tellOlderDocuments(before, outcome.documents);
     if (!previewFolder.isEmpty()) drawPreviews(inputs.pdfFolder, outcome.documents, previewFolder, result);
     return result;

@@ -48,6 +48,7 @@ QString checkText(const generation::RunInputs& inputs, const generation::RunChec
     text += QStringLiteral("与表头和固定文字都不符的占位符(它们不会被替换,会原样印在证书上):%1\n")
                 .arg(check.unmatchedPlaceholders.join(QStringLiteral("、")));
   }
+  for (const QString& notice : check.fontNotices) text += QStringLiteral("字体:%1\n").arg(notice);
   if (!check.classes.empty()) text += classLines(check);
   if (check.passes()) return text + documentLines(inputs, check) + QStringLiteral("检查结果:可以生成。\n");
   text += QStringLiteral("检查结果:生成会被拒绝,原因如下(改正后请再检查一次):\n");
@@ -87,6 +88,7 @@ QJsonObject checkJson(const generation::RunInputs& inputs, const generation::Run
           {QStringLiteral("refusals"), refusals},
           {QStringLiteral("placeholders"), QJsonArray::fromStringList(check.placeholders)},
           {QStringLiteral("unmatchedPlaceholders"), QJsonArray::fromStringList(check.unmatchedPlaceholders)},
+          {QStringLiteral("fontNotices"), QJsonArray::fromStringList(check.fontNotices)},
           {QStringLiteral("classes"), classes},
           {QStringLiteral("documents"), documents}};
 }

@@ -158,8 +158,8 @@ std::vector<Run> runsOf(const PrintedPage& page, const QStringList& text, bool p
 
 // How far a record's run stands from the template's, in millimetres: along the line by
 // the nearest of its start, middle and end, since a line aligned any of the three ways
-// keeps that one; across it by the edge of characters set in the same font and size,
-// or else by the line's middle.
+// keeps that one; across it by the edge of characters of a line set in the same fonts
+// and sizes, or else by the line's middle.
 struct Offset {
   double horizontal = 0;  // along the line
   double vertical = 0;    // across it
@@ -177,6 +177,16 @@ Offset offsetBetween(const Run& printed, const Run& promised) {
   offset.horizontal = std::min({std::abs(aStart - bStart), std::abs((aStart + aEnd) / 2 - (bStart + bEnd) / 2),
                                 std::abs(aEnd - bEnd)});
   offset.vertical = turned ? std::abs(a.center().x() - b.center().x()) : std::abs(a.center().y() - b.center().y());
+  // A line's height is its tallest font's: the same fonts set a line the same way, and
+  // then a character's edge stands where its like stood on the template. Other fonts
+  // (a digit among the placeholder's Chinese, not in the value) may move the line, but
+  // not off the placeholder's.
+  auto fontsOf = [](const Run& run) {
+    QSet<QString> fonts;
+    for (size_t i = 0; i < run.count; ++i) fonts.insert(run.at(i).font + QString::number(run.at(i).size));
+    return fonts;
+  };
+  if (fontsOf(printed) != fontsOf(promised)) return offset;
   for (size_t i = 0; i < printed.count && !offset.sameFont; ++i) {
     for (size_t j = 0; j < promised.count; ++j) {
       const PrintedCharacter& mine = printed.at(i);

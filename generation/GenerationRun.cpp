@@ -8,6 +8,7 @@
 #include "generation/InputChecks.h"
 #include "generation/Roster.h"
 #include "generation/RunLog.h"
+#include "generation/TemplateFonts.h"
 #include "generation/TemplatePreparation.h"
 #include "office/OfficeError.h"
 
@@ -91,6 +92,7 @@ RunOutcome generate(const RunInputs& inputs, office::Engine* engine, RunProgress
     word->setVisible(false);
     office::MainDocument& document = word->newDocument(inputs.templatePath);
     const auto placeholders = templatePlaceholders(document, inputs.templatePath);
+    const QStringList fontNotices = templateFontNotices(document);
     if (auto* refusal = std::get_if<Refusal>(&placeholders)) return RunOutcome::of(*refusal);
     // The further instances start while the roster is prepared: their start-up then
     // costs the run nothing.
@@ -108,7 +110,7 @@ RunOutcome generate(const RunInputs& inputs, office::Engine* engine, RunProgress
     word->setScreenUpdating(true);
     word->quit();
     qCInfo(runLog).noquote() << QStringLiteral("the certificates are written into %1").arg(inputs.outputFolder);
-    return {std::nullopt, false, classDocuments(printed), printed.rosterBackup};
+    return {std::nullopt, false, classDocuments(printed), printed.rosterBackup, fontNotices};
   } catch (const office::OfficeError& error) {
     qCWarning(runLog).noquote() << "the run failed:" << error.description() << "\n" << error.details();
     return failing(Refusal{failureMessage(error), false, error.details()});

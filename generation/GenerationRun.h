@@ -26,6 +26,9 @@ struct RunOutcome {
   // it was before the run was copied.
   std::vector<ClassDocument> documents = {};
   QString rosterBackup = {};
+  // What the teacher should know of what was written: the template's fonts this machine
+  // prints in other faces.
+  QStringList notices = {};
 
   static RunOutcome of(Refusal refusal) { return {std::move(refusal)}; }
   // A run that wrote its documents, or that the office failed, ends the window; after a

@@ -8,6 +8,7 @@
 #include "generation/GenerationRun.h"
 #include "generation/InputChecks.h"
 #include "generation/RunLog.h"
+#include "generation/TemplateFonts.h"
 #include "generation/TemplatePreparation.h"
 #include "office/OfficeError.h"
 
@@ -30,6 +31,7 @@ void checkFiles(const RunInputs& inputs, office::Engine& engine, RunCheck& check
   office::MainDocument& document = word->newDocument(inputs.templatePath);
   auto placeholders = templatePlaceholders(document, inputs.templatePath);
   const auto* found = std::get_if<TemplatePlaceholders>(&placeholders);
+  check.fontNotices = templateFontNotices(document);
   if (found) {
     check.placeholders = found->names;
   } else {

@@ -22,6 +22,8 @@ struct RunCheck {
   // Placeholders of the template that name no header of "附件" and no fixed text: they
   // would stay empty on every certificate.
   QStringList unmatchedPlaceholders;
+  // The template's fonts this machine prints in other faces, told as the run tells them.
+  QStringList fontNotices;
   std::vector<ClassSummary> classes;
   // What would be written into the output folder: 01.doc and its records, and so on.
   std::vector<ClassDocument> documents;

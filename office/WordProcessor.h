@@ -38,6 +38,8 @@ class VELLUMKIT_CROSSES_MODULE MainDocument {
   // The whole text of box i (0-based), paragraphs joined by "\n", without the closing
   // paragraph mark.
   virtual QString textBoxText(int index) const = 0;
+  // The fonts the boxes' texts ask for, Western and Asian, each once, in the order met.
+  virtual QStringList boxFonts() const = 0;
   // The text of the document's body outside its boxes: its paragraphs and the cells of
   // its tables, joined by "\n".
   virtual QString bodyText() const = 0;

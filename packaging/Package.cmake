@@ -24,6 +24,6 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://github.com/vellumkit/vellumkit")
 # The full office, not the -nogui variants: those cannot load some Word files hidden.
 # The office's own libraries come with it and are found where it is installed.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "libc6 (>= 2.34), libstdc++6 (>= 12), libgcc-s1, libqt6core6 (>= 6.4), libqt6gui6 (>= 6.4), libqt6widgets6 (>= 6.4), libqt6network6 (>= 6.4), qt6-qpa-plugins, qt6-translations-l10n, libchm1, libpugixml1v5, libpoppler-cpp0v5 (>= 22.12), zlib1g, libreoffice-calc, libreoffice-writer, fonts-noto-cjk")
+    "libc6 (>= 2.34), libstdc++6 (>= 12), libgcc-s1, libqt6core6 (>= 6.4), libqt6gui6 (>= 6.4), libqt6widgets6 (>= 6.4), libqt6network6 (>= 6.4), qt6-qpa-plugins, qt6-translations-l10n, libchm1, libpugixml1v5, libpoppler-cpp0v5 (>= 22.12), zlib1g, libfontconfig1, libreoffice-calc, libreoffice-writer, fonts-noto-cjk, fonts-noto-cjk-extra, fonts-arphic-gkai00mp, fonts-arphic-ukai, fonts-arphic-gbsn00lp, fonts-arphic-uming, fonts-wqy-microhei, fonts-liberation2")
 set(CPACK_STRIP_FILES ON)
 include(CPack)

@@ -14,9 +14,10 @@ build="${VELLUMKIT_BUILD_DIR:-$here/build}"
 
 packages=(
   cmake g++ make pkg-config
-  qt6-base-dev libgl-dev libgtest-dev libchm-dev libpugixml-dev libpoppler-cpp-dev zlib1g-dev fp-utils
+  qt6-base-dev libgl-dev libgtest-dev libchm-dev libpugixml-dev libpoppler-cpp-dev libfontconfig-dev zlib1g-dev fp-utils
   libreoffice-calc libreoffice-writer libreoffice-base-drivers libreoffice-dev
-  fonts-noto-cjk qt6-translations-l10n
+  fonts-noto-cjk fonts-noto-cjk-extra fonts-arphic-gkai00mp fonts-arphic-ukai fonts-arphic-gbsn00lp
+  fonts-arphic-uming fonts-wqy-microhei fonts-liberation2 qt6-translations-l10n
 )
 # The tests read documents back as PDF text, and compare with the engine's own mail
 # merge, which needs Base to store its data source.

@@ -101,6 +101,11 @@ ResultWindow::ResultWindow(const generation::RunOutcome& outcome, const QString&
       this);
   backup->setObjectName(QStringLiteral("rosterBackup"));
   layout->addWidget(backup);
+  if (!outcome.notices.isEmpty()) {
+    auto* notices = wrappedLabel(outcome.notices.join(QLatin1Char('\n')), this);
+    notices->setObjectName(QStringLiteral("notices"));
+    layout->addWidget(notices);
+  }
 
   auto* buttons = new QDialogButtonBox(this);
   openFolder_ = namedButton(QStringLiteral("打开文件夹"), "openFolder",

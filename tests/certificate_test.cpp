@@ -995,14 +995,16 @@ TEST_F(CertificateTest, AValueTooLongForItsBoxIsWrittenOnlyWhenTheTeacherSaysSo)
 // a name) would print as a blank: refused, never asked about.
 TEST_F(CertificateTest, ANameWithACharacterNoFontDrawsIsRefusedNamingTheStudent) {
   writeTemplate(standardBoxes());
-  const QString made = QStringLiteral("王") + QChar(0xE000) + QStringLiteral("丽");
+  // A private-use character that no face of this machine's has a glyph for.
+  const QChar privateUse(0xEE00);
+  const QString made = QStringLiteral("王") + privateUse + QStringLiteral("丽");
   writeRoster(rosterBook({{num(1), txt(idNumber(2007, 1, 2, 1)), num(1), made}}, {tick}));
   auto inputs = runInputs(workspace.root());
   bool asked = false;
   inputs.printCutValues = [&](const QString&) { return asked = true; };
   const auto outcome = generation::runGeneration(inputs, sharedEngine());
   ASSERT_TRUE(outcome.message);
-  EXPECT_TRUE(outcome.message->text.contains(QStringLiteral("第2行 %1:姓名中的“%2”没有字体能印出来").arg(made, QChar(0xE000))))
+  EXPECT_TRUE(outcome.message->text.contains(QStringLiteral("第2行 %1:姓名中的“%2”没有字体能印出来").arg(made, privateUse)))
       << outcome.message->text.toStdString();
   EXPECT_FALSE(asked);
   EXPECT_TRUE(outputFiles().isEmpty());
@@ -1078,5 +1080,37 @@ TEST_F(CertificateTest, MirroredMarginsPrintEveryCertificateAtTheTemplatesPlace)
   const auto templatePage = pdfPagesOf(templatePath()).at(0);
   for (int page : {1, 2}) {
     for (const char* unchanged : {"毕业证书", "《班主任》"}) expectSamePlace(templatePage, pages[page], unchanged, page + 1);
+  }
+}
+
+// A template set in 楷体_GB2312, which Linux lacks, prints in the Kai face of the
+// replacement table, not in the sans fontconfig falls back to; a font the table does
+// not know either is named to the teacher with the face that prints it.
+TEST_F(CertificateTest, TheTemplatesFontsPrintInFacesOfTheirStyleOrAreNamed) {
+  const QString declared = QStringLiteral("svg:font-family=\"'Noto Serif CJK SC'\"");
+  for (const auto& [font, printedFont, told] :
+       std::vector<std::tuple<QString, QString, bool>>{{QStringLiteral("楷体_GB2312"), QStringLiteral("GBZenKai"), false},
+                                                       {QStringLiteral("SimHei"), QStringLiteral("WenQuanYi"), false},
+                                                       {QStringLiteral("方正舒体"), QString(), true}}) {
+    SCOPED_TRACE(font.toStdString());
+    writeChangedTemplate({{declared, QStringLiteral("svg:font-family=\"%1\"").arg(font)}});
+    writeRoster(rosterBook(classesOfSizes({2}), {tick}));
+    const auto outcome = run();
+    ASSERT_FALSE(outcome.message) << outcome.message->text.toStdString();
+    const QString notices = outcome.notices.join('\n');
+    EXPECT_EQ(notices.contains(QStringLiteral("模板中的字体“%1”本机没有安装,证书上用“").arg(font)), told)
+        << notices.toStdString();
+    if (printedFont.isEmpty()) continue;
+    const QString pdf = workspace.path(QStringLiteral("fonts.pdf"));
+    convertDocument(workspace.path(QStringLiteral("out/01.doc")), pdf, QStringLiteral("writer_pdf_Export"));
+    QString error;
+    const auto pages = office::pdf::readPrintedPages(pdf, error);
+    ASSERT_FALSE(pages.empty()) << error.toStdString();
+    QStringList fonts;
+    for (const auto& character : pages[0].characters) {
+      if (character.text == QStringLiteral("毕") && !fonts.contains(character.font)) fonts << character.font;
+    }
+    EXPECT_EQ(fonts.size(), 1);
+    EXPECT_TRUE(fonts.value(0).startsWith(printedFont)) << fonts.join(' ').toStdString();
   }
 }

@@ -1,5 +1,7 @@
 #include "office/libreoffice/Instance.h"
 
+#include "office/fonts/FontTable.h"
+
 #include <fcntl.h>
 #include <langinfo.h>
 #include <locale.h>
@@ -290,7 +292,19 @@ void Instance::spawn() {
   ignoreBrokenPipes();
   const QString temporary = work_.filePath(QStringLiteral("tmp"));
   QDir().mkpath(temporary);
-  const std::vector<std::string> environment = officeEnvironment(temporary);
+  std::vector<std::string> environment = officeEnvironment(temporary);
+  // The office finds its faces through the machine's fontconfig with the replacement
+  // table on top: a template's Windows fonts print in faces of their own style.
+  const QString fonts = work_.filePath(QStringLiteral("fonts.conf"));
+  QFile fontsFile(fonts);
+  const char* system = std::getenv("FONTCONFIG_FILE");
+  if (fontsFile.open(QIODevice::WriteOnly) &&
+      fontsFile.write(fonts::fontconfigConfiguration(system && *system ? QFile::decodeName(system)
+                                                                       : QStringLiteral("/etc/fonts/fonts.conf"))) > 0) {
+    fontsFile.close();
+    std::erase_if(environment, [](const std::string& entry) { return entry.rfind("FONTCONFIG_FILE=", 0) == 0; });
+    environment.push_back("FONTCONFIG_FILE=" + QFile::encodeName(fonts).toStdString());
+  }
   std::vector<const char*> envp;
   for (const auto& entry : environment) envp.push_back(entry.c_str());
   envp.push_back(nullptr);

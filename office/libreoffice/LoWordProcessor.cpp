@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <com/sun/star/beans/XPropertySet.hpp>
+#include <com/sun/star/container/XEnumerationAccess.hpp>
 #include <com/sun/star/container/XIndexAccess.hpp>
 #include <com/sun/star/container/XNameAccess.hpp>
 #include <com/sun/star/container/XNamed.hpp>
@@ -212,6 +213,33 @@ QString LoMainDocument::bodyText() const {
       }
     }
     return texts.join(QLatin1Char('\n'));
+  });
+}
+
+QStringList LoMainDocument::boxFonts() const {
+  return writer(instance_, QStringLiteral("读取字体"), [&] {
+    QStringList fonts;
+    auto note = [&](const Reference<css::beans::XPropertySet>& portion, const char* property) {
+      OUString name;
+      if (portion.is() && (portion->getPropertyValue(OUString::createFromAscii(property)) >>= name)) {
+        const QString font = fromUno(name).trimmed();
+        if (!font.isEmpty() && !fonts.contains(font)) fonts << font;
+      }
+    };
+    for (const TextBox& each : boxes()) {
+      Reference<css::container::XEnumerationAccess> text(each.text, UNO_QUERY);
+      if (!text.is()) continue;
+      for (auto paragraphs = text->createEnumeration(); paragraphs->hasMoreElements();) {
+        Reference<css::container::XEnumerationAccess> paragraph(paragraphs->nextElement(), UNO_QUERY);
+        if (!paragraph.is()) continue;
+        for (auto portions = paragraph->createEnumeration(); portions->hasMoreElements();) {
+          Reference<css::beans::XPropertySet> portion(portions->nextElement(), UNO_QUERY);
+          note(portion, "CharFontName");
+          note(portion, "CharFontNameAsian");
+        }
+      }
+    }
+    return fonts;
   });
 }
 

@@ -28,6 +28,7 @@ class LoMainDocument : public MainDocument {
   int picturesNotHeld() const override;
   QString textBoxText(int index) const override;
   QString bodyText() const override;
+  QStringList boxFonts() const override;
   void insertMergeField(int index, const QString& fieldName) override;
   void replaceText(int index, const QString& replacement) override;
   bool mergeToFiles(const std::vector<MergeJob>& jobs, const MergeProgress& progress = {},
