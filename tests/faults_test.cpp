@@ -617,6 +617,44 @@ TEST_F(FaultTest, ADamagedRosterIsRefusedOrPrintsEveryStudentButNeverShort) {
   EXPECT_GT(refusedAsDamaged, 0) << "the second reading found no damage";
 }
 
+// Of damaged copies of a template, those the office still opens either are refused or
+// print every student's name and 学籍号 on his certificate: the read-back of every
+// certificate refuses one that would miss a value the template has a place for.
+TEST_F(FaultTest, ADamagedTemplateIsRefusedOrPrintsEveryValue) {
+  writeFiles({3});
+  const QByteArray pristine = readFile(inputs.templatePath);
+  std::mt19937 random(11);
+  std::unique_ptr<lo::LoEngine> engine = ownEngine();
+  int written = 0;
+  for (int i = 1; i <= 30; ++i) {
+    const qsizetype at = pristine.size() * i / 31;
+    SCOPED_TRACE(at);
+    QByteArray damaged = pristine;
+    for (qsizetype b = at; b < at + 8; ++b) damaged[b] = static_cast<char>(random() & 0xFF);
+    QFile file(inputs.templatePath);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(damaged) == damaged.size());
+    file.close();
+    QDir(inputs.outputFolder).removeRecursively();
+    const auto outcome = generation::runGeneration(inputs, engine.get());
+    if (outcome.failed) engine = ownEngine();
+    if (outcome.message) continue;
+    ++written;
+    auto book = engine->spreadsheet().open(inputs.rosterPath);
+    const auto print = book->sheet(QStringLiteral("打印")).values(QStringLiteral("A2:I4"));
+    book->close(false);
+    const auto pages = pdfPagesOf(inputs.outputFolder + QStringLiteral("/01.doc"));
+    ASSERT_EQ(pages.size(), 3u);
+    for (size_t r = 0; r < 3; ++r) {
+      const QString text = pageText(pages[r]).remove(QLatin1Char(' '));
+      for (int column : {2, 4}) {
+        const QString value = print[r][static_cast<size_t>(column)].toText().remove(QChar(0x3000));
+        EXPECT_TRUE(text.contains(value)) << "certificate " << r + 1 << " lacks " << value.toStdString();
+      }
+    }
+  }
+  RecordProperty("written", written);
+}
+
 // A listening socket on this machine that accepts nothing while a run goes: what
 // connected to it meanwhile waits in its backlog, and is counted afterwards.
 class Listener {
