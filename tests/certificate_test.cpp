@@ -1114,3 +1114,36 @@ TEST_F(CertificateTest, TheTemplatesFontsPrintInFacesOfTheirStyleOrAreNamed) {
     EXPECT_TRUE(fonts.value(0).startsWith(printedFont)) << fonts.join(' ').toStdString();
   }
 }
+
+// A placeholder formatted in pieces, 《 red, 出 bold, 生年 plain and 》 blue: the value
+// in the written document, as the office reads it back, is bold and neither red nor
+// blue, the format of the name's first character.
+TEST_F(CertificateTest, APlaceholderInPiecesGivesTheWrittenValueItsNamesFirstFormat) {
+  writeChangedTemplate(
+      {{QStringLiteral("<text:p text:style-name=\"value\">《出生年》</text:p>"),
+        QStringLiteral("<text:p text:style-name=\"value\"><text:span text:style-name=\"red\">《</text:span>"
+                       "<text:span text:style-name=\"bold\">出</text:span>生年"
+                       "<text:span text:style-name=\"blue\">》</text:span></text:p>")},
+       {QStringLiteral("</office:automatic-styles>"),
+        QStringLiteral("<style:style style:name=\"red\" style:family=\"text\"><style:text-properties "
+                       "fo:color=\"#ff0000\"/></style:style><style:style style:name=\"bold\" style:family=\"text\">"
+                       "<style:text-properties fo:font-weight=\"bold\" style:font-weight-asian=\"bold\"/></style:style>"
+                       "<style:style style:name=\"blue\" style:family=\"text\"><style:text-properties "
+                       "fo:color=\"#0000ff\" style:text-underline-style=\"solid\"/></style:style></office:automatic-styles>")}});
+  writeRoster(rosterBook({{num(1), txt(idNumber(2007, 12, 25, 3)), num(1), QStringLiteral("王小明")}}, {tick}));
+  ASSERT_FALSE(run().message);
+  const QString xml = flatXmlOf(workspace.path(QStringLiteral("out/01.doc")), QStringLiteral("OpenDocument Text Flat XML"));
+  // The span or paragraph that holds the year alone, and the automatic style it names.
+  const auto span = QRegularExpression(QStringLiteral("text:style-name=\"([^\"]+)\">二○○七<")).match(xml);
+  ASSERT_TRUE(span.hasMatch()) << xml.mid(xml.indexOf(QStringLiteral("二○○七")) - 200, 300).toStdString();
+  const auto style = QRegularExpression(QStringLiteral("<style:style style:name=\"%1\"[^>]*>(.*?)</style:style>")
+                                            .arg(QRegularExpression::escape(span.captured(1))),
+                                        QRegularExpression::DotMatchesEverythingOption)
+                         .match(xml);
+  ASSERT_TRUE(style.hasMatch());
+  const QString properties = style.captured(1);
+  EXPECT_TRUE(properties.contains(QStringLiteral("font-weight-asian=\"bold\""))) << properties.toStdString();
+  EXPECT_FALSE(properties.contains(QStringLiteral("#ff0000"))) << properties.toStdString();
+  EXPECT_FALSE(properties.contains(QStringLiteral("#0000ff"))) << properties.toStdString();
+  EXPECT_FALSE(properties.contains(QStringLiteral("underline"))) << properties.toStdString();
+}

@@ -278,8 +278,9 @@ void LoMainDocument::insertMergeField(int index, const QString& fieldName) {
     Reference<css::text::XDependentTextField> field(
         factory->createInstance(OUString("com.sun.star.text.TextField.Database")), UNO_QUERY_THROW);
     field->attachTextFieldMaster(fieldMaster(fieldName));
-    // The field takes the place of the name between the brackets, and so its
-    // formatting; the brackets and what stands around them go.
+    // The field takes the place of the name between the brackets, in the format of the
+    // name's first character: put in just after it, a field takes that character's
+    // format, and keeps it in the Word document too. Everything else of the box goes.
     const QString text = fromUno(range->getString());
     const qsizetype open = text.indexOf(QStringLiteral("《"));
     const qsizetype close = text.lastIndexOf(QStringLiteral("》"));
@@ -288,19 +289,20 @@ void LoMainDocument::insertMergeField(int index, const QString& fieldName) {
                                      Reference<css::text::XTextContent>(field, UNO_QUERY_THROW), true);
       return;
     }
-    auto name = target.text->createTextCursor();
-    name->gotoStart(false);
-    name->goRight(static_cast<sal_Int16>(open + 1), false);
-    name->goRight(static_cast<sal_Int16>(close - open - 1), true);
-    target.text->insertTextContent(Reference<css::text::XTextRange>(name, UNO_QUERY_THROW),
-                                   Reference<css::text::XTextContent>(field, UNO_QUERY_THROW), true);
+    const auto afterFirst = static_cast<sal_Int16>(open + 2);
+    auto at = target.text->createTextCursor();
+    at->gotoStart(false);
+    at->goRight(afterFirst, false);
+    target.text->insertTextContent(Reference<css::text::XTextRange>(at, UNO_QUERY_THROW),
+                                   Reference<css::text::XTextContent>(field, UNO_QUERY_THROW), false);
     auto before = target.text->createTextCursor();
     before->gotoStart(false);
-    before->goRight(static_cast<sal_Int16>(open + 1), true);
+    before->goRight(afterFirst, true);
     before->setString(OUString());
     auto after = target.text->createTextCursor();
-    after->gotoEnd(false);
-    after->goLeft(static_cast<sal_Int16>(text.size() - close), true);
+    after->gotoStart(false);
+    after->goRight(1, false);
+    after->gotoEnd(true);
     after->setString(OUString());
   });
 }
