@@ -179,15 +179,16 @@ class BatchRunner {
     }
     FolderResult result{folderName(folder)};
     if (Interruption::requested()) return told(result, kInterrupted, kInterruptedMessage);
+    // What was written, also when the office failed on a class after others were.
+    for (const auto& document : outcome.documents) result.records += document.records;
+    result.documents = static_cast<int>(outcome.documents.size());
+    result.written = outcome.documents;
     if (outcome.message) {
       tell(*outcome.message);
       result.status = outcome.failed ? kFailed : kRefused;
       result.message = oneLine(outcome.message->text);
       return result;
     }
-    for (const auto& document : outcome.documents) result.records += document.records;
-    result.documents = static_cast<int>(outcome.documents.size());
-    result.written = outcome.documents;
     result.message = QStringLiteral("已生成 %1 个文件(%2 人)").arg(result.documents).arg(result.records);
     chat(QStringLiteral("%1到 %2").arg(result.message, QDir::toNativeSeparators(inputs.outputFolder)));
     for (const QString& notice : outcome.notices) say(notice);

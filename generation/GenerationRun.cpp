@@ -1,5 +1,6 @@
 #include "generation/GenerationRun.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 
@@ -19,14 +20,23 @@ namespace {
 // The word-processor half, once the roster is saved: the template prepared as a main
 // document, one document per printed class, written once every class is proven to
 // print as the template does; else the proof's refusal.
+// approved: the documents the proof let be written, whether or not the office then
+// failed on another.
 Check produceCertificates(const RunInputs& inputs, office::MainDocument& document, const PrintedSelection& printed,
-                          RunProgress* progress) {
+                          RunProgress* progress, std::vector<ClassDocument>& approved) {
   document.attachDataSource(inputs.rosterPath, roster::kPrintSheet);
   ClassProof proof(readTemplatePrint(document), document, printed, inputs);
   prepareTemplate(document, printed.fieldNames,
                   replaceTexts(inputs.today.year(), inputs.schoolNumber, inputs.dayNumerals));
   const bool written = mergeClasses(document, printed, inputs.outputFolder, inputs.pdfFolder, progress,
-                                    [&](const QStringList& pdfPaths) { return proof.approve(pdfPaths); });
+                                    [&](const QStringList& pdfPaths) {
+                                      if (!proof.approve(pdfPaths)) return false;
+                                      const auto documents = classDocuments(printed);
+                                      for (qsizetype j = 0; j < pdfPaths.size(); ++j) {
+                                        if (!pdfPaths[j].isEmpty()) approved.push_back(documents.at(static_cast<size_t>(j)));
+                                      }
+                                      return true;
+                                    });
   return written ? std::nullopt : proof.refusal();
 }
 
@@ -83,6 +93,9 @@ RunOutcome generate(const RunInputs& inputs, office::Engine* engine, RunProgress
     office::Engine& engine;
     ~HelpersEnd() { engine.classesComing(0); }
   } helpersEnd{*engine};
+  // The classes written when the office fails on another: the run tells of them.
+  std::vector<ClassDocument> written;
+  const QDateTime began = QDateTime::currentDateTime().addMSecs(-1);
   try {
     if (progress) emit progress->advanced(kRosterStep, 0, 1);
     // The template is read before the roster is opened: one with nothing to merge is
@@ -105,7 +118,9 @@ RunOutcome generate(const RunInputs& inputs, office::Engine* engine, RunProgress
                                     .arg(printed.printedClassCount)
                                     .arg(printed.printedRecordCount);
     if (progress) emit progress->advanced(kTemplateStep, 0, 1);
-    if (auto refusal = produceCertificates(inputs, document, printed, progress)) return RunOutcome::of(*refusal);
+    if (auto refusal = produceCertificates(inputs, document, printed, progress, written)) {
+      return RunOutcome::of(*refusal);
+    }
     word->setVisible(true);
     word->setScreenUpdating(true);
     word->quit();
@@ -113,7 +128,14 @@ RunOutcome generate(const RunInputs& inputs, office::Engine* engine, RunProgress
     return {std::nullopt, false, classDocuments(printed), printed.rosterBackup, fontNotices};
   } catch (const office::OfficeError& error) {
     qCWarning(runLog).noquote() << "the run failed:" << error.description() << "\n" << error.details();
-    return failing(Refusal{failureMessage(error), false, error.details()});
+    RunOutcome outcome = failing(Refusal{failureMessage(error), false, error.details()});
+    // Of the classes let through, those the office then put in place: written since the
+    // run began (a document of an earlier run that stayed is older).
+    for (const ClassDocument& document : written) {
+      const QFileInfo file(documentPath(inputs.outputFolder, document.name));
+      if (file.isFile() && file.lastModified() >= began) outcome.documents.push_back(document);
+    }
+    return outcome;
   } catch (const std::exception& error) {
     qCCritical(runLog) << "the run ended on an internal error:" << error.what();
     return failing(Refusal{kInternalErrorMessage, false, QString::fromLocal8Bit(error.what())});

@@ -22,8 +22,8 @@ struct RunOutcome {
   std::optional<Refusal> message;
   // The message tells of a failure of the office or of the program, not of the files.
   bool failed = false;
-  // The documents the run wrote, once it has written them all, and where the roster as
-  // it was before the run was copied.
+  // The documents the run wrote (when the office failed on one, those it wrote before),
+  // and where the roster as it was before the run was copied.
   std::vector<ClassDocument> documents = {};
   QString rosterBackup = {};
   // What the teacher should know of what was written: the template's fonts this machine

@@ -853,6 +853,8 @@ TEST_F(CertificateTest, AFailedSaveKeepsTheClassesBeforeItAndLeavesNoHalfDocumen
   ASSERT_TRUE(outcome.message);
   EXPECT_TRUE(outcome.message->text.contains(QStringLiteral("03.doc"))) << outcome.message->text.toStdString();
   EXPECT_EQ(outputFiles(), QStringList({"01.doc"}));
+  ASSERT_EQ(outcome.documents.size(), 1u) << "the run tells of the class it wrote";
+  EXPECT_EQ(outcome.documents.front().name, QStringLiteral("01"));
   EXPECT_EQ(pdfPagesOf(workspace.path("out/01.doc")).size(), 2u);
 }
 

@@ -321,10 +321,10 @@ TEST_F(FaultTest, AnOfficeThatDiesOrHangsEndsTheRunWithAMessageAndLeavesNothing)
   }
 }
 
-// One of several instances dies while the classes are stored into one folder: it costs
-// its own class alone. The run names that class and the real cause; every other class
-// is written, whole.
-TEST_F(FaultTest, AnOfficeThatDiesWhileSeveralStoreCostsItsOwnClassAlone) {
+// One of several instances dies while the classes are stored into one folder: the class
+// it was storing is stored again by an instance still there, and every class is
+// written, whole; the dead office leaves nothing behind.
+TEST_F(FaultTest, AnOfficeThatDiesWhileSeveralStoreCostsNoClass) {
   const std::vector<int> sizes(8, 60);
   const int instances = office::lo::instancesFor(static_cast<int>(sizes.size()));
   if (instances < 2) GTEST_SKIP() << "one core: the run starts no further office";
@@ -347,18 +347,11 @@ TEST_F(FaultTest, AnOfficeThatDiesWhileSeveralStoreCostsItsOwnClassAlone) {
     });
     const auto outcome = generation::runGeneration(inputs, engine.get(), &progress);
     ASSERT_NE(killed, 0) << "the instances were never all at work";
-    const QString said = message(outcome);
-    EXPECT_TRUE(said.startsWith(QStringLiteral("运行时错误 '75':\n\n无法保存 ")) &&
-                said.endsWith(lo::cause::kOfficeGone))
-        << said.toStdString();
-    EXPECT_TRUE(outcome.closesWindow());
+    // The class in work on the killed office is stored again by one still there.
+    EXPECT_FALSE(outcome.message) << message(outcome).toStdString();
     EXPECT_EQ(officeProcessesOfThisProcess(), officesBefore + 1) << "a further office outlived the run";
-    const int failed = QRegularExpression(QStringLiteral("/0(\\d)\\.doc")).match(said).captured(1).toInt();
-    ASSERT_GT(failed, 0) << said.toStdString();
     const QStringList written = entries(inputs.outputFolder);
-    for (int c = 1; c <= static_cast<int>(sizes.size()); ++c) {
-      EXPECT_EQ(written.contains(QStringLiteral("0%1.doc").arg(c)), c != failed) << "class " << c;
-    }
+    EXPECT_EQ(written.size(), static_cast<qsizetype>(sizes.size())) << written.join(' ').toStdString();
     for (const QString& name : written) {
       EXPECT_EQ(pdfPagesOf(inputs.outputFolder + QLatin1Char('/') + name).size(), 60u) << name.toStdString();
     }

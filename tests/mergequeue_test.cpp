@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <functional>
@@ -22,6 +23,8 @@ using namespace std::chrono_literals;
 
 struct FakeInstance {
   int id = 0;
+  std::atomic<bool> dead = false;
+  bool gone() const { return dead; }
 };
 
 // Further instances that come up when told to, or never.
@@ -123,6 +126,49 @@ TEST(MergeQueue, AFailedJobCostsItselfAloneAndTheEarliestFailureIsTold) {
   std::sort(done.begin(), done.end());
   EXPECT_EQ(done, (std::vector<QString>{"/out/0.doc", "/out/2.doc", "/out/4.doc", "/out/5.doc"}));
   EXPECT_TRUE(jobsAfterFailureBy.empty()) << "an instance took a job after its own failed";
+}
+
+// A job whose instance is found gone after it failed (an office that died while it
+// waited) is stored once more by one that is still there; one that fails again there
+// is told. An instance that fails but lives on is not tried again: the job failed.
+TEST(MergeQueue, AJobWhoseInstanceIsGoneIsTriedOnceMoreOnALiveOne) {
+  const auto work = jobs(4);
+  FakeInstance own;
+  FakePool pool(1);
+  pool.bringUp(0);
+  std::mutex mutex;
+  std::map<QString, int> tries;
+  std::vector<QString> done;
+  Queue(work, own, &pool)
+      .run(
+          [&](const FakeInstance& instance, const office::MainDocument::MergeJob& job) {
+            std::this_thread::sleep_for(10ms);
+            std::lock_guard lock(mutex);
+            ++tries[job.path];
+            if (&instance == &own && tries[job.path] == 1) {
+              own.dead = true;
+              throw std::runtime_error("the office has gone");
+            }
+            done.push_back(job.path);
+          },
+          {});
+  EXPECT_EQ(done.size(), 4u) << "a job was lost with its office";
+  EXPECT_EQ(std::count_if(tries.begin(), tries.end(), [](const auto& t) { return t.second == 2; }), 1);
+
+  FakeInstance alone;
+  int told = 0;
+  try {
+    Queue(jobs(2), alone, nullptr)
+        .run(
+            [&](const FakeInstance& instance, const office::MainDocument::MergeJob&) {
+              const_cast<FakeInstance&>(instance).dead = true;
+              throw std::runtime_error("gone");
+            },
+            {});
+  } catch (const std::runtime_error&) {
+    ++told;
+  }
+  EXPECT_EQ(told, 1) << "with no instance left to try it again, the failure is told";
 }
 
 }  // namespace

@@ -242,6 +242,16 @@ Instance::Instance(const QString& programDir, const QString& profileToCopy)
 
 Instance::~Instance() { terminate(); }
 
+bool Instance::gone() const {
+  const pid_t pid = pid_.load();
+  if (pid <= 0) return true;
+  // A child that has died stays a zombie until it is waited for: asked without being
+  // reaped, so that its end is still told where it is waited for.
+  siginfo_t info{};
+  if (waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid) return true;
+  return processGone(pid);
+}
+
 namespace {
 
 // Whether a locale name stands for one this machine has, with UTF-8 characters.

@@ -54,6 +54,8 @@ class Instance {
   const Reference<css::uno::XComponentContext>& context() const { return context_; }
   const Reference<css::frame::XDesktop2>& desktop() const { return desktop_; }
   pid_t pid() const { return pid_.load(); }
+  // Whether the office's process has ended (died, or was killed).
+  bool gone() const;
   // Where documents of this instance keep their working files; removed with it.
   QString workFolder() const { return work_.path(); }
   QString profileFolder() const { return work_.filePath(QStringLiteral("profile")); }

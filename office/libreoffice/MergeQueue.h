@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <condition_variable>
 #include <exception>
+#include <map>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -19,9 +20,13 @@ namespace office::lo {
 // next job when it is free. The calling thread hears of each step. A failed job costs
 // that job alone: the instance it failed on takes no more (it may be gone), the others
 // go on with the rest, and once all are done the failure of the earliest failed job is
-// rethrown, as one instance would have met it first.
+// rethrown, as one instance would have met it first. A job whose instance is found gone
+// after it failed (an office that died while it waited for the job, as well as one the
+// job ended) is given once more to an instance that is still there before it counts as
+// failed.
 //
-// Worker is an instance, handed to the store; Pool holds the further ones: size(),
+// Worker is an instance, handed to the store, with gone(): whether its process has
+// ended. Pool holds the further ones: size(),
 // waitUntilUp(i, givenUp), which returns instance i once it has tried to start (null
 // when it did not come up) or null as soon as givenUp() holds, and wake(), which has
 // such waits look at givenUp() again.
@@ -34,8 +39,9 @@ class MergeQueue {
   template <typename Store>
   void run(Store&& store, const MainDocument::MergeProgress& progress) {
     std::vector<std::thread> workers;
-    workers.emplace_back([this, &store] { work(&own_, store); });
     const int helpers = helpers_ ? std::min(helpers_->size(), static_cast<int>(jobs_.size()) - 1) : 0;
+    workersStarted_ = 1 + helpers;
+    workers.emplace_back([this, &store] { work(&own_, store); });
     for (int i = 0; i < helpers; ++i) {
       workers.emplace_back([this, i, &store] { work(join(i), store); });
     }
@@ -57,7 +63,7 @@ class MergeQueue {
   }
 
  private:
-  bool over() const { return next_ >= jobs_.size(); }
+  bool over() const { return next_ >= jobs_.size() && retries_.empty(); }
 
   // A further instance once it is up; null when it did not come up, or when no job is
   // left for it by then.
@@ -81,9 +87,16 @@ class MergeQueue {
     while (instance) {
       size_t job = 0;
       {
-        std::lock_guard lock(mutex_);
+        std::unique_lock lock(mutex_);
+        // A job in work elsewhere may yet come back to be tried again here.
+        changed_.wait(lock, [&] { return !over() || inWork_.isEmpty(); });
         if (over()) break;
-        job = next_++;
+        if (!retries_.empty()) {
+          job = retries_.front();
+          retries_.erase(retries_.begin());
+        } else {
+          job = next_++;
+        }
         inWork_.insert(static_cast<int>(job), QFileInfo(jobs_[job].path).fileName());
         ++steps_;
       }
@@ -93,7 +106,13 @@ class MergeQueue {
         store(*instance, jobs_[job]);
       } catch (...) {
         stored = false;
-        fail(job, std::current_exception());
+        std::lock_guard lock(mutex_);
+        if (instance->gone() && !retried_.count(job)) {
+          retried_[job] = std::current_exception();
+          retries_.push_back(job);
+        } else {
+          failLocked(job, std::current_exception());
+        }
       }
       if (!stored) instance = nullptr;
       {
@@ -108,13 +127,17 @@ class MergeQueue {
       std::lock_guard lock(mutex_);
       ++finished_;
       ++steps_;
+      // The last instance to end tells the failure of a job no instance was left to retry.
+      if (finished_ == workersStarted_) {
+        for (size_t job : retries_) failLocked(job, retried_[job]);
+        retries_.clear();
+      }
     }
     stepped();
   }
 
   // The failure of the earliest job is the one told.
-  void fail(size_t failedJob, std::exception_ptr failure) {
-    std::lock_guard lock(mutex_);
+  void failLocked(size_t failedJob, std::exception_ptr failure) {
     if (failure_ && failedJob >= failedJob_) return;
     failure_ = failure;
     failedJob_ = failedJob;
@@ -130,6 +153,9 @@ class MergeQueue {
   int finished_ = 0;
   int steps_ = 0;
   QMap<int, QString> inWork_;
+  std::vector<size_t> retries_;
+  std::map<size_t, std::exception_ptr> retried_;
+  int workersStarted_ = 0;
   std::exception_ptr failure_;
   size_t failedJob_ = 0;
 };
