@@ -98,7 +98,7 @@ case "${1:-}" in
   package)
     install_missing "${packages[@]}" "${package_packages[@]}"
     build_program desktop_icons packaging_files
-    desktop-file-validate "$here/desktop/vellumkit.desktop"
+    desktop-file-validate "$here/desktop/io.github.vellumkit.desktop"
     (cd "$build" && cpack -G DEB -B "$build/package" >/dev/null)
     deb="$(ls -t "$build"/package/vellumkit_*.deb | head -n 1)"
     cp "$deb" "$build/"

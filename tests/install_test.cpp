@@ -90,10 +90,10 @@ TEST_F(Installed, EachFileLandsInItsPlaceAndNamesNoFolderOfThisMachine) {
   for (const char* path :
        {"bin/vellumkit", "bin/vellumkit-batch", "lib/vellumkit/libvellumkit_libreoffice.so",
         "share/vellumkit/Quillmark.chm", "share/vellumkit/毕业证.dot", "share/vellumkit/毕业证数据.xls",
-        "share/applications/vellumkit.desktop", "share/icons/hicolor/scalable/apps/vellumkit.svg",
+        "share/applications/io.github.vellumkit.desktop", "share/icons/hicolor/scalable/apps/vellumkit.svg",
         "share/icons/hicolor/48x48/apps/vellumkit.png", "share/icons/hicolor/256x256/apps/vellumkit.png",
         "share/man/man1/vellumkit.1.gz", "share/man/man1/vellumkit-batch.1.gz", "share/doc/vellumkit/copyright",
-        "share/doc/vellumkit/changelog.gz", "share/metainfo/io.github.vellumkit.metainfo.xml"}) {
+        "share/doc/vellumkit/changelog.gz", "share/doc/vellumkit/README.md", "share/metainfo/io.github.vellumkit.metainfo.xml"}) {
     EXPECT_TRUE(QFileInfo(staged(QString::fromUtf8(path))).isFile()) << path;
   }
   // The office is found where it is installed when the program starts.
@@ -109,7 +109,7 @@ TEST_F(Installed, EachFileLandsInItsPlaceAndNamesNoFolderOfThisMachine) {
 }
 
 TEST_F(Installed, TheMenuEntryIsValidAndStartsTheInstalledProgram) {
-  const QString path = staged(QStringLiteral("share/applications/vellumkit.desktop"));
+  const QString path = staged(QStringLiteral("share/applications/io.github.vellumkit.desktop"));
   const Ran validated = run(QStringLiteral("desktop-file-validate"), {path});
   EXPECT_EQ(validated.exitCode, 0) << validated.output.toStdString();
   EXPECT_EQ(desktopValue(path, QStringLiteral("Exec")), QStringLiteral("vellumkit"));
@@ -118,6 +118,7 @@ TEST_F(Installed, TheMenuEntryIsValidAndStartsTheInstalledProgram) {
   EXPECT_EQ(desktopValue(path, QStringLiteral("Categories")), QStringLiteral("Office;Education;"));
   EXPECT_FALSE(desktopValue(path, QStringLiteral("Name[zh_CN]")).isEmpty());
   EXPECT_FALSE(desktopValue(path, QStringLiteral("Comment[zh_CN]")).isEmpty());
+  EXPECT_FALSE(desktopValue(path, QStringLiteral("Name[zh_TW]")).isEmpty());
 }
 
 // What an IT person tries first works without a display: the version, the usage, the
@@ -186,6 +187,15 @@ TEST_F(Installed, ItsSoftwareCentreEntryIsValid) {
                              staged(QStringLiteral("share/metainfo/io.github.vellumkit.metainfo.xml"))});
   EXPECT_EQ(validated.exitCode, 0) << validated.output.toStdString();
   EXPECT_FALSE(validated.output.contains("W:")) << validated.output.toStdString();
+  // The entry is the menu entry's, by its name, and names both programs it installs.
+  QFile metainfo(staged(QStringLiteral("share/metainfo/io.github.vellumkit.metainfo.xml")));
+  ASSERT_TRUE(metainfo.open(QIODevice::ReadOnly));
+  const QString xml = QString::fromUtf8(metainfo.readAll());
+  EXPECT_TRUE(xml.contains(QStringLiteral("<id>io.github.vellumkit</id>")));
+  EXPECT_TRUE(QFileInfo::exists(staged(QStringLiteral("share/applications/io.github.vellumkit.desktop"))));
+  for (const char* binary : {"vellumkit", "vellumkit-batch"}) {
+    EXPECT_TRUE(xml.contains(QStringLiteral("<binary>%1</binary>").arg(QString::fromLatin1(binary)))) << binary;
+  }
 }
 
 // Started by its menu entry's Exec from another folder, as a teacher: it finds its
@@ -203,7 +213,7 @@ TEST_F(Installed, TheInstalledProgramOffersTheTeachersOwnFolderWithTheSamples) {
   chmod(QFile::encodeName(runtime).constData(), 0700);
   const QString program =
       staged(QStringLiteral("bin/")) +
-      desktopValue(staged(QStringLiteral("share/applications/vellumkit.desktop")), QStringLiteral("Exec"));
+      desktopValue(staged(QStringLiteral("share/applications/io.github.vellumkit.desktop")), QStringLiteral("Exec"));
   if (getuid() != 0) chmod(QFile::encodeName(staged(QStringLiteral("bin"))).constData(), 0555);
 
   QProcessEnvironment environment;
@@ -277,7 +287,7 @@ TEST_F(Installed, ThePackageNamesWhatATeacherNeeds) {
   for (const char* path :
        {"./usr/bin/vellumkit", "./usr/bin/vellumkit-batch", "./usr/lib/vellumkit/libvellumkit_libreoffice.so",
         "./usr/share/man/man1/vellumkit-batch.1.gz", "./usr/share/vellumkit/Quillmark.chm",
-        "./usr/share/applications/vellumkit.desktop"}) {
+        "./usr/share/applications/io.github.vellumkit.desktop"}) {
     EXPECT_TRUE(listing.output.contains(path)) << path;
   }
 
