@@ -40,7 +40,11 @@ struct FolderResult {
   int records = 0;
   QString message = {};
   std::vector<generation::ClassDocument> written = {};
+  // Of a refusal or failure: its kind and the rows it names.
+  QString kind = {};
+  std::vector<int> rows = {};
 };
+
 
 // A run's result for scripts: the folder, its status, the message, the documents.
 QJsonObject runJson(const FolderResult& result) {
@@ -53,6 +57,8 @@ QJsonObject runJson(const FolderResult& result) {
   return {{QStringLiteral("folder"), result.name},
           {QStringLiteral("status"), result.status},
           {QStringLiteral("message"), result.message},
+          {QStringLiteral("kind"), result.kind},
+          {QStringLiteral("rows"), rowsJson(result.rows)},
           {QStringLiteral("students"), result.records},
           {QStringLiteral("documents"), documents}};
 }
@@ -187,6 +193,8 @@ class BatchRunner {
       tell(*outcome.message);
       result.status = outcome.failed ? kFailed : kRefused;
       result.message = oneLine(outcome.message->text);
+      result.kind = outcome.message->kind;
+      result.rows = outcome.message->rows;
       return result;
     }
     result.message = QStringLiteral("已生成 %1 个文件(%2 人)").arg(result.documents).arg(result.records);

@@ -62,11 +62,19 @@ QString checkText(const generation::RunInputs& inputs, const generation::RunChec
   return text;
 }
 
+QJsonArray rowsJson(const std::vector<int>& rows) {
+  QJsonArray array;
+  for (int row : rows) array.append(row);
+  return array;
+}
+
 QJsonObject checkJson(const generation::RunInputs& inputs, const generation::RunCheck& check) {
   QJsonArray refusals;
   for (const auto& refusal : check.findings) {
-    refusals.append(
-        QJsonObject{{QStringLiteral("message"), refusal.text}, {QStringLiteral("details"), refusal.details}});
+    refusals.append(QJsonObject{{QStringLiteral("kind"), refusal.kind},
+                                {QStringLiteral("rows"), rowsJson(refusal.rows)},
+                                {QStringLiteral("message"), refusal.text},
+                                {QStringLiteral("details"), refusal.details}});
   }
   QJsonArray classes;
   for (const auto& summary : check.classes) {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QJsonArray>
 #include <QJsonObject>
+#include <vector>
 #include <QString>
 
 #include "generation/RunCheck.h"
@@ -13,6 +15,9 @@ namespace batch {
 QString checkText(const generation::RunInputs& inputs, const generation::RunCheck& check);
 
 // The same for scripts, one JSON object.
+// Rows as a JSON array of numbers.
+QJsonArray rowsJson(const std::vector<int>& rows);
+
 QJsonObject checkJson(const generation::RunInputs& inputs, const generation::RunCheck& check);
 
 }  // namespace batch

@@ -54,6 +54,18 @@ QString ClassProof::studentOf(int record) const {
   return QStringLiteral("第%1行 %2").arg(row).arg(document_.fieldValue(record, nameField).simplified());
 }
 
+std::vector<int> ClassProof::rowsOf(const std::vector<std::vector<ProofFault>>& faults) const {
+  std::vector<int> rows;
+  for (const auto& ofClass : faults) {
+    for (const ProofFault& fault : ofClass) {
+      if (fault.record < 1) continue;
+      const int row = printed_.studentRows.at(static_cast<size_t>(fault.record - 1));
+      if (std::find(rows.begin(), rows.end(), row) == rows.end()) rows.push_back(row);
+    }
+  }
+  return rows;
+}
+
 QString ClassProof::listOf(const std::vector<std::vector<ProofFault>>& faults) const {
   QStringList lines;
   int total = 0;
@@ -106,16 +118,16 @@ bool ClassProof::approve(const QStringList& pdfPaths) {
       qCInfo(runLog) << "the teacher chose to print the values cut by their boxes";
       return true;
     }
-    refusal_ = Refusal{QStringLiteral("下面这些内容比模板中的文本框长,印在证书上会不完整,没有写入任何证书文件"
+    refusal_ = kinded(Refusal{QStringLiteral("下面这些内容比模板中的文本框长,印在证书上会不完整,没有写入任何证书文件"
                                       "(名单已整理好):\n\n%1\n\n请在模板中加宽这些文本框(或改小字号),"
                                       "或缩短名单中的内容,然后重试!")
-                           .arg(list)};
+                           .arg(list)}, QStringLiteral("cutValues"), rowsOf(faults));
     return false;
   }
-  refusal_ = Refusal{QStringLiteral("证书核对没有通过:下面的证书印出来与模板不符,没有写入任何证书文件(名单已整理好):"
+  refusal_ = kinded(Refusal{QStringLiteral("证书核对没有通过:下面的证书印出来与模板不符,没有写入任何证书文件(名单已整理好):"
                                     "\n\n%1\n\n这多半是模板的排版在本机上无法照原样印出。请检查模板中这些文本框"
                                     "(字体、文字方向、页面设置),或把模板和这段说明发给作者!")
-                         .arg(list)};
+                         .arg(list)}, QStringLiteral("certificatesDiffer"), rowsOf(faults));
   return false;
 }
 

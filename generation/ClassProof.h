@@ -33,6 +33,8 @@ class ClassProof {
  private:
   QString studentOf(int record) const;
   QString listOf(const std::vector<std::vector<ProofFault>>& faults) const;
+  // The rows of "附件" of the students named.
+  std::vector<int> rowsOf(const std::vector<std::vector<ProofFault>>& faults) const;
 
   TemplatePrint promised_;
   const office::MainDocument& document_;

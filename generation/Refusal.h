@@ -15,7 +15,18 @@ struct Refusal {
   bool informationIcon = false;
   // The engine's own words, for the message box's details.
   QString details = {};
+  // What kind of fault it tells of, for programs that read it ("emptyRows"), and the
+  // rows it names of the sheet it names ("附件", or "统计表" for ticks), as the file
+  // holds them.
+  QString kind = {};
+  std::vector<int> rows = {};
 };
+
+inline Refusal kinded(Refusal refusal, QString kind, std::vector<int> rows = {}) {
+  refusal.kind = std::move(kind);
+  refusal.rows = std::move(rows);
+  return refusal;
+}
 
 // What every check returns.
 using Check = std::optional<Refusal>;

@@ -78,7 +78,7 @@ RunCheck checkRun(const RunInputs& inputs, office::Engine* engine) {
     return check;
   }
   if (!engine) {
-    check.findings.push_back(Refusal(kNoEngineMessage));
+    check.findings.push_back(kinded(Refusal(kNoEngineMessage), QStringLiteral("noOffice")));
     check.failed = true;
     return check;
   }
@@ -87,7 +87,7 @@ RunCheck checkRun(const RunInputs& inputs, office::Engine* engine) {
     if (check.passes()) note(check.findings, rehearse(inputs, *engine));
   } catch (const office::OfficeError& error) {
     qCWarning(runLog).noquote() << "the check failed:" << error.description() << "\n" << error.details();
-    check.findings.push_back({failureMessage(error), false, error.details()});
+    check.findings.push_back(kinded(Refusal{failureMessage(error), false, error.details()}, QStringLiteral("officeFailed")));
     check.failed = true;
   }
   return check;

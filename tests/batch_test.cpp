@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QImage>
 #include <QJsonArray>
+#include <map>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QThread>
@@ -192,10 +193,16 @@ TEST_F(BatchTest, TheCheckListsEveryRefusalAndWhatWouldBeWrittenAndWritesNothing
   const QJsonObject report = QJsonDocument::fromJson(call.out.toUtf8()).object();
   EXPECT_FALSE(report.value("passes").toBool());
   QStringList refusals;
-  for (const auto& refusal : report.value("refusals").toArray())
+  std::map<QString, QJsonArray> rowsByKind;
+  for (const auto& refusal : report.value("refusals").toArray()) {
     refusals << refusal.toObject().value("message").toString();
+    rowsByKind[refusal.toObject().value("kind").toString()] = refusal.toObject().value("rows").toArray();
+  }
   EXPECT_EQ(refusals.filter(QStringLiteral("以数字保存")).size(), 1) << refusals.join('\n').toStdString();
   EXPECT_EQ(refusals.filter(QStringLiteral("校验码")).size(), 1) << refusals.join('\n').toStdString();
+  // Each refusal says its kind and the rows of the file it names.
+  EXPECT_EQ(rowsByKind[QStringLiteral("idAsNumber")], QJsonArray{2});
+  EXPECT_EQ(rowsByKind[QStringLiteral("idCheckCharacter")], QJsonArray{5});
   EXPECT_EQ(report.value("unmatchedPlaceholders").toArray(), QJsonArray{QStringLiteral("班主任")});
   const QJsonArray classes = report.value("classes").toArray();
   ASSERT_EQ(classes.size(), 2);
