@@ -228,7 +228,14 @@ class BatchRunner {
 
   void drawPreviews(const QString& pdfFolder, const std::vector<generation::ClassDocument>& documents,
                     const QString& previewFolder, FolderResult& result) {
-    for (const auto& document : documents) {
+    // Drawing takes a while for many classes: the line says which one is drawn.
+    generation::RunProgress progress;
+    std::optional<TerminalProgress> shownProgress;
+    if (!options_.quiet) shownProgress.emplace(progress, err_, label());
+    const int total = static_cast<int>(documents.size());
+    for (int drawn = 0; drawn < total; ++drawn) {
+      const auto& document = documents[static_cast<size_t>(drawn)];
+      emit progress.advanced(QStringLiteral("正在画 %1.doc 的预览……").arg(document.name), drawn, total);
       if (Interruption::requested()) {
         told(result, kInterrupted, kInterruptedMessage);
         return;
@@ -240,6 +247,8 @@ class BatchRunner {
         return;
       }
     }
+    emit progress.advanced(QStringLiteral("预览已画好"), total, total);
+    shownProgress.reset();
     chat(QStringLiteral("预览图在 %1").arg(QDir::toNativeSeparators(QFileInfo(previewFolder).absoluteFilePath())));
   }
 

@@ -242,6 +242,7 @@ TEST_F(BatchTest, ThePdfIsTheDocumentsLayoutAndThePreviewItsFirstCertificate) {
   const BatchCall call = batch({QStringLiteral("--pdf"), QStringLiteral("--preview"), previews, folder, output});
   ASSERT_EQ(call.status, 0) << call.err.toStdString();
   EXPECT_EQ(files(output), (QStringList{"01.doc", "01.pdf", "02.doc", "02.pdf"}));
+  EXPECT_TRUE(call.err.contains(QStringLiteral("正在画 02.doc 的预览"))) << "the previews drew without a word";
   for (const QString& name : {QStringLiteral("01"), QStringLiteral("02")}) {
     SCOPED_TRACE(name.toStdString());
     const auto exported = pdfWordsOf(QDir(output).filePath(name + ".pdf"));
@@ -431,6 +432,9 @@ TEST_F(BatchTest, CtrlCEndsAYearGroupsCheckAtOnce) {
   EXPECT_FALSE(err.contains(QStringLiteral("运行时错误"))) << err.toStdString();
   EXPECT_FALSE(out.contains(QStringLiteral("== 高三3班 =="))) << out.toStdString();
   EXPECT_EQ(officeProcessesOf(pid), 0);
+  // Nor the office's profile and work folder, which the program makes as it starts it.
+  EXPECT_EQ(QDir::temp().entryList({QStringLiteral("vellumkit-%1-*").arg(pid)}, QDir::AllEntries | QDir::Hidden),
+            QStringList());
 }
 
 // An office that fails as it starts: the program ends with 3 and says the cause in one
