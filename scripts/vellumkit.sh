@@ -22,11 +22,11 @@ packages=(
 # The tests read documents back as PDF text, and compare with the engine's own mail
 # merge, which needs Base to store its data source.
 # The package is checked as Debian checks its own: lintian, appstreamcli, man.
-test_packages=(poppler-utils libreoffice-base desktop-file-utils lintian appstream man-db clang-format)
+test_packages=(poppler-utils libreoffice-base desktop-file-utils lintian appstream man-db clang-format debhelper dpkg-dev)
 # The benchmark times the straightforward implementation too, a python-uno script.
 bench_packages=(libreoffice-base python3-uno)
 # The menu entry is checked as it is packaged, and by the tests.
-package_packages=(desktop-file-utils)
+package_packages=(desktop-file-utils debhelper dpkg-dev)
 
 install_missing() {
   local missing=()
@@ -58,6 +58,18 @@ program_targets=(vellumkit vellumkit-batch vellumkit_libreoffice help_file sampl
 build_program() {
   configure
   cmake --build "$build" -j "$(nproc)" --target "${program_targets[@]}" "$@"
+}
+
+# The Debian package, built by dpkg-buildpackage from a copy of the sources in the
+# folder given (the parent of the copy gets the .deb); prints the .deb's path.
+build_package() {
+  local folder="$1" source="$1/vellumkit-$(sed -n '1s/.*(\(.*\)).*/\1/p' "$here/debian/changelog")"
+  rm -rf "$folder"
+  mkdir -p "$source"
+  tar -C "$here" --exclude=./.git --exclude='./build*' -cf - . | tar -C "$source" -xf -
+  (cd "$source" && dpkg-buildpackage -b -us -uc >"$folder/build.log" 2>&1) ||
+    { tail -n 40 "$folder/build.log" >&2; return 1; }
+  ls "$folder"/vellumkit_*.deb
 }
 
 case "${1:-}" in
@@ -97,15 +109,10 @@ case "${1:-}" in
     ;;
   package)
     install_missing "${packages[@]}" "${package_packages[@]}"
-    build_program desktop_icons packaging_files
-    desktop-file-validate "$here/desktop/io.github.vellumkit.desktop"
-    (cd "$build" && cpack -G DEB -B "$build/package" >/dev/null)
-    deb="$(ls -t "$build"/package/vellumkit_*.deb | head -n 1)"
-    cp "$deb" "$build/"
-    echo "$build/$(basename "$deb")"
+    build_package "${2:-$build/debian-build}"
     ;;
   *)
-    echo "usage: $0 run|test|sanitize|format|bench [flags]|package" >&2
+    echo "usage: $0 run|test|sanitize|format|bench [flags]|package [folder]" >&2
     exit 2
     ;;
 esac

@@ -92,8 +92,8 @@ TEST_F(Installed, EachFileLandsInItsPlaceAndNamesNoFolderOfThisMachine) {
         "share/vellumkit/Quillmark.chm", "share/vellumkit/毕业证.dot", "share/vellumkit/毕业证数据.xls",
         "share/applications/io.github.vellumkit.desktop", "share/icons/hicolor/scalable/apps/vellumkit.svg",
         "share/icons/hicolor/48x48/apps/vellumkit.png", "share/icons/hicolor/256x256/apps/vellumkit.png",
-        "share/man/man1/vellumkit.1.gz", "share/man/man1/vellumkit-batch.1.gz", "share/doc/vellumkit/copyright",
-        "share/doc/vellumkit/changelog.gz", "share/doc/vellumkit/README.md", "share/metainfo/io.github.vellumkit.metainfo.xml"}) {
+        "share/man/man1/vellumkit.1.gz", "share/man/man1/vellumkit-batch.1.gz",
+        "share/doc/vellumkit/README.md", "share/metainfo/io.github.vellumkit.metainfo.xml"}) {
     EXPECT_TRUE(QFileInfo(staged(QString::fromUtf8(path))).isFile()) << path;
   }
   // The office is found where it is installed when the program starts.
@@ -259,24 +259,28 @@ TEST_F(Installed, TheInstalledProgramOffersTheTeachersOwnFolderWithTheSamples) {
   EXPECT_EQ(officeProcessesOf(pid), 0);
 }
 
-TEST_F(Installed, ThePackageNamesWhatATeacherNeeds) {
-  const QString folder = workspace().path(QStringLiteral("package"));
-  const Ran packed = run(QStringLiteral(VELLUMKIT_CPACK),
-                         {QStringLiteral("--config"), QStringLiteral(VELLUMKIT_BUILD_DIR "/CPackConfig.cmake"),
-                          QStringLiteral("-G"), QStringLiteral("DEB"), QStringLiteral("-B"), folder});
-  ASSERT_EQ(packed.exitCode, 0) << packed.output.toStdString();
-  const QStringList debs = QDir(folder).entryList({QStringLiteral("vellumkit_*.deb")}, QDir::Files);
-  ASSERT_EQ(debs.size(), 1) << packed.output.toStdString();
-  const QString deb = folder + QLatin1Char('/') + debs.front();
-
+// The package as Debian builds its own: dpkg-buildpackage from the sources, twice in
+// two folders, giving the same bytes.
+TEST_F(Installed, ThePackageIsBuiltTheDebianWayAndNamesWhatATeacherNeeds) {
+  QStringList debs;
+  for (const char* copy : {"debian-a", "debian-b"}) {
+    const Ran built = run(QStringLiteral(VELLUMKIT_SOURCE_DIR "/scripts/vellumkit.sh"),
+                          {QStringLiteral("package"), workspace().path(QString::fromLatin1(copy))});
+    ASSERT_EQ(built.exitCode, 0) << built.output.toStdString();
+    debs << QString::fromUtf8(built.output).trimmed().split(QLatin1Char('\n')).last();
+  }
+  const QString deb = debs.front();
+  EXPECT_EQ(readFile(debs[0]), readFile(debs[1])) << "two builds of the same sources differ";
+  // What dpkg-shlibdeps finds the program needs, beside what it runs and prints with.
   const Ran depends = run(QStringLiteral("dpkg-deb"), {QStringLiteral("-f"), deb, QStringLiteral("Depends")});
   ASSERT_EQ(depends.exitCode, 0) << depends.output.toStdString();
   QStringList names;
   for (const QString& dependency : QString::fromUtf8(depends.output).split(QLatin1Char(','))) {
     names << dependency.trimmed().section(QLatin1Char(' '), 0, 0);
   }
-  for (const char* needed : {"libreoffice-calc", "libreoffice-writer", "fonts-noto-cjk", "libqt6widgets6",
-                             "qt6-qpa-plugins", "qt6-translations-l10n", "libchm1", "libpugixml1v5"}) {
+  for (const char* needed : {"libreoffice-calc", "libreoffice-writer", "fonts-noto-cjk", "fonts-arphic-gkai00mp",
+                             "libqt6widgets6", "qt6-qpa-plugins", "qt6-translations-l10n", "libchm1",
+                             "libpugixml1v5", "libuno-cppu3", "libfontconfig1"}) {
     EXPECT_TRUE(names.contains(QLatin1String(needed))) << needed << " in " << depends.output.toStdString();
   }
   EXPECT_FALSE(depends.output.contains("nogui")) << "the -nogui office cannot load some Word files";
@@ -287,7 +291,8 @@ TEST_F(Installed, ThePackageNamesWhatATeacherNeeds) {
   for (const char* path :
        {"./usr/bin/vellumkit", "./usr/bin/vellumkit-batch", "./usr/lib/vellumkit/libvellumkit_libreoffice.so",
         "./usr/share/man/man1/vellumkit-batch.1.gz", "./usr/share/vellumkit/Quillmark.chm",
-        "./usr/share/applications/io.github.vellumkit.desktop"}) {
+        "./usr/share/applications/io.github.vellumkit.desktop", "./usr/share/doc/vellumkit/changelog.gz",
+        "./usr/share/doc/vellumkit/copyright", "./usr/share/doc/vellumkit/README.md.gz"}) {
     EXPECT_TRUE(listing.output.contains(path)) << path;
   }
 
@@ -297,7 +302,10 @@ TEST_F(Installed, ThePackageNamesWhatATeacherNeeds) {
   const Ran lintian = run(QStringLiteral("lintian"), {QStringLiteral("-EI"), QStringLiteral("--pedantic"), deb});
   QStringList complaints;
   for (const QString& line : QString::fromUtf8(lintian.output).split(QLatin1Char('\n'))) {
-    if (line.startsWith(QStringLiteral("E: ")) || line.startsWith(QStringLiteral("W: "))) complaints << line;
+    if (line.startsWith(QStringLiteral("E: ")) || line.startsWith(QStringLiteral("W: ")) ||
+        line.startsWith(QStringLiteral("I: "))) {
+      complaints << line;
+    }
   }
   EXPECT_TRUE(complaints.isEmpty()) << complaints.join('\n').toStdString();
 }
