@@ -45,7 +45,6 @@ struct FolderResult {
   std::vector<int> rows = {};
 };
 
-
 // A run's result for scripts: the folder, its status, the message, the documents.
 QJsonObject runJson(const FolderResult& result) {
   QJsonArray documents;
@@ -54,12 +53,9 @@ QJsonObject runJson(const FolderResult& result) {
                                  {QStringLiteral("class"), document.classNumber},
                                  {QStringLiteral("students"), document.records}});
   }
-  return {{QStringLiteral("folder"), result.name},
-          {QStringLiteral("status"), result.status},
-          {QStringLiteral("message"), result.message},
-          {QStringLiteral("kind"), result.kind},
-          {QStringLiteral("rows"), rowsJson(result.rows)},
-          {QStringLiteral("students"), result.records},
+  return {{QStringLiteral("folder"), result.name},         {QStringLiteral("status"), result.status},
+          {QStringLiteral("message"), result.message},     {QStringLiteral("kind"), result.kind},
+          {QStringLiteral("rows"), rowsJson(result.rows)}, {QStringLiteral("students"), result.records},
           {QStringLiteral("documents"), documents}};
 }
 

@@ -2,8 +2,8 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
-#include <vector>
 #include <QString>
+#include <vector>
 
 #include "generation/RunCheck.h"
 #include "generation/RunInputs.h"

@@ -79,8 +79,7 @@ std::vector<BoxLine> linesOf(int box, const QString& text, int record, const Pla
     const QStringList parts = merged.split(QLatin1Char('\n'));
     for (const QString& part : parts) {
       lines.push_back({box, paragraph.trimmed(), printedCharacters(paragraph), printedCharacters(part),
-                       fields.join(QStringLiteral("、")), part != part.trimmed(),
-                       parts.size() > 1});
+                       fields.join(QStringLiteral("、")), part != part.trimmed(), parts.size() > 1});
     }
   }
   return lines;
@@ -116,10 +115,14 @@ struct Run {
   // Where a character stands in the direction the line runs.
   static double along(const PrintedCharacter& c) {
     switch (c.rotation) {
-      case 1: return c.box.top();
-      case 2: return -c.box.right();
-      case 3: return -c.box.bottom();
-      default: return c.box.left();
+      case 1:
+        return c.box.top();
+      case 2:
+        return -c.box.right();
+      case 3:
+        return -c.box.bottom();
+      default:
+        return c.box.left();
     }
   }
 };
@@ -174,8 +177,8 @@ Offset offsetBetween(const Run& printed, const Run& promised) {
   const double aStart = turned ? a.top() : a.left(), aEnd = turned ? a.bottom() : a.right();
   const double bStart = turned ? b.top() : b.left(), bEnd = turned ? b.bottom() : b.right();
   Offset offset;
-  offset.horizontal = std::min({std::abs(aStart - bStart), std::abs((aStart + aEnd) / 2 - (bStart + bEnd) / 2),
-                                std::abs(aEnd - bEnd)});
+  offset.horizontal =
+      std::min({std::abs(aStart - bStart), std::abs((aStart + aEnd) / 2 - (bStart + bEnd) / 2), std::abs(aEnd - bEnd)});
   offset.vertical = turned ? std::abs(a.center().x() - b.center().x()) : std::abs(a.center().y() - b.center().y());
   // A line's height is its tallest font's: the same fonts set a line the same way, and
   // then a character's edge stands where its like stood on the template. Other fonts
@@ -192,7 +195,8 @@ Offset offsetBetween(const Run& printed, const Run& promised) {
       const PrintedCharacter& mine = printed.at(i);
       const PrintedCharacter& theirs = promised.at(j);
       if (mine.font == theirs.font && std::abs(mine.size - theirs.size) < 0.01) {
-        offset.vertical = turned ? std::abs(mine.box.left() - theirs.box.left()) : std::abs(mine.box.top() - theirs.box.top());
+        offset.vertical =
+            turned ? std::abs(mine.box.left() - theirs.box.left()) : std::abs(mine.box.top() - theirs.box.top());
         offset.sameFont = true;
         break;
       }
@@ -258,7 +262,8 @@ bool drawnAroundGaps(const QStringList& expected, const QStringList& absent,
     if (!absent.contains(expected[i])) drawn << expected[i];
   }
   if (drawn.size() == printedEnd) return false;
-  return std::any_of(pages.begin(), pages.end(), [&](const PrintedPage* page) { return !runsOf(*page, drawn).empty(); });
+  return std::any_of(pages.begin(), pages.end(),
+                     [&](const PrintedPage* page) { return !runsOf(*page, drawn).empty(); });
 }
 
 // Where the template's own layout prints a line: its runs and their pages.
@@ -306,20 +311,19 @@ std::optional<ProofFault> proveLine(const BoxLine& line, const Promise& promise,
   if (whole.empty()) {
     if (const QStringList absent = absentCharacters(line.expected, recordPages);
         drawnAroundGaps(line.expected, absent, recordPages)) {
-      return ProofFault{ProofFault::MissingCharacters, record,
-                        QStringLiteral("%1中的“%2”没有字体能印出来,证书上会是空白或方框")
-                            .arg(subject, characterList(absent))};
+      return ProofFault{
+          ProofFault::MissingCharacters, record,
+          QStringLiteral("%1中的“%2”没有字体能印出来,证书上会是空白或方框").arg(subject, characterList(absent))};
     }
     size_t most = 0;
     for (size_t p : pagesToSearch) {
       for (const Run& run : runsOf(*recordPages[p], line.expected, true)) most = std::max(most, run.count);
     }
-    return ProofFault{changed, record,
-                      line.fields.isEmpty()
-                          ? QStringLiteral("%1没有按模板完整印出").arg(subject)
-                          : QStringLiteral("%1在证书上放不下(文本框 %2 只印得出 %3 个字)")
-                                .arg(subject, line.written)
-                                .arg(most)};
+    return ProofFault{
+        changed, record,
+        line.fields.isEmpty()
+            ? QStringLiteral("%1没有按模板完整印出").arg(subject)
+            : QStringLiteral("%1在证书上放不下(文本框 %2 只印得出 %3 个字)").arg(subject, line.written).arg(most)};
   }
   // Each whole run is held against the template's runs on the same page of the record.
   Nearest nearest;
@@ -362,8 +366,8 @@ std::optional<ProofFault> proveLine(const BoxLine& line, const Promise& promise,
 
 }  // namespace
 
-std::vector<ProofFault> proveClass(const TemplatePrint& layout, const std::vector<PrintedPage>& pages,
-                                   int firstRecord, int lastRecord, const PlaceholderValue& valueOf) {
+std::vector<ProofFault> proveClass(const TemplatePrint& layout, const std::vector<PrintedPage>& pages, int firstRecord,
+                                   int lastRecord, const PlaceholderValue& valueOf) {
   const size_t perRecord = std::max<size_t>(1, layout.pages.size());
   const size_t records = static_cast<size_t>(lastRecord - firstRecord + 1);
   if (pages.size() != records * perRecord) {

@@ -10,8 +10,7 @@ QString documentPath(const QString& outputFolder, const QString& documentName, c
 }
 
 bool mergeClasses(office::MainDocument& document, const PrintedSelection& printed, const QString& outputFolder,
-                  const QString& pdfFolder, RunProgress* progress,
-                  const office::MainDocument::MergeApproval& approve) {
+                  const QString& pdfFolder, RunProgress* progress, const office::MainDocument::MergeApproval& approve) {
   std::vector<office::MainDocument::MergeJob> jobs;
   for (int j = 1; j <= printed.printedClassCount; ++j) {
     const RecordRange range = recordRange(printed.printedClasses, j);

@@ -73,10 +73,10 @@ QString ClassProof::listOf(const std::vector<std::vector<ProofFault>>& faults) c
     for (const ProofFault& fault : faults[j]) {
       ++total;
       if (lines.size() >= kFaultsListed) continue;
-      const QString who = fault.record > 0 ? studentOf(fault.record)
-                                           : QStringLiteral("%1.doc").arg(recordRange(printed_.printedClasses,
-                                                                                      static_cast<int>(j) + 1)
-                                                                              .documentName);
+      const QString who = fault.record > 0
+                              ? studentOf(fault.record)
+                              : QStringLiteral("%1.doc").arg(
+                                    recordRange(printed_.printedClasses, static_cast<int>(j) + 1).documentName);
       lines << QStringLiteral("%1:%2").arg(who, fault.what);
     }
   }
@@ -109,25 +109,28 @@ bool ClassProof::approve(const QStringList& pdfPaths) {
   const QString list = listOf(faults);
   qCWarning(runLog).noquote() << "the certificates do not print as the template shows:\n" << list;
   if (teacherMayChoose(faults)) {
-    const QString question =
-        QStringLiteral("下面这些内容比模板中的文本框长,印在证书上会不完整:\n\n%1\n\n"
-                       "仍然照这样生成证书吗?选“否”则不写入任何证书文件,可以先在模板中加宽这些文本框"
-                       "(或改小字号)后重试。")
-            .arg(list);
+    const QString question = QStringLiteral(
+                                 "下面这些内容比模板中的文本框长,印在证书上会不完整:\n\n%1\n\n"
+                                 "仍然照这样生成证书吗?选“否”则不写入任何证书文件,可以先在模板中加宽这些文本框"
+                                 "(或改小字号)后重试。")
+                                 .arg(list);
     if (inputs_.printCutValues && inputs_.printCutValues(question)) {
       qCInfo(runLog) << "the teacher chose to print the values cut by their boxes";
       return true;
     }
     refusal_ = kinded(Refusal{QStringLiteral("下面这些内容比模板中的文本框长,印在证书上会不完整,没有写入任何证书文件"
-                                      "(名单已整理好):\n\n%1\n\n请在模板中加宽这些文本框(或改小字号),"
-                                      "或缩短名单中的内容,然后重试!")
-                           .arg(list)}, QStringLiteral("cutValues"), rowsOf(faults));
+                                             "(名单已整理好):\n\n%1\n\n请在模板中加宽这些文本框(或改小字号),"
+                                             "或缩短名单中的内容,然后重试!")
+                                  .arg(list)},
+                      QStringLiteral("cutValues"), rowsOf(faults));
     return false;
   }
-  refusal_ = kinded(Refusal{QStringLiteral("证书核对没有通过:下面的证书印出来与模板不符,没有写入任何证书文件(名单已整理好):"
+  refusal_ =
+      kinded(Refusal{QStringLiteral("证书核对没有通过:下面的证书印出来与模板不符,没有写入任何证书文件(名单已整理好):"
                                     "\n\n%1\n\n这多半是模板的排版在本机上无法照原样印出。请检查模板中这些文本框"
                                     "(字体、文字方向、页面设置),或把模板和这段说明发给作者!")
-                         .arg(list)}, QStringLiteral("certificatesDiffer"), rowsOf(faults));
+                         .arg(list)},
+             QStringLiteral("certificatesDiffer"), rowsOf(faults));
   return false;
 }
 

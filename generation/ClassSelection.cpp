@@ -96,8 +96,9 @@ QString rowsNamed(const QStringList& rows) {
 
 Refusal unclearMarks(const QStringList& rows) {
   return kinded(Refusal{QStringLiteral("“统计表”%1的A列既不是“√”也不是空的,看不出是否要打印这些班级。"
-                         "要打印的班级请填“√”,不打印的请清空该格,然后重试!")
-              .arg(rowsNamed(rows))}, QStringLiteral("unclearTicks"));
+                                       "要打印的班级请填“√”,不打印的请清空该格,然后重试!")
+                            .arg(rowsNamed(rows))},
+                QStringLiteral("unclearTicks"));
 }
 
 }  // namespace
@@ -162,18 +163,22 @@ TickReading ticksOf(const ClassSelection& selection, const std::vector<office::C
       if (mark == Mark::Unclear) unclear << QStringLiteral("第%1行(班级%2)").arg(row->row).arg(label);
     }
     if (!unknown.isEmpty()) {
-      reading.findings.push_back(kinded(Refusal{QStringLiteral("“统计表”%1列出的班级在“附件”表中没有学生。"
-                                                 "请核对“统计表”B列的班级编号与“附件”表A列是否一致后重试!")
-                                      .arg(rowsNamed(unknown))}, QStringLiteral("unknownClasses")));
+      reading.findings.push_back(
+          kinded(Refusal{QStringLiteral("“统计表”%1列出的班级在“附件”表中没有学生。"
+                                        "请核对“统计表”B列的班级编号与“附件”表A列是否一致后重试!")
+                             .arg(rowsNamed(unknown))},
+                 QStringLiteral("unknownClasses")));
     }
     QStringList missing;
     for (size_t k = 0; k < classNumbers.size(); ++k) {
       if (!named.contains(static_cast<int>(k))) missing << shownClassNumber(classNumbers[k]);
     }
     if (!missing.isEmpty()) {
-      reading.findings.push_back(kinded(Refusal{QStringLiteral("“附件”表中的班级%1没有列在“统计表”的B列中,无法知道是否要打印它。"
-                                                 "请在“统计表”中为它加一行(B列填班级编号,要打印就在A列填“√”)后重试!")
-                                      .arg(missing.join(QStringLiteral("、")))}, QStringLiteral("classesNotListed")));
+      reading.findings.push_back(
+          kinded(Refusal{QStringLiteral("“附件”表中的班级%1没有列在“统计表”的B列中,无法知道是否要打印它。"
+                                        "请在“统计表”中为它加一行(B列填班级编号,要打印就在A列填“√”)后重试!")
+                             .arg(missing.join(QStringLiteral("、")))},
+                 QStringLiteral("classesNotListed")));
     }
   } else {
     for (size_t k = 0; k < classNumbers.size() && k < marks.size(); ++k) {
@@ -185,7 +190,8 @@ TickReading ticksOf(const ClassSelection& selection, const std::vector<office::C
   if (reading.findings.empty() && std::none_of(reading.ticks.begin(), reading.ticks.end(), [](bool t) { return t; })) {
     reading.findings.push_back(
         kinded(Refusal{QStringLiteral("“统计表”中没有勾选任何班级,不会生成证书,名单也没有改动。"
-                        "请在要打印的班级那一行的A列填上“√”(从第3行起,一个班级一行)后重试!")}, QStringLiteral("noTicks")));
+                                      "请在要打印的班级那一行的A列填上“√”(从第3行起,一个班级一行)后重试!")},
+               QStringLiteral("noTicks")));
   }
   return reading;
 }

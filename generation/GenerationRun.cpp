@@ -33,7 +33,8 @@ Check produceCertificates(const RunInputs& inputs, office::MainDocument& documen
                                       if (!proof.approve(pdfPaths)) return false;
                                       const auto documents = classDocuments(printed);
                                       for (qsizetype j = 0; j < pdfPaths.size(); ++j) {
-                                        if (!pdfPaths[j].isEmpty()) approved.push_back(documents.at(static_cast<size_t>(j)));
+                                        if (!pdfPaths[j].isEmpty())
+                                          approved.push_back(documents.at(static_cast<size_t>(j)));
                                       }
                                       return true;
                                     });
@@ -56,17 +57,19 @@ Check checkFilesThere(const RunInputs& inputs) {
   const QString folder = QDir::toNativeSeparators(QFileInfo(inputs.templatePath).absolutePath());
   if (!QFileInfo(folder).isDir()) {
     return kinded(Refusal{QStringLiteral("文件夹 %1 不存在。请选择放有证书模板 %2 和名单 %3 的文件夹后重试!")
-                       .arg(folder, kTemplateFileName, kRosterFileName),
-                   /*informationIcon=*/true}, QStringLiteral("folderMissing"));
+                              .arg(folder, kTemplateFileName, kRosterFileName),
+                          /*informationIcon=*/true},
+                  QStringLiteral("folderMissing"));
   }
   QStringList missing;
   if (!templateFound) missing << QStringLiteral("证书模板 %1").arg(kTemplateFileName);
   if (!rosterFound) missing << QStringLiteral("名单 %1").arg(kRosterFileName);
   return kinded(Refusal{QStringLiteral("在文件夹 %1 中没有找到%2。请把%3放进这个文件夹(文件名要一字不差),"
-                                "或选择放有证书模板和名单的文件夹,然后重试!")
-                     .arg(folder, missing.join(QStringLiteral(" 和")),
-                          missing.size() > 1 ? QStringLiteral("它们") : QStringLiteral("它")),
-                 /*informationIcon=*/true}, QStringLiteral("filesMissing"));
+                                       "或选择放有证书模板和名单的文件夹,然后重试!")
+                            .arg(folder, missing.join(QStringLiteral(" 和")),
+                                 missing.size() > 1 ? QStringLiteral("它们") : QStringLiteral("它")),
+                        /*informationIcon=*/true},
+                QStringLiteral("filesMissing"));
 }
 
 QString failureMessage(const office::OfficeError& error) {
@@ -77,7 +80,8 @@ namespace {
 
 RunOutcome generate(const RunInputs& inputs, office::Engine* engine, RunProgress* progress) {
   if (auto missing = checkFilesThere(inputs)) return RunOutcome::of(*missing);
-  if (inputs.outputFolder.isEmpty()) return RunOutcome::of(kinded(Refusal{kNoOutputFolderMessage}, QStringLiteral("noOutputFolder")));
+  if (inputs.outputFolder.isEmpty())
+    return RunOutcome::of(kinded(Refusal{kNoOutputFolderMessage}, QStringLiteral("noOutputFolder")));
   // The teacher can mend what these find and press 确定 again: the window stays open.
   if (!engine) {
     RunOutcome outcome = RunOutcome::of(kinded(Refusal(kNoEngineMessage), QStringLiteral("noOffice")));
@@ -128,7 +132,8 @@ RunOutcome generate(const RunInputs& inputs, office::Engine* engine, RunProgress
     return {std::nullopt, false, classDocuments(printed), printed.rosterBackup, fontNotices};
   } catch (const office::OfficeError& error) {
     qCWarning(runLog).noquote() << "the run failed:" << error.description() << "\n" << error.details();
-    RunOutcome outcome = failing(kinded(Refusal{failureMessage(error), false, error.details()}, QStringLiteral("officeFailed")));
+    RunOutcome outcome =
+        failing(kinded(Refusal{failureMessage(error), false, error.details()}, QStringLiteral("officeFailed")));
     // Of the classes let through, those the office then put in place: written since the
     // run began (a document of an earlier run that stayed is older).
     for (const ClassDocument& document : written) {
@@ -138,7 +143,8 @@ RunOutcome generate(const RunInputs& inputs, office::Engine* engine, RunProgress
     return outcome;
   } catch (const std::exception& error) {
     qCCritical(runLog) << "the run ended on an internal error:" << error.what();
-    return failing(kinded(Refusal{kInternalErrorMessage, false, QString::fromLocal8Bit(error.what())}, QStringLiteral("internalError")));
+    return failing(kinded(Refusal{kInternalErrorMessage, false, QString::fromLocal8Bit(error.what())},
+                          QStringLiteral("internalError")));
   } catch (...) {
     // Whatever else an engine call lets through ends the run, never the program.
     qCCritical(runLog) << "an unknown exception ended the run";

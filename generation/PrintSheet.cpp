@@ -46,8 +46,10 @@ std::vector<int> classStarts(const office::Worksheet& students, int lastRow) {
 Check checkClassCount(const std::vector<int>& starts) {
   const int classes = static_cast<int>(starts.size()) - 1;
   if (classes <= kMaxClasses) return std::nullopt;
-  return kinded(Refusal{
-      QStringLiteral("名单中共有%1个班级,超过%2个,无法为每个班级生成文件,请先检查!").arg(classes).arg(kMaxClasses)}, QStringLiteral("tooManyClasses"));
+  return kinded(
+      Refusal{
+          QStringLiteral("名单中共有%1个班级,超过%2个,无法为每个班级生成文件,请先检查!").arg(classes).arg(kMaxClasses)},
+      QStringLiteral("tooManyClasses"));
 }
 
 PrintedSelection preparePrintSheet(RosterSheets& sheets, int lastRow, const std::vector<int>& starts,

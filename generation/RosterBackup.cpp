@@ -38,8 +38,10 @@ Check backUpRoster(const QString& rosterPath, const QString& backupFolder, const
       QDir().mkpath(backupFolder) && QFile::setPermissions(backupFolder, kOwnerOnly | QFileDevice::ExeOwner);
   if (!ownFolder || !QFile::copy(rosterPath, backup) || !QFile::setPermissions(backup, kOwnerOnly)) {
     QFile::remove(backup);
-    return kinded(Refusal{QStringLiteral("无法把名单文件备份到 %1,名单没有改动。请检查该文件夹(需要可写入、有剩余空间)后重试!")
-                       .arg(QDir::toNativeSeparators(backupFolder))}, QStringLiteral("backupFailed"));
+    return kinded(
+        Refusal{QStringLiteral("无法把名单文件备份到 %1,名单没有改动。请检查该文件夹(需要可写入、有剩余空间)后重试!")
+                    .arg(QDir::toNativeSeparators(backupFolder))},
+        QStringLiteral("backupFailed"));
   }
   removeOldBackups(folder);
   if (written) *written = backup;

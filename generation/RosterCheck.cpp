@@ -104,9 +104,9 @@ bool emptyRow(const office::CellRow& cells) {
 
 Check checkMergedCells(const office::Worksheet& students, int lastUsed) {
   if (students.hasMergedCells(roster::block(1, roster::kMergeColumns, roster::kHeaderRow, roster::kHeaderRow))) {
-    return kinded(Refusal{
-        QStringLiteral("“附件”表的表头(第1行)有合并的单元格,证书上将填不进数据。"
-                       "请取消合并,让A1至I1每格各有一个表头后重试!")}, QStringLiteral("mergedHeader"));
+    return kinded(Refusal{QStringLiteral("“附件”表的表头(第1行)有合并的单元格,证书上将填不进数据。"
+                                         "请取消合并,让A1至I1每格各有一个表头后重试!")},
+                  QStringLiteral("mergedHeader"));
   }
   std::vector<int> rows;
   collectMergedRows(students, roster::kClassColumn, roster::kLastSortedColumn, {roster::kFirstStudentRow, lastUsed},
@@ -114,10 +114,11 @@ Check checkMergedCells(const office::Worksheet& students, int lastUsed) {
   if (rows.empty()) return std::nullopt;
   QStringList named;
   for (size_t i = 0; i < rows.size() && i < kRowsNamedInMessage; ++i) named << QStringLiteral("第%1行").arg(rows[i]);
-  return kinded(Refusal{
-      QStringLiteral("“附件”表%1%2有合并的单元格(A至E列)。合并后只有第一格有内容,其余学生会缺少班级或其他数据。"
-                     "请取消合并,在每一行填上完整内容后重试!")
-          .arg(named.join(QStringLiteral("、")), rows.size() > kRowsNamedInMessage ? "等" : "")}, QStringLiteral("mergedCells"), rows);
+  return kinded(
+      Refusal{QStringLiteral("“附件”表%1%2有合并的单元格(A至E列)。合并后只有第一格有内容,其余学生会缺少班级或其他数据。"
+                             "请取消合并,在每一行填上完整内容后重试!")
+                  .arg(named.join(QStringLiteral("、")), rows.size() > kRowsNamedInMessage ? "等" : "")},
+      QStringLiteral("mergedCells"), rows);
 }
 
 }  // namespace
@@ -138,8 +139,10 @@ Findings checkRosterLayout(const office::Worksheet& students, int lastRow, const
   const auto errors = students.rowsWithErrors(
       roster::block(roster::kClassColumn, roster::kLastSortedColumn, roster::kFirstStudentRow, lastUsed));
   if (!errors.empty()) {
-    found.push_back(kinded(Refusal{namedRows(students, errors, false) +
-                     QStringLiteral("的A至E列有错误值(如 #N/A、#REF!),无法打印。请改正这些单元格的公式或内容后重试!")}, QStringLiteral("errorValues"), errors));
+    found.push_back(kinded(
+        Refusal{namedRows(students, errors, false) +
+                QStringLiteral("的A至E列有错误值(如 #N/A、#REF!),无法打印。请改正这些单元格的公式或内容后重试!")},
+        QStringLiteral("errorValues"), errors));
   }
   std::vector<int> empty;
   std::vector<int> below;
@@ -149,12 +152,16 @@ Findings checkRosterLayout(const office::Worksheet& students, int lastRow, const
     if (row > lastRow && !emptyRow(cells)) below.push_back(row);
   }
   if (!empty.empty()) {
-    found.push_back(kinded(Refusal{QStringLiteral("“附件”表的") + namedRows(students, empty, false) +
-                     QStringLiteral("是空行(A至E列都没有内容),空行下面的学生会被当作另一个班级。请删除空行后重试!")}, QStringLiteral("emptyRows"), empty));
+    found.push_back(
+        kinded(Refusal{QStringLiteral("“附件”表的") + namedRows(students, empty, false) +
+                       QStringLiteral("是空行(A至E列都没有内容),空行下面的学生会被当作另一个班级。请删除空行后重试!")},
+               QStringLiteral("emptyRows"), empty));
   }
   if (!below.empty()) {
-    found.push_back(kinded(Refusal{namedRows(students, below) +
-                     QStringLiteral("没有班级编号(A列是空的),这些学生不会被打印。请填写班级编号,或删除这些行后重试!")}, QStringLiteral("noClassNumber"), below));
+    found.push_back(kinded(
+        Refusal{namedRows(students, below) +
+                QStringLiteral("没有班级编号(A列是空的),这些学生不会被打印。请填写班级编号,或删除这些行后重试!")},
+        QStringLiteral("noClassNumber"), below));
   }
   if (empty.empty()) note(found, checkNames(students, lastRow, columns));
   return found;
@@ -209,13 +216,17 @@ Findings checkNames(const office::Worksheet& students, int lastRow, const office
   }
   Findings found;
   if (!empty.empty()) {
-    found.push_back(kinded(Refusal{QStringLiteral("“附件”表") + namedRows(students, empty, false) +
-                     QStringLiteral("的姓名(E列)是空的,证书上将没有名字。请填上这些学生的姓名,或删除这些行后重试!")}, QStringLiteral("emptyNames"), empty));
+    found.push_back(
+        kinded(Refusal{QStringLiteral("“附件”表") + namedRows(students, empty, false) +
+                       QStringLiteral("的姓名(E列)是空的,证书上将没有名字。请填上这些学生的姓名,或删除这些行后重试!")},
+               QStringLiteral("emptyNames"), empty));
   }
   if (!lost.empty()) {
-    found.push_back(kinded(Refusal{namedRows(students, lost) +
-                     QStringLiteral("的姓名中有“?”或无法显示的字符,可能是文件转换编码时丢失的字,证书上会印出问号。"
-                                    "请改正这些姓名后重试!")}, QStringLiteral("unreadableNames"), lost));
+    found.push_back(
+        kinded(Refusal{namedRows(students, lost) +
+                       QStringLiteral("的姓名中有“?”或无法显示的字符,可能是文件转换编码时丢失的字,证书上会印出问号。"
+                                      "请改正这些姓名后重试!")},
+               QStringLiteral("unreadableNames"), lost));
   }
   return found;
 }
@@ -235,9 +246,10 @@ Check checkHeaderOrder(const office::CellBlock& columns) {
   }
   if (misplaced.isEmpty()) return std::nullopt;
   return kinded(Refusal{QStringLiteral("“附件”表的列顺序与程序要求的不同:%1。程序按列的位置读取数据"
-                                "(A列班级、B列身份证号、D列排序号、E列姓名、F至I列性别和出生年月日),"
-                                "请把这些列移回原来的位置后重试!")
-                     .arg(misplaced.join(QStringLiteral(";")))}, QStringLiteral("headerOrder"));
+                                       "(A列班级、B列身份证号、D列排序号、E列姓名、F至I列性别和出生年月日),"
+                                       "请把这些列移回原来的位置后重试!")
+                            .arg(misplaced.join(QStringLiteral(";")))},
+                QStringLiteral("headerOrder"));
 }
 
 Check checkDuplicateIds(const office::Worksheet& students, RowSpan span) {
@@ -267,9 +279,10 @@ Check checkDuplicateIds(const office::Worksheet& students, RowSpan span) {
   }
   if (pairs.isEmpty()) return std::nullopt;
   return kinded(Refusal{pairs.join(QStringLiteral("、")) +
-                 (count > kRowsNamedInMessage ? QStringLiteral("等%1处").arg(count) : QString()) +
-                 QStringLiteral("的身份证号码相同:同一个学生会打印两张证书,多用一张证书纸。"
-                                "请删除重复的行,或改正填错的身份证号码后重试!")}, QStringLiteral("duplicateIds"), repeated);
+                        (count > kRowsNamedInMessage ? QStringLiteral("等%1处").arg(count) : QString()) +
+                        QStringLiteral("的身份证号码相同:同一个学生会打印两张证书,多用一张证书纸。"
+                                       "请删除重复的行,或改正填错的身份证号码后重试!")},
+                QStringLiteral("duplicateIds"), repeated);
 }
 
 Check checkTeacherSex(const office::Worksheet& students, RowSpan span, const text::DayNumeralTable& numerals) {
@@ -285,16 +298,19 @@ Check checkTeacherSex(const office::Worksheet& students, RowSpan span, const tex
   }
   if (differing.empty()) return std::nullopt;
   return kinded(Refusal{namedRows(students, differing) +
-                 QStringLiteral("的性别(F列)与身份证号码第17位不符(第17位单数为男,双数为女)。"
-                                "证书按身份证号码印性别:请核对这些学生的性别和身份证号码后重试!")}, QStringLiteral("sexDiffers"), differing);
+                        QStringLiteral("的性别(F列)与身份证号码第17位不符(第17位单数为男,双数为女)。"
+                                       "证书按身份证号码印性别:请核对这些学生的性别和身份证号码后重试!")},
+                QStringLiteral("sexDiffers"), differing);
 }
 
 Check checkIdKinds(const office::Worksheet& students, RowSpan span) {
   const auto rows = idRowsWhere(students, span, [](const office::CellValue& id) { return id.isNumber(); });
   if (rows.empty()) return std::nullopt;
-  return kinded(Refusal{namedRows(students, rows) +
-                 QStringLiteral("身份证号码是以数字保存的,最后几位已经丢失,无法使用。请把“附件”表的B列设置为文本格式,"
-                                "重新输入这些身份证号码后再试!")}, QStringLiteral("idAsNumber"), rows);
+  return kinded(
+      Refusal{namedRows(students, rows) +
+              QStringLiteral("身份证号码是以数字保存的,最后几位已经丢失,无法使用。请把“附件”表的B列设置为文本格式,"
+                             "重新输入这些身份证号码后再试!")},
+      QStringLiteral("idAsNumber"), rows);
 }
 
 void normaliseIdNumbers(office::Worksheet& students, RowSpan span) {
@@ -316,7 +332,8 @@ void normaliseIdNumbers(office::Worksheet& students, RowSpan span) {
 }
 
 Refusal badIdRefusal(const office::Worksheet& students, const std::vector<int>& rows) {
-  return kinded(Refusal{namedRows(students, rows) + QStringLiteral("身份证号码有误,无法转换出生日期和性别,请先检查!")}, QStringLiteral("badIds"), rows);
+  return kinded(Refusal{namedRows(students, rows) + QStringLiteral("身份证号码有误,无法转换出生日期和性别,请先检查!")},
+                QStringLiteral("badIds"), rows);
 }
 
 Findings checkIdNumbers(const office::Worksheet& students, RowSpan span) {
@@ -327,12 +344,16 @@ Findings checkIdNumbers(const office::Worksheet& students, RowSpan span) {
   Findings found;
   if (const auto rows = rowsWith(IdProblem::Form); !rows.empty()) found.push_back(badIdRefusal(students, rows));
   if (const auto rows = rowsWith(IdProblem::BirthDate); !rows.empty()) {
-    found.push_back(kinded(Refusal{namedRows(students, rows) +
-                     QStringLiteral("身份证号码中的出生日期(第7至14位)不是真实的日期,可能输错了数字。请核对后重试!")}, QStringLiteral("idBirthDate"), rows));
+    found.push_back(
+        kinded(Refusal{namedRows(students, rows) +
+                       QStringLiteral("身份证号码中的出生日期(第7至14位)不是真实的日期,可能输错了数字。请核对后重试!")},
+               QStringLiteral("idBirthDate"), rows));
   }
   if (const auto rows = rowsWith(IdProblem::CheckCharacter); !rows.empty()) {
-    found.push_back(kinded(Refusal{namedRows(students, rows) +
-                     QStringLiteral("身份证号码的校验码(第18位)与前17位对不上,可能输错或颠倒了数字。请核对后重试!")}, QStringLiteral("idCheckCharacter"), rows));
+    found.push_back(
+        kinded(Refusal{namedRows(students, rows) +
+                       QStringLiteral("身份证号码的校验码(第18位)与前17位对不上,可能输错或颠倒了数字。请核对后重试!")},
+               QStringLiteral("idCheckCharacter"), rows));
   }
   return found;
 }
@@ -352,9 +373,10 @@ Check checkSortKeys(const office::Worksheet& students, int lastRow) {
   }
   if (rows.empty()) return std::nullopt;
   return kinded(Refusal{namedRows(students, rows) +
-                 QStringLiteral("的“%1”(D列,排序用)是空的或不是数字,而其他学生的是数字:排序会把他们排到最后,"
-                                "不属于任何班级。请填上数字后重试!")
-                     .arg(keys.front().at(0).toText().trimmed())}, QStringLiteral("sortKeys"), rows);
+                        QStringLiteral("的“%1”(D列,排序用)是空的或不是数字,而其他学生的是数字:排序会把他们排到最后,"
+                                       "不属于任何班级。请填上数字后重试!")
+                            .arg(keys.front().at(0).toText().trimmed())},
+                QStringLiteral("sortKeys"), rows);
 }
 
 // The table the sort moves: every column that holds anything, at least A to E, so that
@@ -378,9 +400,12 @@ Check checkClassRuns(const office::CellBlock& classes, const office::CellBlock& 
       runStarts.insert(shown, row);
       continue;
     }
-    return kinded(Refusal{classRows({runStarts.value(shown), row}, sorted, inFile) +
-                   QStringLiteral("是同一个班级,但没有排在一起(中间隔着其他班级,或班级编号一处是数字、一处是文本),"
-                                  "这个班级会打印不全。请让同班学生排在一起、班级编号写法一致后重试!")}, QStringLiteral("classApart"), {fileRowOf(runStarts.value(shown), sorted, inFile), fileRowOf(row, sorted, inFile)});
+    return kinded(
+        Refusal{classRows({runStarts.value(shown), row}, sorted, inFile) +
+                QStringLiteral("是同一个班级,但没有排在一起(中间隔着其他班级,或班级编号一处是数字、一处是文本),"
+                               "这个班级会打印不全。请让同班学生排在一起、班级编号写法一致后重试!")},
+        QStringLiteral("classApart"),
+        {fileRowOf(runStarts.value(shown), sorted, inFile), fileRowOf(row, sorted, inFile)});
   }
   return std::nullopt;
 }
@@ -397,10 +422,12 @@ Refusal strayStudentRefusal(int sortedRow, const office::CellValue& among, const
                             const office::CellBlock& inFile) {
   const auto& cells = sorted.at(index(sortedRow));
   return kinded(Refusal{QStringLiteral("第%1行%2的班级是%3,但排序号(D列“%4”)把他排进了%5班的学生中间,可能输错了排序号。"
-                         "程序不会改动他的班级。请核对他的排序号和班级后重试!")
-              .arg(fileRowOf(sortedRow, sorted, inFile))
-              .arg(cells.at(roster::kNameColumn - 1).toText().trimmed(), cells.at(roster::kClassColumn - 1).toText(),
-                   cells.at(roster::kSortKeyColumn - 1).toText(), among.toText())}, QStringLiteral("strayStudent"), {fileRowOf(sortedRow, sorted, inFile)});
+                                       "程序不会改动他的班级。请核对他的排序号和班级后重试!")
+                            .arg(fileRowOf(sortedRow, sorted, inFile))
+                            .arg(cells.at(roster::kNameColumn - 1).toText().trimmed(),
+                                 cells.at(roster::kClassColumn - 1).toText(),
+                                 cells.at(roster::kSortKeyColumn - 1).toText(), among.toText())},
+                QStringLiteral("strayStudent"), {fileRowOf(sortedRow, sorted, inFile)});
 }
 
 }  // namespace
@@ -427,7 +454,9 @@ Check checkClassNumbers(office::Worksheet& students, int lastRow, const office::
       a(i) = a(i + 1);
       students.setValues(roster::cell(roster::kClassColumn, i), {{a(i)}});
     } else if (!sameValue(a(i), a(i - 1)) && !sameValue(a(i + 1), a(i)) && !sameValue(a(i + 1), a(i - 1))) {
-      return kinded(Refusal{classRows({i - 1, i, i + 1}, sorted, inFile) + QStringLiteral("班级编号互不相同请先检查!")}, QStringLiteral("classNumbersMixed"), {fileRowOf(i - 1, sorted, inFile), fileRowOf(i, sorted, inFile), fileRowOf(i + 1, sorted, inFile)});
+      return kinded(Refusal{classRows({i - 1, i, i + 1}, sorted, inFile) + QStringLiteral("班级编号互不相同请先检查!")},
+                    QStringLiteral("classNumbersMixed"),
+                    {fileRowOf(i - 1, sorted, inFile), fileRowOf(i, sorted, inFile), fileRowOf(i + 1, sorted, inFile)});
     }
   }
   return checkClassRuns(classes, sorted, inFile);
@@ -459,8 +488,9 @@ Check checkHeaderRow(const office::Worksheet& students) {
   QStringList shown;
   for (const auto& cell : row.at(0)) shown << cell.toText().trimmed();
   return kinded(Refusal{QStringLiteral("“附件”表的第2行(%1)不是学生,看起来是表头:表头上方可能插入了标题行。"
-                                "第1行必须是表头,学生从第2行开始,请删除表头上方的行后重试!")
-                     .arg(shown.join(QStringLiteral("、")))}, QStringLiteral("headerRowNotStudent"), {roster::kFirstStudentRow});
+                                       "第1行必须是表头,学生从第2行开始,请删除表头上方的行后重试!")
+                            .arg(shown.join(QStringLiteral("、")))},
+                QStringLiteral("headerRowNotStudent"), {roster::kFirstStudentRow});
 }
 
 std::vector<RowSpan> addedStudents(const office::Worksheet& students, int lastRow) {

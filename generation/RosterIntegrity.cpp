@@ -75,11 +75,12 @@ Check checkReadWhole(const QString& rosterPath, const office::CellBlock& columns
   if (!difference) return std::nullopt;
   qCWarning(runLog).noquote() << "the roster reads otherwise from its own records:" << difference->what
                               << difference->details;
-  return kinded(Refusal{
-      QStringLiteral("名单文件 %1 已损坏:%2。为了不用读不全的名单覆盖原文件,名单没有改动,证书也没有生成。"
-                     "请从备份文件夹 %3 中取回整理前的名单,或用 Excel 打开这个文件检查后另存,然后重试!")
-          .arg(QDir::toNativeSeparators(rosterPath), difference->what, QDir::toNativeSeparators(backupFolder)),
-      false, difference->details}, QStringLiteral("rosterDamaged"));
+  return kinded(
+      Refusal{QStringLiteral("名单文件 %1 已损坏:%2。为了不用读不全的名单覆盖原文件,名单没有改动,证书也没有生成。"
+                             "请从备份文件夹 %3 中取回整理前的名单,或用 Excel 打开这个文件检查后另存,然后重试!")
+                  .arg(QDir::toNativeSeparators(rosterPath), difference->what, QDir::toNativeSeparators(backupFolder)),
+              false, difference->details},
+      QStringLiteral("rosterDamaged"));
 }
 
 }  // namespace generation

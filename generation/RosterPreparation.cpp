@@ -32,14 +32,16 @@ Check checkSheetNames(const QStringList& names, const QString& rosterPath) {
     for (const QString& name : names) {
       if (name.trimmed() == wanted) {
         return kinded(Refusal{QStringLiteral("名单文件中没有名为“%1”的工作表,但有一个名为“%2”的工作表(名字里多了空格)。"
-                                      "请把它改名为“%1”后重试!")
-                           .arg(wanted, name)}, QStringLiteral("missingSheet"));
+                                             "请把它改名为“%1”后重试!")
+                                  .arg(wanted, name)},
+                      QStringLiteral("missingSheet"));
       }
     }
-    return kinded(Refusal{
-        QStringLiteral("名单文件 %1 中没有名为“%2”的工作表(名单要有“统计表”“打印”和“附件”三张工作表),"
-                       "文件可能已损坏,或不是毕业证名单。名单没有改动:请检查这个文件,或从备份中取回名单后重试!")
-            .arg(QDir::toNativeSeparators(rosterPath), wanted)}, QStringLiteral("missingSheet"));
+    return kinded(
+        Refusal{QStringLiteral("名单文件 %1 中没有名为“%2”的工作表(名单要有“统计表”“打印”和“附件”三张工作表),"
+                               "文件可能已损坏,或不是毕业证名单。名单没有改动:请检查这个文件,或从备份中取回名单后重试!")
+                    .arg(QDir::toNativeSeparators(rosterPath), wanted)},
+        QStringLiteral("missingSheet"));
   }
   return std::nullopt;
 }
@@ -73,9 +75,10 @@ Check checkWritable(const RosterSheets& sheets) {
        {std::pair{&sheets.students, roster::kStudentSheet}, {&sheets.print, roster::kPrintSheet}}) {
     if (!sheet->isProtected()) continue;
     return kinded(Refusal{QStringLiteral("名单文件的“%1”表设置了工作表保护,程序无法在其中整理和填写数据,名单没有改动。"
-                                  "请在 Excel 中打开名单,选择“审阅”→“撤销工作表保护”(有密码时输入密码),"
-                                  "保存后重试!")
-                       .arg(name)}, QStringLiteral("protectedSheet"));
+                                         "请在 Excel 中打开名单,选择“审阅”→“撤销工作表保护”(有密码时输入密码),"
+                                         "保存后重试!")
+                              .arg(name)},
+                  QStringLiteral("protectedSheet"));
   }
   return std::nullopt;
 }
@@ -236,15 +239,20 @@ class RosterPhase {
   }
 
   Refusal changedMeanwhileRefusal() const {
-    return kinded(Refusal{QStringLiteral(
-                "名单文件 %1 在生成期间被其他程序修改并保存过。为了保留那些修改,程序没有保存名单,也没有生成证书。"
-                "请关闭其他程序中的名单后重新生成!")
-                .arg(QDir::toNativeSeparators(inputs_.rosterPath))}, QStringLiteral("changedMeanwhile"));
+    return kinded(
+        Refusal{QStringLiteral(
+                    "名单文件 %1 在生成期间被其他程序修改并保存过。为了保留那些修改,程序没有保存名单,也没有生成证书。"
+                    "请关闭其他程序中的名单后重新生成!")
+                    .arg(QDir::toNativeSeparators(inputs_.rosterPath))},
+        QStringLiteral("changedMeanwhile"));
   }
 
   Refusal emptyRosterMessage() const {
-    return kinded(Refusal{QStringLiteral("名单文件 %1 的“附件”表中没有学生,文件可能已损坏或是空的。名单没有改动,请检查该文件后重试!")
-                .arg(QDir::toNativeSeparators(inputs_.rosterPath))}, QStringLiteral("noStudents"));
+    return kinded(
+        Refusal{
+            QStringLiteral("名单文件 %1 的“附件”表中没有学生,文件可能已损坏或是空的。名单没有改动,请检查该文件后重试!")
+                .arg(QDir::toNativeSeparators(inputs_.rosterPath))},
+        QStringLiteral("noStudents"));
   }
 
   // Closes the workbook unsaved with a refusal already among the findings.

@@ -87,7 +87,8 @@ RunCheck checkRun(const RunInputs& inputs, office::Engine* engine) {
     if (check.passes()) note(check.findings, rehearse(inputs, *engine));
   } catch (const office::OfficeError& error) {
     qCWarning(runLog).noquote() << "the check failed:" << error.description() << "\n" << error.details();
-    check.findings.push_back(kinded(Refusal{failureMessage(error), false, error.details()}, QStringLiteral("officeFailed")));
+    check.findings.push_back(
+        kinded(Refusal{failureMessage(error), false, error.details()}, QStringLiteral("officeFailed")));
     check.failed = true;
   }
   return check;

@@ -14,7 +14,8 @@ QStringList templateFontNotices(const office::MainDocument& document) {
       qCInfo(runLog).noquote() << QStringLiteral("the template's font %1 prints in %2").arg(font, face);
       continue;
     }
-    notices << QStringLiteral("模板中的字体“%1”本机没有安装,证书上用“%2”代替,字形和宽窄可能与模板不同。").arg(font, face);
+    notices
+        << QStringLiteral("模板中的字体“%1”本机没有安装,证书上用“%2”代替,字形和宽窄可能与模板不同。").arg(font, face);
   }
   if (!notices.isEmpty()) qCInfo(runLog).noquote() << notices.join(QLatin1Char('\n'));
   return notices;

@@ -99,22 +99,27 @@ TemplateResult templatePlaceholders(const office::MainDocument& document, const 
   if (boxes == 0) {
     // Placeholders written in the body or a table, as a teacher lays a form out in Word.
     if (const QStringList written = placeholderNamesIn(document.bodyText()); !written.isEmpty()) {
-      return kinded(Refusal(
-          QStringLiteral("证书模板 %1 中的占位符(《%2》)写在正文或表格里,没有放在文本框中;"
-                         "程序只填写文本框中的占位符,文本框的位置就是打印的位置。请在模板中为每一项插入文本框"
-                         "(“插入”→“文本框”),把占位符移进去,并把文本框固定在页面上,然后重试!")
-              .arg(shown, written.join(QStringLiteral("》、《")))), QStringLiteral("placeholdersOutsideBoxes"));
+      return kinded(
+          Refusal(QStringLiteral("证书模板 %1 中的占位符(《%2》)写在正文或表格里,没有放在文本框中;"
+                                 "程序只填写文本框中的占位符,文本框的位置就是打印的位置。请在模板中为每一项插入文本框"
+                                 "(“插入”→“文本框”),把占位符移进去,并把文本框固定在页面上,然后重试!")
+                      .arg(shown, written.join(QStringLiteral("》、《")))),
+          QStringLiteral("placeholdersOutsideBoxes"));
     }
-    return kinded(Refusal(
-        QStringLiteral("证书模板 %1 中没有文本框,无法生成证书。模板可能已损坏或是空的,请检查模板后重试!").arg(shown)), QStringLiteral("noTextBoxes"));
+    return kinded(
+        Refusal(QStringLiteral("证书模板 %1 中没有文本框,无法生成证书。模板可能已损坏或是空的,请检查模板后重试!")
+                    .arg(shown)),
+        QStringLiteral("noTextBoxes"));
   }
   if (const int missing = document.picturesNotHeld(); missing > 0) {
-    return kinded(Refusal(
-        QStringLiteral("证书模板 %1 中有 %2 张图片没有保存在模板里,只是链接到网址或其他文件。程序不会去读取这些链接,"
-                       "证书上将缺少这些图片。请在 Word 中把图片嵌入模板(“编辑”→“链接”→“断开链接”,"
-                       "或插入图片时不选“链接到文件”)后重试!")
-            .arg(shown)
-            .arg(missing)), QStringLiteral("linkedPictures"));
+    return kinded(
+        Refusal(QStringLiteral(
+                    "证书模板 %1 中有 %2 张图片没有保存在模板里,只是链接到网址或其他文件。程序不会去读取这些链接,"
+                    "证书上将缺少这些图片。请在 Word 中把图片嵌入模板(“编辑”→“链接”→“断开链接”,"
+                    "或插入图片时不选“链接到文件”)后重试!")
+                    .arg(shown)
+                    .arg(missing)),
+        QStringLiteral("linkedPictures"));
   }
   QStringList names;
   QStringList lookAlikes;
@@ -147,19 +152,23 @@ Findings checkPlaceholdersMatch(const TemplatePlaceholders& placeholders, const 
     meant << QStringLiteral("《%1》").arg(name);
   }
   if (!mistyped.isEmpty()) {
-    found.push_back(kinded(Refusal{QStringLiteral("证书模板 %1 中的 %2 看起来像占位符,但用的不是书名号《》,它们会原样印在证书上。"
-                                    "请在模板中改成 %3 这样的写法后重试!")
-                         .arg(shown, mistyped.join(QStringLiteral("、")), meant.join(QStringLiteral("、")))}, QStringLiteral("lookAlikePlaceholders")));
+    found.push_back(
+        kinded(Refusal{QStringLiteral("证书模板 %1 中的 %2 看起来像占位符,但用的不是书名号《》,它们会原样印在证书上。"
+                                      "请在模板中改成 %3 这样的写法后重试!")
+                           .arg(shown, mistyped.join(QStringLiteral("、")), meant.join(QStringLiteral("、")))},
+               QStringLiteral("lookAlikePlaceholders")));
   }
   const bool anyMatches = std::any_of(placeholders.names.begin(), placeholders.names.end(),
                                       [&](const QString& name) { return fieldNames.contains(name); });
   if (placeholders.names.isEmpty() && mistyped.isEmpty()) {
     found.push_back(kinded(Refusal{noPlaceholdersMessage(shown)}, QStringLiteral("noPlaceholders")));
   } else if (!anyMatches && mistyped.isEmpty()) {
-    found.push_back(kinded(Refusal{QStringLiteral("证书模板 %1 中的占位符(%2)没有一个与名单“附件”表第1行的表头或固定文字"
-                                    "(日期、日期1、日期2、编号)相同,证书上将没有学生的数据。名单没有改动。"
-                                    "请让占位符与表头一致后重试!")
-                         .arg(shown, placeholders.names.join(QStringLiteral("、")))}, QStringLiteral("noMatchingPlaceholders")));
+    found.push_back(
+        kinded(Refusal{QStringLiteral("证书模板 %1 中的占位符(%2)没有一个与名单“附件”表第1行的表头或固定文字"
+                                      "(日期、日期1、日期2、编号)相同,证书上将没有学生的数据。名单没有改动。"
+                                      "请让占位符与表头一致后重试!")
+                           .arg(shown, placeholders.names.join(QStringLiteral("、")))},
+               QStringLiteral("noMatchingPlaceholders")));
   }
   return found;
 }

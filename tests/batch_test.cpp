@@ -10,10 +10,10 @@
 #include <QFile>
 #include <QImage>
 #include <QJsonArray>
-#include <map>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QThread>
+#include <map>
 
 #include "batch/FolderOrder.h"
 #include "batch/TerminalProgress.h"
@@ -82,16 +82,19 @@ class BatchTest : public testing::Test {
 TEST_F(BatchTest, AValueCutByItsBoxIsRefusedUnlessAllowed) {
   templateBoxes = {{QStringLiteral("《姓名》"), 2.0, 3.0, 1.8, 0.7}, {QStringLiteral("《性别》"), 7.0, 3.0}};
   const QString longName = QStringLiteral("阿依努尔古丽");
-  const QString folder = teacherFolder(QStringLiteral("班"), {{num(1), txt(idNumber(2007, 3, 4, 2)), num(1), longName}});
+  const QString folder =
+      teacherFolder(QStringLiteral("班"), {{num(1), txt(idNumber(2007, 3, 4, 2)), num(1), longName}});
   const QString output = workspace.path(QStringLiteral("out"));
   const QByteArray roster = readFile(folder + QStringLiteral("/毕业证数据.xls"));
   const BatchCall checked = batch({QStringLiteral("--check"), folder});
   EXPECT_EQ(checked.status, 1) << checked.err.toStdString();
-  EXPECT_TRUE(checked.out.contains(QStringLiteral("第2行 %1:姓名在证书上放不下").arg(longName))) << checked.out.toStdString();
+  EXPECT_TRUE(checked.out.contains(QStringLiteral("第2行 %1:姓名在证书上放不下").arg(longName)))
+      << checked.out.toStdString();
   EXPECT_EQ(readFile(folder + QStringLiteral("/毕业证数据.xls")), roster) << "the check prepared the roster";
   const BatchCall refused = batch({folder, output});
   EXPECT_EQ(refused.status, 1) << refused.err.toStdString();
-  EXPECT_TRUE(refused.err.contains(QStringLiteral("第2行 %1:姓名在证书上放不下").arg(longName))) << refused.err.toStdString();
+  EXPECT_TRUE(refused.err.contains(QStringLiteral("第2行 %1:姓名在证书上放不下").arg(longName)))
+      << refused.err.toStdString();
   EXPECT_TRUE(files(output).isEmpty()) << files(output).join(' ').toStdString();
   const BatchCall allowed = batch({QStringLiteral("--allow-cut"), folder, output});
   EXPECT_EQ(allowed.status, 0) << allowed.err.toStdString();

@@ -19,8 +19,8 @@
 #include "generation/GenerationRun.h"
 #include "generation/TemplatePreparation.h"
 #include "office/OfficeError.h"
-#include "office/pdf/PrintedPages.h"
 #include "office/libreoffice/LoEngine.h"
+#include "office/pdf/PrintedPages.h"
 #include "tests/glue/Glue.h"
 #include "tests/support/Pdf.h"
 #include "tests/support/Rosters.h"
@@ -181,7 +181,8 @@ TEST_F(CertificateTest, TheTypicalRunWritesOneCertificatePerStudentOfEachTickedC
       << steps.join(' ').toStdString();
   EXPECT_TRUE(steps.at(steps.size() - 2).endsWith(QStringLiteral("(已完成 93/93 人)…… 94/94")))
       << steps.join(' ').toStdString();
-  EXPECT_EQ(steps.back(), QStringLiteral("正在核对每张证书…… 94/94")) << "each certificate is read back before any is written";
+  EXPECT_EQ(steps.back(), QStringLiteral("正在核对每张证书…… 94/94"))
+      << "each certificate is read back before any is written";
   EXPECT_TRUE(QDir(workspace.root()).entryList(QDir::Hidden | QDir::Files).filter(QRegularExpression("^\\.")).isEmpty())
       << "no lock or partial file is left beside the roster";
 
@@ -1006,7 +1007,8 @@ TEST_F(CertificateTest, ANameWithACharacterNoFontDrawsIsRefusedNamingTheStudent)
   inputs.printCutValues = [&](const QString&) { return asked = true; };
   const auto outcome = generation::runGeneration(inputs, sharedEngine());
   ASSERT_TRUE(outcome.message);
-  EXPECT_TRUE(outcome.message->text.contains(QStringLiteral("第2行 %1:姓名中的“%2”没有字体能印出来").arg(made, privateUse)))
+  EXPECT_TRUE(
+      outcome.message->text.contains(QStringLiteral("第2行 %1:姓名中的“%2”没有字体能印出来").arg(made, privateUse)))
       << outcome.message->text.toStdString();
   EXPECT_FALSE(asked);
   EXPECT_TRUE(outputFiles().isEmpty());
@@ -1055,14 +1057,16 @@ TEST_F(CertificateTest, TheProofFindsAValueOutOfPlaceCutOrFixedWordsChanged) {
                                        {QStringLiteral("王小明"), 2.0, 3.2},
                                        {id.left(12), 2.0, 6.0, 8.0},
                                        {QStringLiteral("男"), 12.02, 3.0}});
-  EXPECT_EQ(faults,
-            QStringList({QStringLiteral("%1 模板中的文字“毕业证书”没有按模板完整印出").arg(generation::ProofFault::FixedTextChanged),
-                         QStringLiteral("%1 姓名没有印在模板中 《姓名》 的位置上(偏了 2.0 毫米)")
-                             .arg(generation::ProofFault::Misplaced),
-                         QStringLiteral("%1 学籍号在证书上放不下(文本框 《学籍号》 只印得出 12 个字)")
-                             .arg(generation::ProofFault::Cut),
-                         QStringLiteral("%1 性别没有印在模板中 《性别》 的位置上(偏了 0.2 毫米)")
-                             .arg(generation::ProofFault::Misplaced)}));
+  EXPECT_EQ(
+      faults,
+      QStringList(
+          {QStringLiteral("%1 模板中的文字“毕业证书”没有按模板完整印出").arg(generation::ProofFault::FixedTextChanged),
+           QStringLiteral("%1 姓名没有印在模板中 《姓名》 的位置上(偏了 2.0 毫米)")
+               .arg(generation::ProofFault::Misplaced),
+           QStringLiteral("%1 学籍号在证书上放不下(文本框 《学籍号》 只印得出 12 个字)")
+               .arg(generation::ProofFault::Cut),
+           QStringLiteral("%1 性别没有印在模板中 《性别》 的位置上(偏了 0.2 毫米)")
+               .arg(generation::ProofFault::Misplaced)}));
   const auto twoPages = layoutOf(promised);
   std::vector<office::pdf::PrintedPage> short_{twoPages.front()};
   EXPECT_EQ(generation::proveClass(print, short_, 1, 2, valueOf).front().kind, generation::ProofFault::PagesWrong)
@@ -1073,15 +1077,17 @@ TEST_F(CertificateTest, TheProofFindsAValueOutOfPlaceCutOrFixedWordsChanged) {
 // certificate prints where the template's first page shows its boxes, the second and
 // the third as the first.
 TEST_F(CertificateTest, MirroredMarginsPrintEveryCertificateAtTheTemplatesPlace) {
-  writeChangedTemplate({{QStringLiteral("<style:page-layout style:name=\"page\">"),
-                         QStringLiteral("<style:page-layout style:name=\"page\" style:page-usage=\"mirrored\">")},
-                        {QStringLiteral("fo:margin-right=\"1cm\""), QStringLiteral("fo:margin-right=\"3.5cm\"")},
-                        {QStringLiteral("style:horizontal-rel=\"page\""), QStringLiteral("style:horizontal-rel=\"page-content\"")}});
+  writeChangedTemplate(
+      {{QStringLiteral("<style:page-layout style:name=\"page\">"),
+        QStringLiteral("<style:page-layout style:name=\"page\" style:page-usage=\"mirrored\">")},
+       {QStringLiteral("fo:margin-right=\"1cm\""), QStringLiteral("fo:margin-right=\"3.5cm\"")},
+       {QStringLiteral("style:horizontal-rel=\"page\""), QStringLiteral("style:horizontal-rel=\"page-content\"")}});
   const auto pages = runThreeRecords();
   ASSERT_EQ(pages.size(), 3u);
   const auto templatePage = pdfPagesOf(templatePath()).at(0);
   for (int page : {1, 2}) {
-    for (const char* unchanged : {"毕业证书", "《班主任》"}) expectSamePlace(templatePage, pages[page], unchanged, page + 1);
+    for (const char* unchanged : {"毕业证书", "《班主任》"})
+      expectSamePlace(templatePage, pages[page], unchanged, page + 1);
   }
 }
 
@@ -1090,10 +1096,10 @@ TEST_F(CertificateTest, MirroredMarginsPrintEveryCertificateAtTheTemplatesPlace)
 // not know either is named to the teacher with the face that prints it.
 TEST_F(CertificateTest, TheTemplatesFontsPrintInFacesOfTheirStyleOrAreNamed) {
   const QString declared = QStringLiteral("svg:font-family=\"'Noto Serif CJK SC'\"");
-  for (const auto& [font, printedFont, told] :
-       std::vector<std::tuple<QString, QString, bool>>{{QStringLiteral("楷体_GB2312"), QStringLiteral("GBZenKai"), false},
-                                                       {QStringLiteral("SimHei"), QStringLiteral("WenQuanYi"), false},
-                                                       {QStringLiteral("方正舒体"), QString(), true}}) {
+  for (const auto& [font, printedFont, told] : std::vector<std::tuple<QString, QString, bool>>{
+           {QStringLiteral("楷体_GB2312"), QStringLiteral("GBZenKai"), false},
+           {QStringLiteral("SimHei"), QStringLiteral("WenQuanYi"), false},
+           {QStringLiteral("方正舒体"), QString(), true}}) {
     SCOPED_TRACE(font.toStdString());
     writeChangedTemplate({{declared, QStringLiteral("svg:font-family=\"%1\"").arg(font)}});
     writeRoster(rosterBook(classesOfSizes({2}), {tick}));
@@ -1127,14 +1133,16 @@ TEST_F(CertificateTest, APlaceholderInPiecesGivesTheWrittenValueItsNamesFirstFor
                        "<text:span text:style-name=\"bold\">出</text:span>生年"
                        "<text:span text:style-name=\"blue\">》</text:span></text:p>")},
        {QStringLiteral("</office:automatic-styles>"),
-        QStringLiteral("<style:style style:name=\"red\" style:family=\"text\"><style:text-properties "
-                       "fo:color=\"#ff0000\"/></style:style><style:style style:name=\"bold\" style:family=\"text\">"
-                       "<style:text-properties fo:font-weight=\"bold\" style:font-weight-asian=\"bold\"/></style:style>"
-                       "<style:style style:name=\"blue\" style:family=\"text\"><style:text-properties "
-                       "fo:color=\"#0000ff\" style:text-underline-style=\"solid\"/></style:style></office:automatic-styles>")}});
+        QStringLiteral(
+            "<style:style style:name=\"red\" style:family=\"text\"><style:text-properties "
+            "fo:color=\"#ff0000\"/></style:style><style:style style:name=\"bold\" style:family=\"text\">"
+            "<style:text-properties fo:font-weight=\"bold\" style:font-weight-asian=\"bold\"/></style:style>"
+            "<style:style style:name=\"blue\" style:family=\"text\"><style:text-properties "
+            "fo:color=\"#0000ff\" style:text-underline-style=\"solid\"/></style:style></office:automatic-styles>")}});
   writeRoster(rosterBook({{num(1), txt(idNumber(2007, 12, 25, 3)), num(1), QStringLiteral("王小明")}}, {tick}));
   ASSERT_FALSE(run().message);
-  const QString xml = flatXmlOf(workspace.path(QStringLiteral("out/01.doc")), QStringLiteral("OpenDocument Text Flat XML"));
+  const QString xml =
+      flatXmlOf(workspace.path(QStringLiteral("out/01.doc")), QStringLiteral("OpenDocument Text Flat XML"));
   // The span or paragraph that holds the year alone, and the automatic style it names.
   const auto span = QRegularExpression(QStringLiteral("text:style-name=\"([^\"]+)\">二○○七<")).match(xml);
   ASSERT_TRUE(span.hasMatch()) << xml.mid(xml.indexOf(QStringLiteral("二○○七")) - 200, 300).toStdString();

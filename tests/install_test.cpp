@@ -92,8 +92,8 @@ TEST_F(Installed, EachFileLandsInItsPlaceAndNamesNoFolderOfThisMachine) {
         "share/vellumkit/Quillmark.chm", "share/vellumkit/毕业证.dot", "share/vellumkit/毕业证数据.xls",
         "share/applications/io.github.vellumkit.desktop", "share/icons/hicolor/scalable/apps/vellumkit.svg",
         "share/icons/hicolor/48x48/apps/vellumkit.png", "share/icons/hicolor/256x256/apps/vellumkit.png",
-        "share/man/man1/vellumkit.1.gz", "share/man/man1/vellumkit-batch.1.gz",
-        "share/doc/vellumkit/README.md", "share/metainfo/io.github.vellumkit.metainfo.xml"}) {
+        "share/man/man1/vellumkit.1.gz", "share/man/man1/vellumkit-batch.1.gz", "share/doc/vellumkit/README.md",
+        "share/metainfo/io.github.vellumkit.metainfo.xml"}) {
     EXPECT_TRUE(QFileInfo(staged(QString::fromUtf8(path))).isFile()) << path;
   }
   // The office is found where it is installed when the program starts.
@@ -278,9 +278,9 @@ TEST_F(Installed, ThePackageIsBuiltTheDebianWayAndNamesWhatATeacherNeeds) {
   for (const QString& dependency : QString::fromUtf8(depends.output).split(QLatin1Char(','))) {
     names << dependency.trimmed().section(QLatin1Char(' '), 0, 0);
   }
-  for (const char* needed : {"libreoffice-calc", "libreoffice-writer", "fonts-noto-cjk", "fonts-arphic-gkai00mp",
-                             "libqt6widgets6", "qt6-qpa-plugins", "qt6-translations-l10n", "libchm1",
-                             "libpugixml1v5", "libuno-cppu3", "libfontconfig1"}) {
+  for (const char* needed :
+       {"libreoffice-calc", "libreoffice-writer", "fonts-noto-cjk", "fonts-arphic-gkai00mp", "libqt6widgets6",
+        "qt6-qpa-plugins", "qt6-translations-l10n", "libchm1", "libpugixml1v5", "libuno-cppu3", "libfontconfig1"}) {
     EXPECT_TRUE(names.contains(QLatin1String(needed))) << needed << " in " << depends.output.toStdString();
   }
   EXPECT_FALSE(depends.output.contains("nogui")) << "the -nogui office cannot load some Word files";

@@ -16,7 +16,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
-#include <list>
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -28,6 +27,7 @@
 #include <QTreeWidget>
 #include <QUrl>
 #include <functional>
+#include <list>
 
 #include "generation/RosterBackup.h"
 #include "shell/AboutForm.h"

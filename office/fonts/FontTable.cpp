@@ -15,8 +15,8 @@ namespace office::fonts {
 // SemiBold. The Liberation faces are made to the Windows faces' metrics.
 const std::vector<Replacement>& replacementTable() {
   static const std::vector<Replacement> table{
-      {{QStringLiteral("楷体_GB2312"), QStringLiteral("KaiTi_GB2312"), QStringLiteral("楷体"),
-        QStringLiteral("KaiTi"), QStringLiteral("华文楷体"), QStringLiteral("STKaiti"), QStringLiteral("方正楷体_GBK"),
+      {{QStringLiteral("楷体_GB2312"), QStringLiteral("KaiTi_GB2312"), QStringLiteral("楷体"), QStringLiteral("KaiTi"),
+        QStringLiteral("华文楷体"), QStringLiteral("STKaiti"), QStringLiteral("方正楷体_GBK"),
         QStringLiteral("方正楷体简体"), QStringLiteral("FZKai-Z03")},
        {QStringLiteral("AR PL KaitiM GB"), QStringLiteral("AR PL UKai CN")}},
       {{QStringLiteral("宋体"), QStringLiteral("SimSun"), QStringLiteral("新宋体"), QStringLiteral("NSimSun"),

@@ -1,7 +1,5 @@
 #include "office/libreoffice/Instance.h"
 
-#include "office/fonts/FontTable.h"
-
 #include <fcntl.h>
 #include <langinfo.h>
 #include <locale.h>
@@ -30,6 +28,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "office/fonts/FontTable.h"
 
 namespace office::lo {
 
@@ -309,8 +309,8 @@ void Instance::spawn() {
   QFile fontsFile(fonts);
   const char* system = std::getenv("FONTCONFIG_FILE");
   if (fontsFile.open(QIODevice::WriteOnly) &&
-      fontsFile.write(fonts::fontconfigConfiguration(system && *system ? QFile::decodeName(system)
-                                                                       : QStringLiteral("/etc/fonts/fonts.conf"))) > 0) {
+      fontsFile.write(fonts::fontconfigConfiguration(
+          system && *system ? QFile::decodeName(system) : QStringLiteral("/etc/fonts/fonts.conf"))) > 0) {
     fontsFile.close();
     std::erase_if(environment, [](const std::string& entry) { return entry.rfind("FONTCONFIG_FILE=", 0) == 0; });
     environment.push_back("FONTCONFIG_FILE=" + QFile::encodeName(fonts).toStdString());

@@ -404,8 +404,9 @@ StoredClass storeClass(const Instance& instance, const QByteArray& package, cons
                                                    QStringLiteral("writer_pdf_Export"), bounds::kOpenOrSave));
                     stored.laidOut = stored.pdf->partPath();
                   } else if (!proofFolder.isEmpty()) {
-                    stored.laidOut = QDir(proofFolder).filePath(QFileInfo(job.path).completeBaseName() +
-                                                                QStringLiteral("-%1.pdf").arg(job.firstRecord));
+                    stored.laidOut = QDir(proofFolder)
+                                         .filePath(QFileInfo(job.path).completeBaseName() +
+                                                   QStringLiteral("-%1.pdf").arg(job.firstRecord));
                     storeAsPdf(instance, merged.get(), stored.laidOut);
                   }
                 });

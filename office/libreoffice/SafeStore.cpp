@@ -124,12 +124,10 @@ StagedStore::~StagedStore() {
   if (!part_.isEmpty()) QFile::remove(part_);
 }
 
-void StagedStore::commit() {
-  replaceKeepingOwner(std::exchange(part_, {}), what_, target_);
-}
+void StagedStore::commit() { replaceKeepingOwner(std::exchange(part_, {}), what_, target_); }
 
-StagedStore storeBeside(const Instance& instance, const Reference<css::lang::XComponent>& document,
-                        const QString& path, const QString& filterName, std::chrono::milliseconds limit) {
+StagedStore storeBeside(const Instance& instance, const Reference<css::lang::XComponent>& document, const QString& path,
+                        const QString& filterName, std::chrono::milliseconds limit) {
   const QFileInfo link(path);
   QFileInfo target(link.isSymLink() ? link.canonicalFilePath() : path);
   QString what = QStringLiteral("无法保存 %1").arg(path);

@@ -39,8 +39,8 @@ class StagedStore {
   QFileInfo target_;
   QString what_;
 };
-StagedStore storeBeside(const Instance& instance, const Reference<css::lang::XComponent>& document,
-                        const QString& path, const QString& filterName, std::chrono::milliseconds limit);
+StagedStore storeBeside(const Instance& instance, const Reference<css::lang::XComponent>& document, const QString& path,
+                        const QString& filterName, std::chrono::milliseconds limit);
 
 // Removes what stores of copies of this program that died between writing a document
 // and renaming it left in a folder: their hidden parts, the students' data in them.

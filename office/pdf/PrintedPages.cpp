@@ -33,7 +33,8 @@ const FcCharSet* installedCharacters() {
     if (FcFontSet* fonts = FcFontList(nullptr, any, charsets)) {
       for (int f = 0; f < fonts->nfont; ++f) {
         FcCharSet* charset = nullptr;
-        if (FcPatternGetCharSet(fonts->fonts[f], FC_CHARSET, 0, &charset) == FcResultMatch) FcCharSetMerge(all, charset, nullptr);
+        if (FcPatternGetCharSet(fonts->fonts[f], FC_CHARSET, 0, &charset) == FcResultMatch)
+          FcCharSetMerge(all, charset, nullptr);
       }
       FcFontSetDestroy(fonts);
     }
@@ -79,10 +80,14 @@ std::vector<PrintedCharacter> inLines(std::vector<PrintedCharacter> characters) 
   auto across = [](const PrintedCharacter& c) { return c.rotation % 2 == 0 ? c.box.center().y() : c.box.center().x(); };
   auto along = [](const PrintedCharacter& c) {
     switch (c.rotation) {
-      case 1: return c.box.top();
-      case 2: return -c.box.right();
-      case 3: return -c.box.bottom();
-      default: return c.box.left();
+      case 1:
+        return c.box.top();
+      case 2:
+        return -c.box.right();
+      case 3:
+        return -c.box.bottom();
+      default:
+        return c.box.left();
     }
   };
   std::stable_sort(characters.begin(), characters.end(), [&](const auto& a, const auto& b) {
