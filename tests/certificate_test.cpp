@@ -1157,3 +1157,65 @@ TEST_F(CertificateTest, APlaceholderInPiecesGivesTheWrittenValueItsNamesFirstFor
   EXPECT_FALSE(properties.contains(QStringLiteral("#0000ff"))) << properties.toStdString();
   EXPECT_FALSE(properties.contains(QStringLiteral("underline"))) << properties.toStdString();
 }
+
+// A numbered list in a box counts on each certificate from 1, in the written document as
+// the office reads it back: the Word export numbers every list of one style on.
+TEST_F(CertificateTest, AListInABoxCountsFromOneOnEveryCertificate) {
+  writeChangedTemplate(
+      {{QStringLiteral("<text:p text:style-name=\"value\">《班主任》</text:p>"),
+        QStringLiteral("<text:list text:style-name=\"L1\"><text:list-item><text:p text:style-name=\"value\">"
+                       "《班主任》</text:p></text:list-item></text:list>")},
+       {QStringLiteral("</office:automatic-styles>"),
+        QStringLiteral(
+            "<text:list-style style:name=\"L1\"><text:list-level-style-number text:level=\"1\" "
+            "style:num-format=\"1\" style:num-suffix=\".\"/></text:list-style></office:automatic-styles>")}});
+  const auto pages = runThreeRecords();
+  ASSERT_EQ(pages.size(), 3u);
+  for (size_t page = 0; page < pages.size(); ++page) {
+    const QString text = pageText(pages[page]);
+    EXPECT_TRUE(text.contains(QStringLiteral("1.《班主任》")) || text.contains(QStringLiteral("1. 《班主任》")))
+        << "page " << page + 1 << ": " << text.toStdString();
+  }
+}
+
+// A footnote of the template's counts from 1 on each certificate, not on through the
+// class: record 3's is "1" too.
+TEST_F(CertificateTest, AFootnoteCountsFromOneOnEveryCertificate) {
+  writeChangedTemplate(
+      {{QStringLiteral("<text:p text:style-name=\"Standard\">"),
+        QStringLiteral(
+            "<text:p text:style-name=\"Standard\">注<text:note text:id=\"ftn1\" text:note-class=\"footnote\">"
+            "<text:note-citation>1</text:note-citation><text:note-body><text:p>脚注</text:p>"
+            "</text:note-body></text:note>")}});
+  const auto pages = runThreeRecords();
+  ASSERT_EQ(pages.size(), 3u);
+  for (size_t page = 0; page < pages.size(); ++page) {
+    const QString text = pageText(pages[page]).remove(QLatin1Char(' '));
+    EXPECT_TRUE(text.contains(QStringLiteral("1脚注"))) << "page " << page + 1 << ": " << text.toStdString();
+  }
+}
+
+// The template numbers its lines: each certificate's count from 1 (the template's
+// numbers, not the class's running count).
+TEST_F(CertificateTest, NumberedLinesCountFromOneOnEveryCertificate) {
+  writeChangedTemplate(
+      {{QStringLiteral("</office:styles>"),
+        QStringLiteral("<text:linenumbering-configuration text:number-lines=\"true\" text:increment=\"1\" "
+                       "text:offset=\"0.3cm\" style:num-format=\"1\" text:number-position=\"left\"/></office:styles>")},
+       {QStringLiteral("</office:text>"),
+        QStringLiteral(
+            "<text:p text:style-name=\"Standard\">甲</text:p><text:p text:style-name=\"Standard\">乙</text:p>"
+            "</office:text>")}});
+  const auto pages = runThreeRecords();
+  ASSERT_EQ(pages.size(), 3u);
+  auto numbersOn = [&](size_t page) {
+    QStringList numbers;
+    for (const PdfWord& word : pages[page]) {
+      if (word.box.right() < 28.35) numbers << word.text;  // in the left margin of 1 cm
+    }
+    return numbers.join(' ');
+  };
+  // The line that holds the boxes is the first, and shows no number.
+  EXPECT_EQ(numbersOn(0), QStringLiteral("2 3"));
+  for (size_t page : {1, 2}) EXPECT_EQ(numbersOn(page), numbersOn(0)) << "page " << page + 1;
+}

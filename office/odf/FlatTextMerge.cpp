@@ -6,6 +6,7 @@
 #include <QUrl>
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <pugixml.hpp>
 #include <set>
 #include <string>
@@ -312,6 +313,7 @@ class Merger {
     // template: each record's pages count its own.
     freezePageFields(copy);
     renameAndRepage(copy, record, copyIndex * layout_.pages);
+    if (copyIndex > 0) restartLists(copy, record);
     // Which of a longer template's pages a shape anchored to a character stands on is
     // the layout's to say: only a one-page template's shapes are moved to their page.
     if (layout_.pages == 1) anchorToPage(copy, copyIndex);
@@ -522,6 +524,52 @@ class Merger {
     };
     visit(copy);
     for (auto node : copy.select_nodes(".//*")) visit(node.node());
+  }
+
+  // A list style of the template, wherever it is defined.
+  pugi::xml_node listStyleNamed(const char* name) const {
+    for (auto styles : {automaticStyles_, styles_}) {
+      if (auto style = styles.find_child_by_attribute("text:list-style", "style:name", name)) return style;
+    }
+    return {};
+  }
+
+  // Each record's lists count from their start: the Word export numbers on through
+  // every list of one list style, so each record's lists take a copy of their style of
+  // its own. A paragraph style that names a list style is copied to name the copy.
+  void restartLists(pugi::xml_node copy, int record) {
+    const std::string suffix = "-" + std::to_string(record);
+    std::map<std::string, std::string> renamed;
+    auto ownCopy = [&](const char* name) -> std::string {
+      if (auto found = renamed.find(name); found != renamed.end()) return found->second;
+      const auto style = listStyleNamed(name);
+      if (!style) return renamed[name] = name;
+      auto own = automaticStyles_.append_copy(style);
+      own.attribute("style:name").set_value((name + suffix).c_str());
+      own.remove_attribute("style:display-name");
+      return renamed[name] = name + suffix;
+    };
+    for (auto list : copy.select_nodes(".//text:list[@text:style-name] | self::text:list[@text:style-name]")) {
+      auto attribute = list.node().attribute("text:style-name");
+      attribute.set_value(ownCopy(attribute.value()).c_str());
+    }
+    std::map<std::string, std::string> paragraphStyles;
+    for (auto paragraph : copy.select_nodes(".//text:p[@text:style-name] | .//text:h[@text:style-name]")) {
+      auto attribute = paragraph.node().attribute("text:style-name");
+      const std::string name = attribute.value();
+      if (!paragraphStyles.count(name)) {
+        paragraphStyles[name] = name;
+        const auto style = automaticStyles_.find_child_by_attribute("style:style", "style:name", name.c_str());
+        if (style && style.attribute("style:list-style-name")) {
+          auto own = automaticStyles_.append_copy(style);
+          own.attribute("style:name").set_value((name + suffix).c_str());
+          own.attribute("style:list-style-name")
+              .set_value(ownCopy(style.attribute("style:list-style-name").value()).c_str());
+          paragraphStyles[name] = name + suffix;
+        }
+      }
+      attribute.set_value(paragraphStyles[name].c_str());
+    }
   }
 
   const MergeData& data_;

@@ -84,6 +84,29 @@ bool freezeFields(pugi::xml_node masterPage, int number, const QString& styleFor
   return true;
 }
 
+// A record of one page numbers its footnotes and lines on its own when the numbering
+// starts anew on every page. The template's settings stand among the document's styles;
+// where it has none, footnotes count through the document, and so through the class.
+void numberNotesAndLinesByPage(pugi::xml_node styles) {
+  auto notes = styles.find_child_by_attribute("text:notes-configuration", "text:note-class", "footnote");
+  if (!notes) {
+    notes = styles.append_child("text:notes-configuration");
+    notes.append_attribute("text:note-class") = "footnote";
+  }
+  if (auto restart = notes.attribute("text:start-numbering-at")) {
+    restart.set_value("page");
+  } else {
+    notes.append_attribute("text:start-numbering-at") = "page";
+  }
+  if (auto lines = styles.child("text:linenumbering-configuration")) {
+    if (auto restart = lines.attribute("text:restart-on-page")) {
+      restart.set_value("true");
+    } else {
+      lines.append_attribute("text:restart-on-page") = "true";
+    }
+  }
+}
+
 }  // namespace
 
 void freezePageFields(pugi::xml_node node) {
@@ -167,6 +190,7 @@ RecordPages::RecordPages(pugi::xml_node document, const TemplateLayout& layout,
   if (layout_.pages % 2 == 1) layOutEveryPageAsARightOne(automaticStyles_);
   if (layout_.pages == 1) {
     freezePageFields(masterStyles_);
+    numberNotesAndLinesByPage(styles_);
   } else {
     recordPageStyles_ = recordPageStyles(blocks);
   }
