@@ -95,8 +95,9 @@ generation::RunInputs freshRun(const QString& folder) {
 // One run as the 确定 button makes it, on at most the given number of instances, its
 // phases told apart by the run's own progress steps: the roster, the template, the
 // documents.
-Phases runOnce(const QString& folder, int instances, QString* memory) {
-  const generation::RunInputs inputs = freshRun(folder);
+Phases runOnce(const QString& folder, int instances, QString* memory, bool proved = true) {
+  generation::RunInputs inputs = freshRun(folder);
+  inputs.proveBeforeWriting = proved;
   QDir().mkpath(inputs.outputFolder);
   linkedEngine().setInstanceLimit(instances);
   Phases phases;
@@ -143,6 +144,24 @@ void measure(const Case& c, const std::vector<int>& instanceCounts, int repeats)
     std::printf("  %-9d %7.2fs %7.2fs %7.2fs %7.2fs %9.0f %9.2f %8s  %s\n", instances, median(roster), median(word),
                 mergeTime, median(total), records / mergeTime, 1000 * mergeTime / records,
                 single > 0 ? qPrintable(QString::number(single / mergeTime, 'f', 2) + "x") : "-", qPrintable(memory));
+  }
+}
+
+// What reading back every certificate before writing any costs: the whole run with it
+// and without it, on a teacher's class of 45 and on 20 classes of 50.
+void proofCost(int repeats) {
+  for (const Case& c : {Case{"a class of 45", {45}}, Case{"20 classes of 50", std::vector<int>(20, 50)}}) {
+    Workspace workspace;
+    const QString folder = prepareCase(workspace, c);
+    const int instances = office::lo::instancesFor(static_cast<int>(c.classSizes.size()));
+    std::vector<double> with, without;
+    QString memory;
+    for (int r = 0; r < repeats; ++r) {
+      without.push_back(runOnce(folder, instances, &memory, false).total());
+      with.push_back(runOnce(folder, instances, &memory, true).total());
+    }
+    std::printf("%s on %d instances: %.2fs without the read-back, %.2fs with it (%.2fx), medians of %d\n",
+                qPrintable(c.title), instances, median(without), median(with), median(with) / median(without), repeats);
   }
 }
 
@@ -343,7 +362,8 @@ int main(int argc, char** argv) {
       "peer", "beside another implementation: a python-uno script called as SCRIPT CASE OUTPUT", "SCRIPT");
   const QCommandLineOption save("save", "the roster's save beside a plain store of the same file");
   const QCommandLineOption throughBatch("batch", "20 x 50 through vellumkit-batch, with --pdf and --check");
-  options.addOptions({classes, students, single, instances, repeats, growth, peer, save, throughBatch});
+  const QCommandLineOption proof("proof", "a class of 45 and 20 x 50 with and without the read-back");
+  options.addOptions({classes, students, single, instances, repeats, growth, peer, save, throughBatch, proof});
   options.process(application);
   const QString peerScript =
       options.value(peer).isEmpty() ? qEnvironmentVariable("VELLUMKIT_PEER_SCRIPT") : options.value(peer);
@@ -389,6 +409,8 @@ int main(int argc, char** argv) {
     saveAgainstPlainStore();
   } else if (options.isSet(throughBatch)) {
     throughTheBatchProgram(repeatCount);
+  } else if (options.isSet(proof)) {
+    proofCost(repeatCount);
   } else {
     measure({"3 classes (45, 50, 48)", {45, 50, 48}}, {1, office::lo::instancesFor(3)}, repeatCount);
     measure({"20 classes of 50", std::vector<int>(20, 50)}, counts, repeatCount);

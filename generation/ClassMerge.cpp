@@ -10,7 +10,8 @@ QString documentPath(const QString& outputFolder, const QString& documentName, c
 }
 
 bool mergeClasses(office::MainDocument& document, const PrintedSelection& printed, const QString& outputFolder,
-                  const QString& pdfFolder, RunProgress* progress, const office::MainDocument::MergeApproval& approve) {
+                  const QString& pdfFolder, RunProgress* progress, const office::MainDocument::MergeApproval& approve,
+                  const office::MainDocument::LaidOut& laidOut) {
   std::vector<office::MainDocument::MergeJob> jobs;
   for (int j = 1; j <= printed.printedClassCount; ++j) {
     const RecordRange range = recordRange(printed.printedClasses, j);
@@ -30,10 +31,13 @@ bool mergeClasses(office::MainDocument& document, const PrintedSelection& printe
     };
   }
   if (!approve) return document.mergeToFiles(jobs, report);
-  return document.mergeToFiles(jobs, report, [&](const QStringList& pdfPaths) {
-    if (progress) emit progress->advanced(kProofStep, 1 + total, 1 + total);
-    return approve(pdfPaths);
-  });
+  return document.mergeToFiles(
+      jobs, report,
+      [&](const QStringList& pdfPaths) {
+        if (progress) emit progress->advanced(kProofStep, 1 + total, 1 + total);
+        return approve(pdfPaths);
+      },
+      laidOut);
 }
 
 }  // namespace generation

@@ -17,7 +17,8 @@ namespace generation {
 // returns whether they were written.
 bool mergeClasses(office::MainDocument& document, const PrintedSelection& printed, const QString& outputFolder,
                   const QString& pdfFolder = {}, RunProgress* progress = nullptr,
-                  const office::MainDocument::MergeApproval& approve = {});
+                  const office::MainDocument::MergeApproval& approve = {},
+                  const office::MainDocument::LaidOut& laidOut = {});
 
 // outputFolder/01.doc, or with the suffix given, outputFolder/01.pdf.
 QString documentPath(const QString& outputFolder, const QString& documentName,

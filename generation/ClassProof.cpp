@@ -46,7 +46,15 @@ TemplatePrint readTemplatePrint(office::MainDocument& document) {
 
 ClassProof::ClassProof(TemplatePrint promised, const office::MainDocument& document, const PrintedSelection& printed,
                        const RunInputs& inputs)
-    : promised_(std::move(promised)), document_(document), printed_(printed), inputs_(inputs) {}
+    : promised_(std::move(promised)),
+      document_(document),
+      printed_(printed),
+      inputs_(inputs),
+      valueOf_([this](int record, const QString& name) -> std::optional<QString> {
+        if (!printed_.fieldNames.contains(name)) return std::nullopt;
+        return document_.fieldValue(record, name);
+      }),
+      proofs_(static_cast<size_t>(printed.printedClassCount)) {}
 
 QString ClassProof::studentOf(int record) const {
   const QString nameField = printed_.fieldNames.value(roster::kNameColumn - 1);
@@ -84,26 +92,35 @@ QString ClassProof::listOf(const std::vector<std::vector<ProofFault>>& faults) c
   return lines.join(QLatin1Char('\n'));
 }
 
+std::future<std::vector<ProofFault>> ClassProof::proofOf(size_t job, const QString& pdfPath) const {
+  const RecordRange range = recordRange(printed_.printedClasses, static_cast<int>(job) + 1);
+  return std::async(std::launch::async, [this, pdfPath, range] {
+    return proveClass(promised_, pagesOf(pdfPath), range.first, range.last, valueOf_);
+  });
+}
+
+void ClassProof::laidOut(size_t job, const QString& pdfPath) {
+  auto proof = proofOf(job, pdfPath);
+  std::lock_guard lock(mutex_);
+  proofs_[job] = std::move(proof);
+}
+
 bool ClassProof::approve(const QStringList& pdfPaths) {
-  const PlaceholderValue valueOf = [this](int record, const QString& name) -> std::optional<QString> {
-    if (!printed_.fieldNames.contains(name)) return std::nullopt;
-    return document_.fieldValue(record, name);
-  };
-  // The classes are read and held in parallel: each is a PDF of its own.
-  std::vector<std::future<std::vector<ProofFault>>> proofs;
+  std::vector<std::vector<ProofFault>> faults;
   for (qsizetype j = 0; j < pdfPaths.size(); ++j) {
     // A class the office failed to store is not written, and told of as that failure.
     if (pdfPaths[j].isEmpty()) {
-      proofs.push_back(std::async(std::launch::deferred, [] { return std::vector<ProofFault>(); }));
+      faults.emplace_back();
       continue;
     }
-    const RecordRange range = recordRange(printed_.printedClasses, static_cast<int>(j) + 1);
-    proofs.push_back(std::async(std::launch::async, [this, &valueOf, path = pdfPaths[j], range] {
-      return proveClass(promised_, pagesOf(path), range.first, range.last, valueOf);
-    }));
+    std::future<std::vector<ProofFault>> proof;
+    {
+      std::lock_guard lock(mutex_);
+      proof = std::move(proofs_[static_cast<size_t>(j)]);
+    }
+    if (!proof.valid()) proof = proofOf(static_cast<size_t>(j), pdfPaths[j]);
+    faults.push_back(proof.get());
   }
-  std::vector<std::vector<ProofFault>> faults;
-  for (auto& proof : proofs) faults.push_back(proof.get());
   const bool anyFault = std::any_of(faults.begin(), faults.end(), [](const auto& f) { return !f.empty(); });
   if (!anyFault) return true;
   const QString list = listOf(faults);

@@ -1,7 +1,10 @@
 #pragma once
 
 #include <QString>
+#include <future>
+#include <mutex>
 #include <optional>
+#include <vector>
 
 #include "generation/CertificateProof.h"
 #include "generation/PrintSheet.h"
@@ -26,11 +29,16 @@ class ClassProof {
   ClassProof(TemplatePrint promised, const office::MainDocument& document, const PrintedSelection& printed,
              const RunInputs& inputs);
 
-  // Whether the documents may be written; when not, refusal() says why.
+  // A class laid out, on the thread that stores it: its proof begins at once, beside the
+  // office's further work.
+  void laidOut(size_t job, const QString& pdfPath);
+  // Whether the documents may be written, once every class's proof is done; when not,
+  // refusal() says why.
   bool approve(const QStringList& pdfPaths);
   const std::optional<Refusal>& refusal() const { return refusal_; }
 
  private:
+  std::future<std::vector<ProofFault>> proofOf(size_t job, const QString& pdfPath) const;
   QString studentOf(int record) const;
   QString listOf(const std::vector<std::vector<ProofFault>>& faults) const;
   // The rows of "附件" of the students named.
@@ -40,6 +48,9 @@ class ClassProof {
   const office::MainDocument& document_;
   const PrintedSelection& printed_;
   const RunInputs& inputs_;
+  const PlaceholderValue valueOf_;
+  std::mutex mutex_;
+  std::vector<std::future<std::vector<ProofFault>>> proofs_;
   std::optional<Refusal> refusal_;
 };
 

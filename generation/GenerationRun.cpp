@@ -25,19 +25,27 @@ namespace {
 Check produceCertificates(const RunInputs& inputs, office::MainDocument& document, const PrintedSelection& printed,
                           RunProgress* progress, std::vector<ClassDocument>& approved) {
   document.attachDataSource(inputs.rosterPath, roster::kPrintSheet);
+  if (!inputs.proveBeforeWriting) {
+    prepareTemplate(document, printed.fieldNames,
+                    replaceTexts(inputs.today.year(), inputs.schoolNumber, inputs.dayNumerals));
+    mergeClasses(document, printed, inputs.outputFolder, inputs.pdfFolder, progress);
+    approved = classDocuments(printed);
+    return std::nullopt;
+  }
   ClassProof proof(readTemplatePrint(document), document, printed, inputs);
   prepareTemplate(document, printed.fieldNames,
                   replaceTexts(inputs.today.year(), inputs.schoolNumber, inputs.dayNumerals));
-  const bool written = mergeClasses(document, printed, inputs.outputFolder, inputs.pdfFolder, progress,
-                                    [&](const QStringList& pdfPaths) {
-                                      if (!proof.approve(pdfPaths)) return false;
-                                      const auto documents = classDocuments(printed);
-                                      for (qsizetype j = 0; j < pdfPaths.size(); ++j) {
-                                        if (!pdfPaths[j].isEmpty())
-                                          approved.push_back(documents.at(static_cast<size_t>(j)));
-                                      }
-                                      return true;
-                                    });
+  const bool written = mergeClasses(
+      document, printed, inputs.outputFolder, inputs.pdfFolder, progress,
+      [&](const QStringList& pdfPaths) {
+        if (!proof.approve(pdfPaths)) return false;
+        const auto documents = classDocuments(printed);
+        for (qsizetype j = 0; j < pdfPaths.size(); ++j) {
+          if (!pdfPaths[j].isEmpty()) approved.push_back(documents.at(static_cast<size_t>(j)));
+        }
+        return true;
+      },
+      [&](size_t job, const QString& pdf) { proof.laidOut(job, pdf); });
   return written ? std::nullopt : proof.refusal();
 }
 

@@ -31,6 +31,9 @@ struct RunInputs {
   // values are too long for their boxes: whether to write them so. Without it they are
   // refused.
   std::function<bool(const QString& question)> printCutValues = {};
+  // Every certificate is read back before any is written; the benchmark alone turns it
+  // off, to show what it costs.
+  bool proveBeforeWriting = true;
 };
 
 // The template and the roster of a folder, joined as they stand: a folder that ends in

@@ -72,9 +72,12 @@ class VELLUMKIT_CROSSES_MODULE MainDocument {
   };
   using MergeProgress = std::function<void(int recordsDone, const QStringList& inWork)>;
   using MergeApproval = std::function<bool(const QStringList& pdfPaths)>;
+  // Told, on the thread that stores the job, as soon as its PDF is laid out and before
+  // its document is stored: the job's index and the PDF, there until approve answers.
+  using LaidOut = std::function<void(size_t job, const QString& pdfPath)>;
   // Whether the documents were put in place.
   virtual bool mergeToFiles(const std::vector<MergeJob>& jobs, const MergeProgress& progress = {},
-                            const MergeApproval& approve = {}) = 0;
+                            const MergeApproval& approve = {}, const LaidOut& laidOut = {}) = 0;
 };
 
 // The word processor of a run. Ending it (quit, or destroying it) closes every

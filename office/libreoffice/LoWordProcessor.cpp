@@ -381,10 +381,11 @@ struct StoredClass {
 };
 
 // One class's document: its package written into the instance's work folder, loaded
-// there and stored as Word 97 under its name, and exported as PDF from the same load:
-// into the job's PDF, or for the approval alone into proofFolder.
+// there, exported as PDF (into the job's PDF, or for the approval alone into
+// proofFolder) and told as laid out, then stored as Word 97 under its name from the
+// same load.
 StoredClass storeClass(const Instance& instance, const QByteArray& package, const MainDocument::MergeJob& job,
-                       const QString& proofFolder) {
+                       const QString& proofFolder, const std::function<void(const QString&)>& laidOut) {
   StoredClass stored;
   // The load and the store of a class grow with its records; one bound covers both.
   instance.call(OfficeError::FileFailed, QStringLiteral("无法保存 %1").arg(job.path),
@@ -397,8 +398,6 @@ StoredClass storeClass(const Instance& instance, const QByteArray& package, cons
                   }
                   file.close();
                   const LoadedDocument merged = instance.load(source);
-                  stored.document.emplace(
-                      storeBeside(instance, merged.get(), job.path, QStringLiteral("MS Word 97"), bounds::kOpenOrSave));
                   if (!job.pdfPath.isEmpty()) {
                     stored.pdf.emplace(storeBeside(instance, merged.get(), job.pdfPath,
                                                    QStringLiteral("writer_pdf_Export"), bounds::kOpenOrSave));
@@ -409,6 +408,9 @@ StoredClass storeClass(const Instance& instance, const QByteArray& package, cons
                                                    QStringLiteral("-%1.pdf").arg(job.firstRecord));
                     storeAsPdf(instance, merged.get(), stored.laidOut);
                   }
+                  if (laidOut && !stored.laidOut.isEmpty()) laidOut(stored.laidOut);
+                  stored.document.emplace(
+                      storeBeside(instance, merged.get(), job.path, QStringLiteral("MS Word 97"), bounds::kOpenOrSave));
                 });
   return stored;
 }
@@ -444,7 +446,7 @@ QString LoMainDocument::fieldValue(int record, const QString& fieldName) const {
 }
 
 bool LoMainDocument::mergeToFiles(const std::vector<MergeJob>& jobs, const MergeProgress& progress,
-                                  const MergeApproval& approve) {
+                                  const MergeApproval& approve, const LaidOut& laidOut) {
   const FlatTextMerge& merge = flatMerge();
   std::vector<StoredClass> stored(jobs.size());
   const QTemporaryDir proofs(workDir_.filePath(QStringLiteral("laid-out-XXXXXX")));
@@ -454,9 +456,11 @@ bool LoMainDocument::mergeToFiles(const std::vector<MergeJob>& jobs, const Merge
     MergeQueue<Instance, InstancePool>(jobs, instance_, helpers_ ? helpers_->get() : nullptr)
         .run(
             [&](const Instance& instance, const MergeJob& job) {
-              stored[static_cast<size_t>(&job - jobs.data())] =
-                  storeClass(instance, merge.mergeAsPackage(data_, job.firstRecord, job.lastRecord), job,
-                             approve ? proofs.path() : QString());
+              const auto index = static_cast<size_t>(&job - jobs.data());
+              stored[index] = storeClass(instance, merge.mergeAsPackage(data_, job.firstRecord, job.lastRecord), job,
+                                         approve ? proofs.path() : QString(), [&](const QString& pdf) {
+                                           if (laidOut) laidOut(index, pdf);
+                                         });
             },
             progress);
   } catch (...) {

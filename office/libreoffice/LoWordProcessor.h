@@ -32,7 +32,7 @@ class LoMainDocument : public MainDocument {
   void insertMergeField(int index, const QString& fieldName) override;
   void replaceText(int index, const QString& replacement) override;
   bool mergeToFiles(const std::vector<MergeJob>& jobs, const MergeProgress& progress = {},
-                    const MergeApproval& approve = {}) override;
+                    const MergeApproval& approve = {}, const LaidOut& laidOut = {}) override;
 
   const Reference<css::lang::XComponent>& model() const { return document_.get(); }
   // The data source once attached: the roster's name, and its sheet as the table.
