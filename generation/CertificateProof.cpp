@@ -108,22 +108,9 @@ struct Run {
       const QPointF middle = at(i).box.center();
       const double across = turned() ? middle.x() : middle.y();
       if (across < low || across > high) return false;
-      if (along(at(i)) < along(at(i - 1))) return false;
+      if (office::pdf::alongItsLine(at(i)) < office::pdf::alongItsLine(at(i - 1))) return false;
     }
     return true;
-  }
-  // Where a character stands in the direction the line runs.
-  static double along(const PrintedCharacter& c) {
-    switch (c.rotation) {
-      case 1:
-        return c.box.top();
-      case 2:
-        return -c.box.right();
-      case 3:
-        return -c.box.bottom();
-      default:
-        return c.box.left();
-    }
   }
 };
 

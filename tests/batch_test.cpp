@@ -390,53 +390,34 @@ TEST_F(BatchTest, CtrlCEndsTheRunWithTheRosterWholeAndNoDocumentHalfWritten) {
   }
 }
 
-// The offices of a year group killed while they store the first folder's classes: that
-// folder fails alone, the next ones get a new office and are written.
-TEST_F(BatchTest, AYearGroupGoesOnWithANewOfficeAfterOneDied) {
-  teacherFolder(QStringLiteral("年级/高三1班"), classesOfSizes(std::vector<int>(12, 40)));
-  teacherFolder(QStringLiteral("年级/高三2班"), classesOfSizes({2}));
-  teacherFolder(QStringLiteral("年级/高三3班"), classesOfSizes({3}));
-  const QString output = workspace.path(QStringLiteral("输出"));
-  const auto process = startBatch({QStringLiteral("--each"), workspace.path(QStringLiteral("年级")), output},
-                                  workspace.path(QStringLiteral("home")));
-  ASSERT_TRUE(process->waitForStarted(10000));
-  const qint64 pid = process->processId();
-  QByteArray said = untilItWrites(*process);
-  ASSERT_TRUE(said.contains("[高三1班]")) << said.toStdString();
-  for (const qint64 office : officeProcessIdsOf(pid)) ::kill(static_cast<pid_t>(office), SIGKILL);
-  ASSERT_TRUE(process->waitForFinished(120000));
-  said += process->readAllStandardError();
-  const QString out = QString::fromUtf8(process->readAllStandardOutput());
-  EXPECT_EQ(process->exitCode(), 3) << said.toStdString();
-  EXPECT_EQ(files(output + QStringLiteral("/高三2班")), QStringList{QStringLiteral("01.doc")}) << said.toStdString();
-  EXPECT_EQ(files(output + QStringLiteral("/高三3班")), QStringList{QStringLiteral("01.doc")});
-  EXPECT_TRUE(out.contains(QStringLiteral("高三1班  故障"))) << out.toStdString();
-  EXPECT_EQ(officeProcessesOf(pid), 0);
-}
-
-// Every office stopped (SIGSTOP) during folder 1 of 3: the bound on its work ends them,
-// folder 1 fails alone, and a new office prints folders 2 and 3.
-TEST_F(BatchTest, AYearGroupGoesOnAfterItsOfficesStopped) {
+// The offices of a year group signalled while they store the first folder's classes:
+// killed (SIGKILL) or stopped (SIGSTOP, which the bound on their work ends). That folder
+// fails alone with the cause said, the next ones get a new office and are written.
+TEST_F(BatchTest, AYearGroupGoesOnWithANewOfficeAfterItsOfficesDiedOrStopped) {
   teacherFolder(QStringLiteral("年级/高三1班"), classesOfSizes(std::vector<int>(4, 40)));
   teacherFolder(QStringLiteral("年级/高三2班"), classesOfSizes({2}));
   teacherFolder(QStringLiteral("年级/高三3班"), classesOfSizes({3}));
-  const QString output = workspace.path(QStringLiteral("输出"));
-  const auto process = startBatch({QStringLiteral("--each"), workspace.path(QStringLiteral("年级")), output},
-                                  workspace.path(QStringLiteral("home")));
-  ASSERT_TRUE(process->waitForStarted(10000));
-  const qint64 pid = process->processId();
-  QByteArray said = untilItWrites(*process);
-  ASSERT_TRUE(said.contains("[高三1班]")) << said.toStdString();
-  for (const qint64 office : officeProcessIdsOf(pid)) ::kill(static_cast<pid_t>(office), SIGSTOP);
-  ASSERT_TRUE(process->waitForFinished(300000));
-  said += process->readAllStandardError();
-  const QString out = QString::fromUtf8(process->readAllStandardOutput());
-  EXPECT_EQ(process->exitCode(), 3) << said.toStdString();
-  EXPECT_TRUE(QString::fromUtf8(said).contains(QStringLiteral("没有响应"))) << said.toStdString();
-  EXPECT_EQ(files(output + QStringLiteral("/高三2班")), QStringList{QStringLiteral("01.doc")}) << said.toStdString();
-  EXPECT_EQ(files(output + QStringLiteral("/高三3班")), QStringList{QStringLiteral("01.doc")});
-  EXPECT_TRUE(out.contains(QStringLiteral("高三1班  故障"))) << out.toStdString();
-  EXPECT_EQ(officeProcessesOf(pid), 0);
+  for (const auto& [signal, cause] : std::vector<std::pair<int, QString>>{{SIGKILL, QStringLiteral("意外退出")},
+                                                                          {SIGSTOP, QStringLiteral("没有响应")}}) {
+    SCOPED_TRACE(signal);
+    const QString output = workspace.path(QStringLiteral("输出%1").arg(signal));
+    const auto process = startBatch({QStringLiteral("--each"), workspace.path(QStringLiteral("年级")), output},
+                                    workspace.path(QStringLiteral("home")));
+    ASSERT_TRUE(process->waitForStarted(10000));
+    const qint64 pid = process->processId();
+    QByteArray said = untilItWrites(*process);
+    ASSERT_TRUE(said.contains("[高三1班]")) << said.toStdString();
+    for (const qint64 office : officeProcessIdsOf(pid)) ::kill(static_cast<pid_t>(office), signal);
+    ASSERT_TRUE(process->waitForFinished(300000));
+    said += process->readAllStandardError();
+    const QString out = QString::fromUtf8(process->readAllStandardOutput());
+    EXPECT_EQ(process->exitCode(), 3) << said.toStdString();
+    EXPECT_TRUE(QString::fromUtf8(said).contains(cause)) << said.toStdString();
+    EXPECT_EQ(files(output + QStringLiteral("/高三2班")), QStringList{QStringLiteral("01.doc")}) << said.toStdString();
+    EXPECT_EQ(files(output + QStringLiteral("/高三3班")), QStringList{QStringLiteral("01.doc")});
+    EXPECT_TRUE(out.contains(QStringLiteral("高三1班  故障"))) << out.toStdString();
+    EXPECT_EQ(officeProcessesOf(pid), 0);
+  }
 }
 
 // A signal as soon as the office is up, during a year group's check: the program ends

@@ -571,6 +571,14 @@ TEST_F(FaultTest, WhatAKilledProgramLeavesIsRemovedByTheNextStart) {
   EXPECT_TRUE(ownTemporaryFiles(pid).isEmpty()) << ownTemporaryFiles(pid).join(' ').toStdString();
 }
 
+// A copy of a file with 8 bytes from at on overwritten at random, written over path.
+bool writeDamaged(const QString& path, const QByteArray& pristine, qsizetype at, std::mt19937& random) {
+  QByteArray damaged = pristine;
+  for (qsizetype b = at; b < at + 8 && b < damaged.size(); ++b) damaged[b] = static_cast<char>(random() & 0xFF);
+  QFile file(path);
+  return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(damaged) == damaged.size();
+}
+
 // Bytes overwritten anywhere in a roster: the engine may load such a file short without
 // a word (a record whose length is damaged takes the rest of the sheet with it), but no
 // run prints short. Each damaged copy is refused, the file left as it was, or is saved
@@ -586,12 +594,8 @@ TEST_F(FaultTest, ADamagedRosterIsRefusedOrPrintsEveryStudentButNeverShort) {
   for (int i = 1; i <= 45; ++i) {
     const qsizetype at = pristine.size() * i / 46;
     SCOPED_TRACE(at);
-    QByteArray damaged = pristine;
-    for (qsizetype b = at; b < at + 8; ++b) damaged[b] = static_cast<char>(random() & 0xFF);
-    QFile file(inputs.rosterPath);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(damaged) == damaged.size());
-    file.close();
-    before = damaged;
+    ASSERT_TRUE(writeDamaged(inputs.rosterPath, pristine, at, random));
+    before = readFile(inputs.rosterPath);
     QDir(inputs.outputFolder).removeRecursively();
     const auto outcome = generation::runGeneration(inputs, engine.get());
     if (outcome.failed) engine = ownEngine();
@@ -622,11 +626,7 @@ TEST_F(FaultTest, ADamagedTemplateIsRefusedOrPrintsEveryValue) {
   for (int i = 1; i <= 30; ++i) {
     const qsizetype at = pristine.size() * i / 31;
     SCOPED_TRACE(at);
-    QByteArray damaged = pristine;
-    for (qsizetype b = at; b < at + 8; ++b) damaged[b] = static_cast<char>(random() & 0xFF);
-    QFile file(inputs.templatePath);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(damaged) == damaged.size());
-    file.close();
+    ASSERT_TRUE(writeDamaged(inputs.templatePath, pristine, at, random));
     QDir(inputs.outputFolder).removeRecursively();
     const auto outcome = generation::runGeneration(inputs, engine.get());
     if (outcome.failed) engine = ownEngine();

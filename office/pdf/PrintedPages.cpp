@@ -78,18 +78,6 @@ void addCharacters(const poppler::text_box& word, std::vector<PrintedCharacter>&
 // share it, in the direction it runs (left to right, or down or up for turned text).
 std::vector<PrintedCharacter> inLines(std::vector<PrintedCharacter> characters) {
   auto across = [](const PrintedCharacter& c) { return c.rotation % 2 == 0 ? c.box.center().y() : c.box.center().x(); };
-  auto along = [](const PrintedCharacter& c) {
-    switch (c.rotation) {
-      case 1:
-        return c.box.top();
-      case 2:
-        return -c.box.right();
-      case 3:
-        return -c.box.bottom();
-      default:
-        return c.box.left();
-    }
-  };
   std::stable_sort(characters.begin(), characters.end(), [&](const auto& a, const auto& b) {
     return a.rotation != b.rotation ? a.rotation < b.rotation : across(a) < across(b);
   });
@@ -105,7 +93,7 @@ std::vector<PrintedCharacter> inLines(std::vector<PrintedCharacter> characters) 
     }
     std::stable_sort(characters.begin() + static_cast<std::ptrdiff_t>(first),
                      characters.begin() + static_cast<std::ptrdiff_t>(end),
-                     [&](const auto& a, const auto& b) { return along(a) < along(b); });
+                     [&](const auto& a, const auto& b) { return alongItsLine(a) < alongItsLine(b); });
     ordered.insert(ordered.end(), characters.begin() + static_cast<std::ptrdiff_t>(first),
                    characters.begin() + static_cast<std::ptrdiff_t>(end));
     first = end;
@@ -114,6 +102,19 @@ std::vector<PrintedCharacter> inLines(std::vector<PrintedCharacter> characters) 
 }
 
 }  // namespace
+
+double alongItsLine(const PrintedCharacter& character) {
+  switch (character.rotation) {
+    case 1:
+      return character.box.top();
+    case 2:
+      return -character.box.right();
+    case 3:
+      return -character.box.bottom();
+    default:
+      return character.box.left();
+  }
+}
 
 std::vector<PrintedPage> readPrintedPages(const QString& pdfPath, QString& error) {
   const std::unique_ptr<poppler::document> pdf(

@@ -20,6 +20,10 @@ struct PrintedCharacter {
   int rotation = 0;
 };
 
+// Where a character stands in the direction its line runs: from the left, or for
+// turned text from the top or the bottom.
+double alongItsLine(const PrintedCharacter& character);
+
 // A page's characters read two ways, since neither alone keeps every text together:
 // as poppler reads the page, by its blocks (a box's lines one after the other), and
 // line by line across the page (a line that another box's text stands in the middle of,
