@@ -374,6 +374,9 @@ void Instance::connect() {
       desktop_ = css::frame::Desktop::create(context_);
       return;
     } catch (const css::connection::NoConnectException&) {
+    } catch (const css::uno::RuntimeException&) {
+      // The office went while it was being reached (killed as it started): whether it
+      // ended is looked at next.
     }
     int exitCode = 0;
     if (processExited(&exitCode)) {

@@ -73,6 +73,10 @@ void InstancePool::keep(const QString& programDir, const QString& profileToCopy,
     instance = std::make_unique<Instance>(programDir, profileToCopy);
   } catch (const OfficeError& error) {
     qCWarning(officeLog).noquote() << "a further office instance did not start:" << error.description();
+  } catch (const css::uno::Exception& error) {
+    // Whatever else the bridge lets through as the office goes costs this instance
+    // alone, never the program: this thread's end would end it.
+    qCWarning(officeLog).noquote() << "a further office instance did not start:" << fromUno(error.Message);
   }
   std::unique_lock lock(mutex_);
   instances_[slot] = std::move(instance);
