@@ -98,7 +98,16 @@ struct Run {
     return united;
   }
   // Turned a quarter, the text runs down or up the page: its lines stand side by side.
-  bool turned() const { return at(0).rotation % 2 == 1; }
+  // So does vertical writing, which the office draws character by character, each
+  // below the one before.
+  bool turned() const {
+    if (at(0).rotation % 2 == 1) return true;
+    if (count < 2) return false;
+    const QRectF first = at(0).box;
+    const QRectF second = at(1).box;
+    return second.top() >= first.center().y() && second.center().x() > first.left() &&
+           second.center().x() < first.right();
+  }
   // Along the line of the first character, each character after the one before.
   bool oneLine() const {
     const QRectF line = at(0).box;
@@ -160,7 +169,8 @@ Offset offsetBetween(const Run& printed, const Run& promised) {
   const QRectF a = printed.box();
   const QRectF b = promised.box();
   // Along the line and across it: for turned text, down the page and across it.
-  const bool turned = printed.turned();
+  // A value of one character runs as its placeholder does.
+  const bool turned = promised.turned() || printed.turned();
   const double aStart = turned ? a.top() : a.left(), aEnd = turned ? a.bottom() : a.right();
   const double bStart = turned ? b.top() : b.left(), bEnd = turned ? b.bottom() : b.right();
   Offset offset;

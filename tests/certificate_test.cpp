@@ -1219,3 +1219,18 @@ TEST_F(CertificateTest, NumberedLinesCountFromOneOnEveryCertificate) {
   EXPECT_EQ(numbersOn(0), QStringLiteral("2 3"));
   for (size_t page : {1, 2}) EXPECT_EQ(numbersOn(page), numbersOn(0)) << "page " << page + 1;
 }
+
+// Boxes set vertically (top to bottom, columns right to left), as a certificate's side
+// strip may be: each value is read back in its column and prints.
+TEST_F(CertificateTest, VerticalBoxesPrintTheirValues) {
+  const std::vector<Box> boxes{{QStringLiteral("毕业证书"), 17.0, 1.0, 1.0, 5.0},
+                               {QStringLiteral("《姓名》"), 2.0, 3.0, 1.0, 4.0},
+                               {QStringLiteral("《出生年》年《出生月》月"), 12.0, 3.0, 1.0, 9.0}};
+  const QString xml = QString::fromUtf8(certificateTemplate(boxes))
+                          .replace(QStringLiteral("draw:auto-grow-height=\"false\""),
+                                   QStringLiteral("draw:auto-grow-height=\"false\" style:writing-mode=\"tb-rl\""));
+  convertDocument(workspace.writeFile(QStringLiteral("vertical.fodt"), xml.toUtf8()), templatePath(),
+                  QStringLiteral("MS Word 97 Vorlage"));
+  const auto pages = runThreeRecords();
+  ASSERT_EQ(pages.size(), 3u);
+}

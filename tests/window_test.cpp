@@ -267,6 +267,22 @@ class FileManager : public QObject {
   void open(const QUrl& url) { opened << url.toLocalFile(); }
 };
 
+// What the teacher should know of the run stands in the result window: the template's
+// fonts printed in other faces.
+TEST(ResultWindow, ShowsWhatTheTeacherShouldKnowOfTheRun) {
+  generation::RunOutcome outcome;
+  outcome.documents = {{QStringLiteral("01"), 3, QStringLiteral("1")}};
+  outcome.notices = {
+      QStringLiteral("模板中的字体“方正舒体”本机没有安装,证书上用“Noto Sans CJK SC”代替,字形和宽窄可能与模板不同。")};
+  shell::ResultWindow result(outcome, QStringLiteral("/tmp"), {});
+  const auto* notices = result.findChild<QLabel*>(QStringLiteral("notices"));
+  ASSERT_NE(notices, nullptr);
+  EXPECT_EQ(notices->text(), outcome.notices.front());
+  outcome.notices.clear();
+  shell::ResultWindow plain(outcome, QStringLiteral("/tmp"), {});
+  EXPECT_EQ(plain.findChild<QLabel*>(QStringLiteral("notices")), nullptr) << "an empty line for nothing to tell";
+}
+
 // 确定 as a teacher presses it: a folder that cannot be made is said at once and the
 // window stays open; with a usable folder the run writes the documents and backs the
 // roster up, and a window says what was written, where, and shows the first

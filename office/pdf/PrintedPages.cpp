@@ -68,8 +68,11 @@ void addCharacters(const poppler::text_box& word, std::vector<PrintedCharacter>&
   for (qsizetype i = 0; i < codePoints.size(); ++i) {
     const char32_t codePoint = codePoints[i];
     if (QChar::isSpace(codePoint) || !someFontDraws(codePoint)) continue;
+    // Vertical writing runs down the page as text turned a quarter clockwise does.
+    const bool vertical = word.get_wmode(static_cast<int>(i)) == poppler::text_box::vertical_wmode;
     characters.push_back({QString::fromUcs4(&codePoint, 1), inMillimetres(word.char_bbox(static_cast<size_t>(i))),
-                          fontFamilyOf(word.get_font_name(static_cast<int>(i))), size, rotation});
+                          fontFamilyOf(word.get_font_name(static_cast<int>(i))), size,
+                          vertical && rotation == 0 ? 1 : rotation});
   }
 }
 
