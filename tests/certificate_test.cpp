@@ -16,6 +16,7 @@
 
 #include "generation/CertificateProof.h"
 #include "generation/ClassMerge.h"
+#include "generation/ClassProof.h"
 #include "generation/GenerationRun.h"
 #include "generation/TemplatePreparation.h"
 #include "office/OfficeError.h"
@@ -316,7 +317,8 @@ TEST_F(CertificateTest, WordMadeBoxesKeepTheirPlacesOnEveryCertificate) {
       copy = justifiedCopy;
     }
     const QString merged = workspace.path(QStringLiteral("out/01.doc"));
-    mergeThreeRecords(copy, merged);
+    const QString laidOut = workspace.path(QStringLiteral("out/01.pdf"));
+    mergeThreeRecords(copy, merged, laidOut);
 
     const auto templatePages = referencePages(copy);
     const auto pages = pdfPagesOf(merged);
@@ -324,6 +326,19 @@ TEST_F(CertificateTest, WordMadeBoxesKeepTheirPlacesOnEveryCertificate) {
     for (size_t p = 0; p < pages.size(); ++p) {
       expectSameLayout(templatePages[p % templatePages.size()], pages[p], static_cast<int>(p) + 1);
     }
+    // And the read-back, held against the template's own layout, finds nothing wrong
+    // with certificates that print as their template: it refuses none of Word's.
+    auto word = sharedEngine()->startWordProcessor();
+    const generation::TemplatePrint print = generation::readTemplatePrint(word->newDocument(copy));
+    word->quit();
+    QString error;
+    const auto laidOutPages = office::pdf::readPrintedPages(laidOut, error);
+    QStringList faults;
+    for (const auto& fault :
+         generation::proveClass(print, laidOutPages, 1, 3, [](int, const QString&) { return std::nullopt; })) {
+      faults << QStringLiteral("%1: %2").arg(fault.record).arg(fault.what);
+    }
+    EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
   }
 }
 
