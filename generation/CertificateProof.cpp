@@ -44,11 +44,6 @@ struct BoxLine {
   bool placedByValue = false;
 };
 
-const QRegularExpression& placeholderPattern() {
-  static const QRegularExpression placeholder(QStringLiteral("《([^《》]+)》"));
-  return placeholder;
-}
-
 // Each line of box i as record r prints it: a box that is one placeholder becomes its
 // value; in any other box each placeholder of a field becomes its value among the words.
 std::vector<BoxLine> linesOf(int box, const QString& text, int record, const PlaceholderValue& valueOf) {

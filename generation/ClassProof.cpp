@@ -31,9 +31,9 @@ bool teacherMayChoose(const std::vector<std::vector<ProofFault>>& faults) {
 
 }  // namespace
 
-TemplatePrint readTemplatePrint(office::MainDocument& document) {
+TemplatePrint readTemplatePrint(office::MainDocument& document, const QStringList& boxTexts) {
   TemplatePrint print;
-  for (int i = 0; i < document.textBoxCount(); ++i) print.boxTexts << document.textBoxText(i);
+  print.boxTexts = boxTexts;
   const QTemporaryDir folder;
   if (!folder.isValid()) {
     throw office::OfficeError(office::OfficeError::FileFailed, QStringLiteral("无法建立临时文件夹"));

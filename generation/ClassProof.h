@@ -14,10 +14,10 @@
 
 namespace generation {
 
-// The template as its own layout prints it: its boxes' texts and the pages the office
-// lays it out as, read before it is prepared. Throws OfficeError when the office
-// cannot lay it out.
-TemplatePrint readTemplatePrint(office::MainDocument& document);
+// The template as its own layout prints it: its boxes' texts (as read before it is
+// prepared) and the pages the office lays it out as. Throws OfficeError when the
+// office cannot lay it out.
+TemplatePrint readTemplatePrint(office::MainDocument& document, const QStringList& boxTexts);
 
 // The proof of a run's classes before any is written: each class's PDF, as the office
 // laid it out, held against the template's print. Certificates that do not print what

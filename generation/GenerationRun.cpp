@@ -23,30 +23,30 @@ namespace {
 // approved: the documents the proof let be written, whether or not the office then
 // failed on another.
 Check produceCertificates(const RunInputs& inputs, office::MainDocument& document, const PrintedSelection& printed,
-                          RunProgress* progress, std::vector<ClassDocument>& approved) {
+                          const QStringList& boxTexts, RunProgress* progress, std::vector<ClassDocument>& approved) {
   document.attachDataSource(inputs.rosterPath, roster::kPrintSheet);
-  if (!inputs.proveBeforeWriting) {
-    prepareTemplate(document, printed.fieldNames,
-                    replaceTexts(inputs.today.year(), inputs.schoolNumber, inputs.dayNumerals));
+  // The template's own layout is read before it is prepared.
+  std::optional<ClassProof> proof;
+  if (inputs.proveBeforeWriting) proof.emplace(readTemplatePrint(document, boxTexts), document, printed, inputs);
+  prepareTemplate(document, printed.fieldNames,
+                  replaceTexts(inputs.today.year(), inputs.schoolNumber, inputs.dayNumerals));
+  if (!proof) {
     mergeClasses(document, printed, inputs.outputFolder, inputs.pdfFolder, progress);
     approved = classDocuments(printed);
     return std::nullopt;
   }
-  ClassProof proof(readTemplatePrint(document), document, printed, inputs);
-  prepareTemplate(document, printed.fieldNames,
-                  replaceTexts(inputs.today.year(), inputs.schoolNumber, inputs.dayNumerals));
   const bool written = mergeClasses(
       document, printed, inputs.outputFolder, inputs.pdfFolder, progress,
       [&](const QStringList& pdfPaths) {
-        if (!proof.approve(pdfPaths)) return false;
+        if (!proof->approve(pdfPaths)) return false;
         const auto documents = classDocuments(printed);
         for (qsizetype j = 0; j < pdfPaths.size(); ++j) {
           if (!pdfPaths[j].isEmpty()) approved.push_back(documents.at(static_cast<size_t>(j)));
         }
         return true;
       },
-      [&](size_t job, const QString& pdf) { proof.laidOut(job, pdf); });
-  return written ? std::nullopt : proof.refusal();
+      [&](size_t job, const QString& pdf) { proof->laidOut(job, pdf); });
+  return written ? std::nullopt : proof->refusal();
 }
 
 RunOutcome failing(Refusal message) { return {std::move(message), /*failed=*/true}; }
@@ -130,7 +130,8 @@ RunOutcome generate(const RunInputs& inputs, office::Engine* engine, RunProgress
                                     .arg(printed.printedClassCount)
                                     .arg(printed.printedRecordCount);
     if (progress) emit progress->advanced(kTemplateStep, 0, 1);
-    if (auto refusal = produceCertificates(inputs, document, printed, progress, written)) {
+    if (auto refusal = produceCertificates(inputs, document, printed,
+                                           std::get<TemplatePlaceholders>(placeholders).boxTexts, progress, written)) {
       return RunOutcome::of(*refusal);
     }
     word->setVisible(true);

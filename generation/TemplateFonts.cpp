@@ -10,7 +10,7 @@ QStringList templateFontNotices(const office::MainDocument& document) {
   for (const QString& font : document.boxFonts()) {
     if (office::fonts::isInstalled(font)) continue;
     const QString face = office::fonts::printingFace(font);
-    if (!office::fonts::replacementsFor(font).isEmpty() && office::fonts::isInstalled(face)) {
+    if (office::fonts::replacementsFor(font).contains(face)) {
       qCInfo(runLog).noquote() << QStringLiteral("the template's font %1 prints in %2").arg(font, face);
       continue;
     }

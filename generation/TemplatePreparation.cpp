@@ -23,10 +23,14 @@ std::optional<QString> placeholderName(const QString& boxText) {
   return text.mid(1, text.size() - 2).trimmed();
 }
 
-QStringList placeholderNamesIn(const QString& boxText) {
+const QRegularExpression& placeholderPattern() {
   static const QRegularExpression placeholder(QStringLiteral("《([^《》]+)》"));
+  return placeholder;
+}
+
+QStringList placeholderNamesIn(const QString& boxText) {
   QStringList names;
-  for (auto match = placeholder.globalMatch(boxText); match.hasNext();) {
+  for (auto match = placeholderPattern().globalMatch(boxText); match.hasNext();) {
     const QString name = match.next().captured(1).trimmed();
     if (!name.isEmpty() && !names.contains(name)) names << name;
   }
@@ -123,8 +127,10 @@ TemplateResult templatePlaceholders(const office::MainDocument& document, const 
   }
   QStringList names;
   QStringList lookAlikes;
+  QStringList texts;
   for (int i = 0; i < boxes; ++i) {
     const QString text = document.textBoxText(i);
+    texts << text;
     for (const QString& name : placeholderNamesIn(text)) {
       if (!names.contains(name)) names << name;
     }
@@ -136,7 +142,7 @@ TemplateResult templatePlaceholders(const office::MainDocument& document, const 
   if (names.isEmpty() && lookAlikes.isEmpty()) {
     return kinded(Refusal{noPlaceholdersMessage(shown)}, QStringLiteral("noPlaceholders"));
   }
-  return TemplatePlaceholders{names, lookAlikes};
+  return TemplatePlaceholders{names, lookAlikes, texts};
 }
 
 Findings checkPlaceholdersMatch(const TemplatePlaceholders& placeholders, const QStringList& fieldNames,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -35,6 +36,8 @@ void prepareTemplate(office::MainDocument& document, const QStringList& fieldNam
 struct TemplatePlaceholders {
   QStringList names;
   QStringList lookAlikes;
+  // Each box's text as the template has it, in the boxes' order.
+  QStringList boxTexts = {};
 };
 using TemplateResult = std::variant<TemplatePlaceholders, Refusal>;
 TemplateResult templatePlaceholders(const office::MainDocument& document, const QString& templatePath);
@@ -51,5 +54,7 @@ std::optional<QString> placeholderName(const QString& boxText);
 // Every placeholder a box's text names, also among other words ("《出生年》年《出生月》月"),
 // each once, in order.
 QStringList placeholderNamesIn(const QString& boxText);
+// 《name》 among other words: the name is its first group.
+const QRegularExpression& placeholderPattern();
 
 }  // namespace generation

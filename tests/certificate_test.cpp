@@ -329,7 +329,10 @@ TEST_F(CertificateTest, WordMadeBoxesKeepTheirPlacesOnEveryCertificate) {
     // And the read-back, held against the template's own layout, finds nothing wrong
     // with certificates that print as their template: it refuses none of Word's.
     auto word = sharedEngine()->startWordProcessor();
-    const generation::TemplatePrint print = generation::readTemplatePrint(word->newDocument(copy));
+    office::MainDocument& original = word->newDocument(copy);
+    QStringList boxTexts;
+    for (int i = 0; i < original.textBoxCount(); ++i) boxTexts << original.textBoxText(i);
+    const generation::TemplatePrint print = generation::readTemplatePrint(original, boxTexts);
     word->quit();
     QString error;
     const auto laidOutPages = office::pdf::readPrintedPages(laidOut, error);

@@ -67,16 +67,6 @@ Reference<css::drawing::XDrawPage> drawPageOf(const Reference<css::lang::XCompon
 #pragma GCC diagnostic pop
 }
 
-// The document laid out and exported as PDF into a file of the run's own, which no
-// teacher's file is: stored there directly.
-void storeAsPdf(const Instance& instance, const Reference<css::lang::XComponent>& document, const QString& path) {
-  instance.call(OfficeError::FileFailed, QStringLiteral("无法导出 %1").arg(path), bounds::kOpenOrSave, [&] {
-    Reference<css::frame::XStorable>(document, UNO_QUERY_THROW)
-        ->storeToURL(fileUrl(path), properties({property("FilterName", Any(OUString("writer_pdf_Export"))),
-                                                property("Overwrite", Any(true))}));
-  });
-}
-
 // Everything of a text except its closing paragraph mark.
 Reference<css::text::XTextCursor> wholeText(const Reference<css::text::XText>& text) {
   auto cursor = text->createTextCursor();
@@ -388,30 +378,31 @@ StoredClass storeClass(const Instance& instance, const QByteArray& package, cons
                        const QString& proofFolder, const std::function<void(const QString&)>& laidOut) {
   StoredClass stored;
   // The load and the store of a class grow with its records; one bound covers both.
-  instance.call(OfficeError::FileFailed, QStringLiteral("无法保存 %1").arg(job.path),
-                bounds::classDocument(job.lastRecord - job.firstRecord + 1), [&] {
-                  const QString source = QDir(instance.workFolder()).filePath(QStringLiteral("merged.odt"));
-                  QFile file(source);
-                  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(package) != package.size() ||
-                      !file.flush()) {
-                    throw OfficeError(OfficeError::FileFailed, QStringLiteral("无法写入 %1").arg(source));
-                  }
-                  file.close();
-                  const LoadedDocument merged = instance.load(source);
-                  if (!job.pdfPath.isEmpty()) {
-                    stored.pdf.emplace(storeBeside(instance, merged.get(), job.pdfPath,
-                                                   QStringLiteral("writer_pdf_Export"), bounds::kOpenOrSave));
-                    stored.laidOut = stored.pdf->partPath();
-                  } else if (!proofFolder.isEmpty()) {
-                    stored.laidOut = QDir(proofFolder)
-                                         .filePath(QFileInfo(job.path).completeBaseName() +
-                                                   QStringLiteral("-%1.pdf").arg(job.firstRecord));
-                    storeAsPdf(instance, merged.get(), stored.laidOut);
-                  }
-                  if (laidOut && !stored.laidOut.isEmpty()) laidOut(stored.laidOut);
-                  stored.document.emplace(
-                      storeBeside(instance, merged.get(), job.path, QStringLiteral("MS Word 97"), bounds::kOpenOrSave));
-                });
+  instance.call(
+      OfficeError::FileFailed, QStringLiteral("无法保存 %1").arg(job.path),
+      bounds::classDocument(job.lastRecord - job.firstRecord + 1), [&] {
+        const QString source = QDir(instance.workFolder()).filePath(QStringLiteral("merged.odt"));
+        QFile file(source);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(package) != package.size() ||
+            !file.flush()) {
+          throw OfficeError(OfficeError::FileFailed, QStringLiteral("无法写入 %1").arg(source));
+        }
+        file.close();
+        const LoadedDocument merged = instance.load(source);
+        if (!job.pdfPath.isEmpty()) {
+          stored.pdf.emplace(storeBeside(instance, merged.get(), job.pdfPath, QStringLiteral("writer_pdf_Export"),
+                                         bounds::kOpenOrSave));
+          stored.laidOut = stored.pdf->partPath();
+        } else if (!proofFolder.isEmpty()) {
+          stored.laidOut =
+              QDir(proofFolder)
+                  .filePath(QFileInfo(job.path).completeBaseName() + QStringLiteral("-%1.pdf").arg(job.firstRecord));
+          storeTo(instance, merged.get(), stored.laidOut, QStringLiteral("writer_pdf_Export"), bounds::kOpenOrSave);
+        }
+        if (laidOut && !stored.laidOut.isEmpty()) laidOut(stored.laidOut);
+        stored.document.emplace(
+            storeBeside(instance, merged.get(), job.path, QStringLiteral("MS Word 97"), bounds::kOpenOrSave));
+      });
   return stored;
 }
 
@@ -439,7 +430,9 @@ void LoWordProcessor::exportAsPdf(const QString& documentPath, const QString& pd
   storeReplacing(instance_, document.get(), pdfPath, QStringLiteral("writer_pdf_Export"), bounds::kOpenOrSave);
 }
 
-void LoMainDocument::exportAsPdf(const QString& pdfPath) { storeAsPdf(instance_, document_.get(), pdfPath); }
+void LoMainDocument::exportAsPdf(const QString& pdfPath) {
+  storeTo(instance_, document_.get(), pdfPath, QStringLiteral("writer_pdf_Export"), bounds::kOpenOrSave);
+}
 
 QString LoMainDocument::fieldValue(int record, const QString& fieldName) const {
   return data_.value(record, fieldName);

@@ -136,13 +136,18 @@ StagedStore storeBeside(const Instance& instance, const Reference<css::lang::XCo
   const QTemporaryDir staging(QDir(instance.workFolder()).filePath(QStringLiteral("store-XXXXXX")));
   if (!staging.isValid()) throw OfficeError::withCause(OfficeError::FileFailed, what, cause::kDiskFull, {});
   const QString stored = staging.filePath(target.fileName());
-  instance.call(OfficeError::FileFailed, what, limit, [&] {
-    Reference<css::frame::XStorable>(document, UNO_QUERY_THROW)
-        ->storeToURL(fileUrl(stored),
-                     properties({property("FilterName", Any(toUno(filterName))), property("Overwrite", Any(true))}));
-  });
+  instance.call(OfficeError::FileFailed, what, limit, [&] { storeTo(instance, document, stored, filterName, limit); });
   QString part = writeBeside(stored, what, target);
   return StagedStore(std::move(part), std::move(target), std::move(what));
+}
+
+void storeTo(const Instance& instance, const Reference<css::lang::XComponent>& document, const QString& path,
+             const QString& filterName, std::chrono::milliseconds limit) {
+  instance.call(OfficeError::FileFailed, QStringLiteral("无法保存 %1").arg(path), limit, [&] {
+    Reference<css::frame::XStorable>(document, UNO_QUERY_THROW)
+        ->storeToURL(fileUrl(path),
+                     properties({property("FilterName", Any(toUno(filterName))), property("Overwrite", Any(true))}));
+  });
 }
 
 void storeReplacing(const Instance& instance, const Reference<css::lang::XComponent>& document, const QString& path,

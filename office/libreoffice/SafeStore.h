@@ -42,6 +42,12 @@ class StagedStore {
 StagedStore storeBeside(const Instance& instance, const Reference<css::lang::XComponent>& document, const QString& path,
                         const QString& filterName, std::chrono::milliseconds limit);
 
+// Stores a document with one of the engine's filters straight into a file of the
+// program's own (in a work folder), within the bound: no teacher's file is there to
+// keep whole.
+void storeTo(const Instance& instance, const Reference<css::lang::XComponent>& document, const QString& path,
+             const QString& filterName, std::chrono::milliseconds limit);
+
 // Removes what stores of copies of this program that died between writing a document
 // and renaming it left in a folder: their hidden parts, the students' data in them.
 void removePartsOfDeadCopies(const QString& folder);
