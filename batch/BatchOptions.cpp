@@ -15,6 +15,8 @@ QString usageText() {
              "用法: vellumkit-batch [选项] 文件夹 输出文件夹\n"
              "      vellumkit-batch --check [--json] 文件夹 [输出文件夹]\n"
              "      vellumkit-batch --each [选项] 总文件夹 输出文件夹\n"
+             "      vellumkit-batch --calibration [--print 打印机] [--offset X,Y] 文件夹\n"
+             "      vellumkit-batch --only 学籍号[,学籍号…] --print [打印机] 文件夹\n"
              "\n"
              "按“确定”按钮的方式,用文件夹中的毕业证.dot 和 毕业证数据.xls 生成证书\n"
              "(01.doc、02.doc……)到输出文件夹。\n"
@@ -26,6 +28,14 @@ QString usageText() {
              "  --pdf            每个 NN.doc 旁边再导出 NN.pdf\n"
              "  --allow-cut      内容比模板的文本框长、印出来不完整时仍然生成(默认拒绝,状态 1)\n"
              "  --preview 文件夹  把每个班第一个学生的证书页面画成 PNG(150 dpi)放到该文件夹\n"
+             "  --print [打印机]  生成后把证书送到打印机打印(不写打印机名就用默认打印机),\n"
+             "                   不缩放、单面、一份,纸张用模板的\n"
+             "  --offset X,Y     打印机的偏移(毫米,0.1 毫米一步,向右、向下为正),\n"
+             "                   默认用为这台打印机保存的偏移\n"
+             "  --calibration    只打印模板的校准页(文本框的边框、四角的十字和毫米刻度),\n"
+             "                   用来量出打印机的偏移;只要给出文件夹\n"
+             "  --only 学籍号[,学籍号…]  只打印(--print)或导出(--pdf,输出文件夹/补打.pdf)这些学生的证书,\n"
+             "                   名单和已生成的证书都不改动;打印时只要给出文件夹\n"
              "  --each           总文件夹的每个子文件夹各算一个班主任的文件夹,\n"
              "                   证书写到 输出文件夹/子文件夹名/\n"
              "  --jobs N         最多用 N 个办公软件实例保存文档(1 到 8,默认按电脑的核数和内存)\n"
@@ -63,6 +73,56 @@ UsageError parserError(const QCommandLineParser& parser) {
   return {QStringLiteral("选项 %1 后面缺少值").arg(option)};
 }
 
+// The words of the call with --print's printer, if one follows it, written as
+// --print=PRINTER, and a bare --print as --print= (the default printer): the parser
+// knows no option whose value may be left out. The word after --print is the printer
+// unless it is an option or a folder that is there.
+struct PrinterWord {
+  QStringList arguments;
+  bool taken = false;
+};
+PrinterWord withPrinterValue(const QStringList& arguments) {
+  PrinterWord result;
+  for (qsizetype i = 0; i < arguments.size(); ++i) {
+    if (arguments[i] == QLatin1String("--")) {
+      result.arguments += arguments.mid(i);
+      break;
+    }
+    if (arguments[i] != QLatin1String("--print")) {
+      result.arguments << arguments[i];
+      continue;
+    }
+    const QString next = arguments.value(i + 1);
+    const bool printer = !next.isEmpty() && !next.startsWith(QLatin1Char('-')) && !QFileInfo(next).isDir();
+    result.arguments << QStringLiteral("--print=") + (printer ? next : QString());
+    if (printer) {
+      result.taken = true;
+      ++i;
+    }
+  }
+  return result;
+}
+
+// Printing options that ask for what cannot be done together.
+std::optional<UsageError> printingConflict(const BatchOptions& options) {
+  if ((options.print || options.calibration || !options.only.isEmpty()) && (options.check || options.each)) {
+    return UsageError{QStringLiteral("--print、--calibration 和 --only 不能与 --check 或 --each 一起使用")};
+  }
+  if (!options.only.isEmpty() && !options.print && !options.pdf) {
+    return UsageError{QStringLiteral("--only 要与 --print(打印)或 --pdf(导出)一起使用")};
+  }
+  if (!options.only.isEmpty() && options.print && options.pdf) {
+    return UsageError{QStringLiteral("--only 时 --print 和 --pdf 只能选一个")};
+  }
+  if (options.calibration && (options.pdf || !options.only.isEmpty() || !options.previewFolder.isEmpty())) {
+    return UsageError{QStringLiteral("--calibration 只打印校准页,不能与 --pdf、--only 或 --preview 一起使用")};
+  }
+  if (options.offset && !options.print && !options.calibration) {
+    return UsageError{QStringLiteral("--offset 要与 --print 或 --calibration 一起使用")};
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 ParsedCall parseCall(const QStringList& arguments) {
@@ -77,14 +137,20 @@ ParsedCall parseCall(const QStringList& arguments) {
   const QCommandLineOption quiet(QStringList{QStringLiteral("q"), QStringLiteral("quiet")});
   const QCommandLineOption verbose(QStringList{QStringLiteral("v"), QStringLiteral("verbose")});
   const QCommandLineOption jobs(QStringLiteral("jobs"), {}, QStringLiteral("N"));
+  const QCommandLineOption print(QStringLiteral("print"), {}, QStringLiteral("PRINTER"));
+  const QCommandLineOption offset(QStringLiteral("offset"), {}, QStringLiteral("X,Y"));
+  const QCommandLineOption calibration(QStringLiteral("calibration"));
+  const QCommandLineOption only(QStringLiteral("only"), {}, QStringLiteral("IDS"));
   const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
   const QCommandLineOption version(QStringLiteral("version"));
-  parser.addOptions({school, check, json, pdf, allowCut, preview, each, quiet, verbose, jobs, help, version});
-  if (!parser.parse(arguments)) return parserError(parser);
+  parser.addOptions({school, check, json, pdf, allowCut, preview, each, quiet, verbose, jobs, print, offset,
+                     calibration, only, help, version});
+  const PrinterWord printerWord = withPrinterValue(arguments);
+  if (!parser.parse(printerWord.arguments)) return parserError(parser);
   if (parser.isSet(help)) return HelpWanted{};
   if (parser.isSet(version)) return VersionWanted{};
   BatchOptions options;
-  for (const QCommandLineOption* valued : {&school, &preview, &jobs}) {
+  for (const QCommandLineOption* valued : {&school, &preview, &jobs, &offset, &only}) {
     if (parser.isSet(*valued) && parser.value(*valued).isEmpty()) {
       return UsageError{QStringLiteral("选项 --%1 后面缺少值").arg(valued->names().front())};
     }
@@ -106,14 +172,34 @@ ParsedCall parseCall(const QStringList& arguments) {
     }
   }
   if (options.quiet && options.verbose) return UsageError{QStringLiteral("--quiet 和 --verbose 不能一起使用")};
+  options.print = parser.isSet(print);
+  options.printer = parser.value(print);
+  options.calibration = parser.isSet(calibration);
+  if (parser.isSet(only)) {
+    options.only = parser.value(only).split(QLatin1Char(','), Qt::SkipEmptyParts);
+    for (QString& number : options.only) number = number.trimmed();
+  }
+  if (parser.isSet(offset)) {
+    options.offset = generation::offsetOfText(parser.value(offset));
+    if (!options.offset) {
+      return UsageError{
+          QStringLiteral("--offset 要写成 X,Y(毫米,最多一位小数,各在 -50 到 50 之间),例如 --offset 1.5,-2")};
+    }
+  }
+  if (auto conflict = printingConflict(options)) return *conflict;
   if (options.check && (options.pdf || !options.previewFolder.isEmpty())) {
     return UsageError{QStringLiteral("--check 不生成文件,不能与 --pdf 或 --preview 一起使用")};
   }
-  const QStringList folders = parser.positionalArguments();
-  const qsizetype wanted = options.check ? 1 : 2;
+  QStringList folders = parser.positionalArguments();
+  // "--print 输出" where 输出 is not made yet: the word was the output folder.
+  const qsizetype wanted = options.check || options.calibration || (!options.only.isEmpty() && !options.pdf) ? 1 : 2;
+  if (printerWord.taken && folders.size() == wanted - 1) {
+    folders.append(options.printer);
+    options.printer.clear();
+  }
   if (folders.size() < wanted || folders.size() > 2) {
-    return UsageError{options.check ? QStringLiteral("请给出一个文件夹(输出文件夹可以省略)")
-                                    : QStringLiteral("请给出文件夹和输出文件夹")};
+    return UsageError{wanted == 1 ? QStringLiteral("请给出一个文件夹(输出文件夹可以省略)")
+                                  : QStringLiteral("请给出文件夹和输出文件夹")};
   }
   options.folder = folders.at(0);
   if (folders.size() == 2) options.output = folders.at(1);

@@ -2,7 +2,10 @@
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <variant>
+
+#include "generation/PrinterOffsets.h"
 
 namespace batch {
 
@@ -33,6 +36,17 @@ struct BatchOptions {
   // The most office instances the documents are stored on, or 0 for as many as the
   // machine holds.
   int jobs = 0;
+  // The certificates, once written, go to the printer named, or the default one when
+  // the name is empty.
+  bool print = false;
+  QString printer = {};
+  // The printer's offset for this call; without it, the one kept for the printer.
+  std::optional<generation::PrinterOffset> offset = {};
+  // Prints the template's calibration sheet instead of certificates.
+  bool calibration = false;
+  // Prints (or with --pdf exports) only the certificates of these 学籍号, made on copies
+  // of the files: the roster and the documents are not touched.
+  QStringList only = {};
 };
 
 // The call's words were off: what to tell, then a hint at --help.

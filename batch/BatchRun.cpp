@@ -13,10 +13,13 @@
 #include <algorithm>
 #include <vector>
 
+#include "batch/BatchPrint.h"
 #include "batch/CheckReport.h"
 #include "batch/FolderOrder.h"
 #include "batch/Interruption.h"
 #include "batch/TerminalProgress.h"
+#include "generation/CalibrationSheet.h"
+#include "generation/CertificatePrinting.h"
 #include "generation/ClassMerge.h"
 #include "generation/GenerationRun.h"
 #include "generation/RunCheck.h"
@@ -130,6 +133,8 @@ class BatchRunner {
 
   int run() {
     if (!startOffice()) return Interruption::requested() ? interrupted() : kFailed;
+    if (options_.calibration) return calibrate();
+    if (!options_.only.isEmpty()) return reprint();
     if (!options_.each) {
       const FolderResult result = options_.check
                                       ? checkFolder(options_.folder, options_.output)
@@ -156,12 +161,13 @@ class BatchRunner {
 
   FolderResult runFolder(const QString& folder, const QString& output, const QString& previewFolder) {
     generation::RunInputs inputs = inputsFor(folder, output);
-    // The previews are drawn from the PDFs: without --pdf they are made in a folder of
-    // this program's own (the students' data in them) that goes with the run.
+    // The previews are drawn from the PDFs, and the printer is sent them: without --pdf
+    // they are made in a folder of this program's own (the students' data in them) that
+    // goes with the run.
     std::optional<QTemporaryDir> pdfsForPreviews;
     if (options_.pdf) {
       inputs.pdfFolder = inputs.outputFolder;
-    } else if (!previewFolder.isEmpty()) {
+    } else if (!previewFolder.isEmpty() || options_.print) {
       pdfsForPreviews.emplace();
       inputs.pdfFolder = pdfsForPreviews->path();
     }
@@ -198,7 +204,94 @@ class BatchRunner {
     for (const QString& notice : outcome.notices) say(notice);
     tellOlderDocuments(before, outcome.documents);
     if (!previewFolder.isEmpty()) drawPreviews(inputs.pdfFolder, outcome.documents, previewFolder, result);
+    if (options_.print && result.status == kPrinted) {
+      const generation::PrintableRun run{inputs.pdfFolder, outcome.documents, outcome.students};
+      QStringList documents;
+      for (const auto& document : outcome.documents) documents << document.name;
+      generation::PrintOrder order;
+      order.pages = generation::pagesOfDocuments(run, documents);
+      order.title = QStringLiteral("毕业证 %1").arg(documents.join(QLatin1Char(' ')));
+      result.status = printer().print(order);
+    }
     return result;
+  }
+
+  BatchPrinter printer() {
+    if (!printService_) printService_ = office::systemPrintService();
+    return BatchPrinter(
+        options_, *printService_, [this](const QString& text) { say(text); },
+        [this](const QString& text) { chat(text); });
+  }
+
+  // --calibration: the folder's template, its boxes outlined, on the printer.
+  int calibrate() {
+    const QTemporaryDir work;
+    generation::PrintOrder order;
+    try {
+      order = generation::calibrationOrder(
+          *engine_, generation::templatePathIn(QFileInfo(options_.folder).absoluteFilePath()), work.path());
+    } catch (const office::OfficeError& error) {
+      tell(generation::Refusal{QStringLiteral("无法画出证书模板的校准页:%1").arg(error.description()), false,
+                               error.details()});
+      return Interruption::requested() ? interrupted() : kFailed;
+    }
+    return printer().print(order);
+  }
+
+  // --only: the run made again on copies, and of it only the certificates asked for,
+  // printed or exported; the teacher's roster and documents stay as they are.
+  int reprint() {
+    const generation::RunInputs inputs = inputsFor(options_.folder, options_.output);
+    if (auto missing = generation::checkFilesThere(inputs)) {
+      tell(*missing);
+      return kRefused;
+    }
+    const QTemporaryDir copies;
+    generation::RunOutcome outcome;
+    {
+      generation::RunProgress progress;
+      std::optional<TerminalProgress> shownProgress;
+      if (!options_.quiet) shownProgress.emplace(progress, err_, label());
+      outcome = generation::runOnCopies(inputs, *engine_, copies.path());
+    }
+    if (Interruption::requested()) return interrupted();
+    if (outcome.message) {
+      tell(*outcome.message);
+      return outcome.failed ? kFailed : kRefused;
+    }
+    const generation::PrintableRun run{QDir(copies.path()).filePath(QStringLiteral("pdf")), outcome.documents,
+                                       outcome.students};
+    auto chosen = generation::studentsNumbered(run, options_.only);
+    if (const auto* refusal = std::get_if<generation::Refusal>(&chosen)) {
+      tell(*refusal);
+      return kRefused;
+    }
+    generation::PrintOrder order;
+    order.pages = generation::pagesOfStudents(run, std::get<std::vector<generation::PrintedStudent>>(chosen));
+    for (const auto& student : std::get<std::vector<generation::PrintedStudent>>(chosen)) {
+      order.students << generation::studentNamed(student);
+    }
+    order.title = QStringLiteral("毕业证 补打 %1 人").arg(order.students.size());
+    if (options_.print) return printer().print(order);
+    return exportReprint(order);
+  }
+
+  int exportReprint(const generation::PrintOrder& order) {
+    const QString path = QDir(QFileInfo(options_.output).absoluteFilePath()).filePath(QStringLiteral("补打.pdf"));
+    try {
+      QDir().mkpath(QFileInfo(path).absolutePath());
+      generation::composePrint(order, path);
+    } catch (const std::exception& error) {
+      tell(
+          generation::Refusal{QStringLiteral("无法写入 %1,请检查输出文件夹后重试!").arg(QDir::toNativeSeparators(path)),
+                              false, QString::fromLocal8Bit(error.what())});
+      return kFailed;
+    }
+    chat(QStringLiteral("%1 名学生的证书(%2 页)已导出到 %3")
+             .arg(order.students.size())
+             .arg(order.pages.size())
+             .arg(QDir::toNativeSeparators(path)));
+    return kPrinted;
   }
 
   // What stood in the output folder before this run: the documents it wrote again, and
@@ -431,6 +524,7 @@ class BatchRunner {
   const BatchOptions& options_;
   const EngineStart& startEngine_;
   std::shared_ptr<office::Engine> engine_;
+  std::unique_ptr<office::PrintService> printService_;
   std::FILE* out_;
   std::FILE* err_;
   const text::DayNumeralTable numerals_;

@@ -32,6 +32,8 @@ std::unique_ptr<office::Engine> startOffice() {
 
 int main(int argc, char* argv[]) {
   QCoreApplication application(argc, argv);
+  // The window's settings: the printers' offsets are kept for both.
+  QCoreApplication::setOrganizationName(QStringLiteral("Vellumkit"));
   QCoreApplication::setApplicationName(QStringLiteral("Vellumkit"));
   QCoreApplication::setApplicationVersion(QStringLiteral(VELLUMKIT_VERSION));
   const batch::ParsedCall call = batch::parseCall(QCoreApplication::arguments());

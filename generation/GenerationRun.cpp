@@ -134,11 +134,12 @@ RunOutcome generate(const RunInputs& inputs, office::Engine* engine, RunProgress
                                            std::get<TemplatePlaceholders>(placeholders).boxTexts, progress, written)) {
       return RunOutcome::of(*refusal);
     }
+    std::vector<PrintedStudent> students = printedStudents(printed, document);
     word->setVisible(true);
     word->setScreenUpdating(true);
     word->quit();
     qCInfo(runLog).noquote() << QStringLiteral("the certificates are written into %1").arg(inputs.outputFolder);
-    return {std::nullopt, false, classDocuments(printed), printed.rosterBackup, fontNotices};
+    return {std::nullopt, false, classDocuments(printed), printed.rosterBackup, fontNotices, std::move(students)};
   } catch (const office::OfficeError& error) {
     qCWarning(runLog).noquote() << "the run failed:" << error.description() << "\n" << error.details();
     RunOutcome outcome =

@@ -29,6 +29,8 @@ struct RunOutcome {
   // What the teacher should know of what was written: the template's fonts this machine
   // prints in other faces.
   QStringList notices = {};
+  // Every student of the documents written, in roster order: what can be printed again.
+  std::vector<PrintedStudent> students = {};
 
   static RunOutcome of(Refusal refusal) { return {std::move(refusal)}; }
   // A run that wrote its documents, or that the office failed, ends the window; after a

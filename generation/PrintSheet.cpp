@@ -98,4 +98,20 @@ std::vector<ClassDocument> classDocuments(const PrintedSelection& printed) {
   return documents;
 }
 
+std::vector<PrintedStudent> printedStudents(const PrintedSelection& printed, const office::MainDocument& document) {
+  const QString nameField = printed.fieldNames.value(roster::kNameColumn - 1);
+  const QString numberField = printed.fieldNames.value(roster::kStudentNumberColumn - 1);
+  std::vector<PrintedStudent> students;
+  for (int j = 1; j <= printed.printedClassCount; ++j) {
+    const RecordRange range = recordRange(printed.printedClasses, j);
+    for (int record = range.first; record <= range.last; ++record) {
+      students.push_back({printed.studentRows.at(static_cast<size_t>(record - 1)),
+                          document.fieldValue(record, nameField).simplified(),
+                          document.fieldValue(record, numberField).trimmed(), printed.printedClassNumbers.value(j - 1),
+                          range.documentName, record - range.first + 1});
+    }
+  }
+  return students;
+}
+
 }  // namespace generation

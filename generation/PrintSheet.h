@@ -8,6 +8,7 @@
 #include "generation/ClassSelection.h"
 #include "generation/Refusal.h"
 #include "generation/Roster.h"
+#include "office/WordProcessor.h"
 
 namespace generation {
 
@@ -62,5 +63,18 @@ struct ClassDocument {
   QString classNumber = {};
 };
 std::vector<ClassDocument> classDocuments(const PrintedSelection& printed);
+
+// A student whose certificate a run wrote: the row of "附件", the name and 学籍号 as the
+// certificate prints them, and where the certificate is: its document ("01") and its
+// place there (1 for the document's first).
+struct PrintedStudent {
+  int row = 0;
+  QString name;
+  QString studentNumber;
+  QString classNumber;
+  QString document;
+  int certificate = 0;
+};
+std::vector<PrintedStudent> printedStudents(const PrintedSelection& printed, const office::MainDocument& document);
 
 }  // namespace generation

@@ -18,6 +18,7 @@ inline const QString kStudentSheet = QStringLiteral("附件");
 // Columns of the student sheet "附件", 1-based; "打印" has the same columns A to I.
 constexpr int kClassColumn = 1;
 constexpr int kIdColumn = 2;
+constexpr int kStudentNumberColumn = 3;  // 学籍号
 constexpr int kSortKeyColumn = 4;
 constexpr int kNameColumn = 5;
 constexpr int kSexColumn = 6;

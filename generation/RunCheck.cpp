@@ -47,27 +47,35 @@ void checkFiles(const RunInputs& inputs, office::Engine& engine, RunCheck& check
 }
 
 // The read-back of every certificate, as the run makes it: the run itself on copies of
-// the template and the roster in a folder of the check's own, which goes with it. The
-// teacher's files are only read. What the read-back refuses is what the run would.
+// the template and the roster in a folder of the check's own, which goes with it. What
+// the read-back refuses is what the run would.
 Check rehearse(const RunInputs& inputs, office::Engine& engine) {
   const QTemporaryDir rehearsal;
   if (!rehearsal.isValid()) return std::nullopt;
-  RunInputs copy = runInputsFor(rehearsal.path(), rehearsal.filePath(QStringLiteral("out")), inputs.schoolNumber,
-                                inputs.dayNumerals, inputs.today);
-  copy.backupFolder = rehearsal.filePath(QStringLiteral("backups"));
-  if (!QFile::copy(inputs.templatePath, copy.templatePath) || !QFile::copy(inputs.rosterPath, copy.rosterPath) ||
-      !QDir().mkpath(copy.outputFolder) || !QDir().mkpath(copy.backupFolder)) {
-    return std::nullopt;
-  }
-  QFile(copy.rosterPath).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
   qCInfo(runLog).noquote() << "the check rehearses the run in" << rehearsal.path();
-  RunOutcome outcome = runGeneration(copy, &engine);
-  if (!outcome.message) return std::nullopt;
-  outcome.message->text.replace(rehearsal.path(), QFileInfo(inputs.templatePath).absolutePath());
+  RunOutcome outcome = runOnCopies(inputs, engine, rehearsal.path());
   return outcome.message;
 }
 
 }  // namespace
+
+RunOutcome runOnCopies(const RunInputs& inputs, office::Engine& engine, const QString& folder) {
+  RunInputs copy = runInputsFor(folder, QDir(folder).filePath(QStringLiteral("out")), inputs.schoolNumber,
+                                inputs.dayNumerals, inputs.today);
+  copy.backupFolder = QDir(folder).filePath(QStringLiteral("backups"));
+  copy.pdfFolder = QDir(folder).filePath(QStringLiteral("pdf"));
+  if (!QFile::copy(inputs.templatePath, copy.templatePath) || !QFile::copy(inputs.rosterPath, copy.rosterPath) ||
+      !QDir().mkpath(copy.outputFolder) || !QDir().mkpath(copy.backupFolder) || !QDir().mkpath(copy.pdfFolder)) {
+    return RunOutcome::of(
+        kinded(Refusal{QStringLiteral("无法在临时文件夹 %1 中复制证书模板和名单,请检查磁盘空间后重试!")
+                           .arg(QDir::toNativeSeparators(folder))},
+               QStringLiteral("copyFailed")));
+  }
+  QFile(copy.rosterPath).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+  RunOutcome outcome = runGeneration(copy, &engine);
+  if (outcome.message) outcome.message->text.replace(folder, QFileInfo(inputs.templatePath).absolutePath());
+  return outcome;
+}
 
 RunCheck checkRun(const RunInputs& inputs, office::Engine* engine) {
   qCInfo(runLog).noquote()

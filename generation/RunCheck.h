@@ -3,6 +3,7 @@
 #include <QStringList>
 #include <vector>
 
+#include "generation/GenerationRun.h"
 #include "generation/PrintSheet.h"
 #include "generation/Refusal.h"
 #include "generation/RosterPreparation.h"
@@ -30,6 +31,11 @@ struct RunCheck {
 
   bool passes() const { return findings.empty(); }
 };
+
+// The run itself on copies of the template and the roster in folder (its outputs there
+// too, the PDFs in folder/pdf): the teacher's files are only read. A message names the
+// teacher's folder, not the copies'.
+RunOutcome runOnCopies(const RunInputs& inputs, office::Engine& engine, const QString& folder);
 
 // The checks of a run, its template and roster phases read but not saved. engine may be
 // null when the office could not be started.

@@ -46,6 +46,8 @@ class VELLUMKIT_CROSSES_MODULE MainDocument {
   // Box i, whose whole text is the placeholder, becomes a merge field for the field
   // name, keeping the placeholder's character formatting.
   virtual void insertMergeField(int index, const QString& fieldName) = 0;
+  // Every box gets a thin outline where it stands, as a calibration sheet shows it.
+  virtual void outlineTextBoxes() = 0;
   // Box i, whose whole text is the placeholder, gets the replacement text instead.
   virtual void replaceText(int index, const QString& replacement) = 0;
 

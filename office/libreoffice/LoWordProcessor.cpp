@@ -8,6 +8,7 @@
 #include <com/sun/star/container/XIndexAccess.hpp>
 #include <com/sun/star/container/XNameAccess.hpp>
 #include <com/sun/star/container/XNamed.hpp>
+#include <com/sun/star/drawing/LineStyle.hpp>
 #include <com/sun/star/drawing/XDrawPage.hpp>
 #include <com/sun/star/drawing/XDrawPageSupplier.hpp>
 #include <com/sun/star/frame/XModel.hpp>
@@ -18,6 +19,8 @@
 #include <com/sun/star/lang/XMultiComponentFactory.hpp>
 #include <com/sun/star/lang/XMultiServiceFactory.hpp>
 #include <com/sun/star/lang/XServiceInfo.hpp>
+#include <com/sun/star/table/BorderLine2.hpp>
+#include <com/sun/star/table/BorderLineStyle.hpp>
 #include <com/sun/star/text/XDependentTextField.hpp>
 #include <com/sun/star/text/XTextContent.hpp>
 #include <com/sun/star/text/XTextDocument.hpp>
@@ -294,6 +297,31 @@ void LoMainDocument::insertMergeField(int index, const QString& fieldName) {
     after->goRight(1, false);
     after->gotoEnd(true);
     after->setString(OUString());
+  });
+}
+
+void LoMainDocument::outlineTextBoxes() {
+  // A hair line (0.1 mm), black, drawn on the box's edge.
+  constexpr sal_Int32 kBlack = 0x000000;
+  constexpr sal_Int16 kHairline = 10;
+  writer(instance_, QStringLiteral("画出文本框的边框"), [&] {
+    for (const TextBox& target : boxes()) {
+      Reference<css::beans::XPropertySet> properties(target.shape, UNO_QUERY_THROW);
+      if (!target.isFrame) {
+        properties->setPropertyValue(OUString("LineStyle"), Any(css::drawing::LineStyle_SOLID));
+        properties->setPropertyValue(OUString("LineColor"), Any(kBlack));
+        properties->setPropertyValue(OUString("LineWidth"), Any(sal_Int32(kHairline)));
+        continue;
+      }
+      css::table::BorderLine2 line;
+      line.Color = kBlack;
+      line.LineWidth = kHairline;
+      line.OuterLineWidth = kHairline;
+      line.LineStyle = css::table::BorderLineStyle::SOLID;
+      for (const char* side : {"TopBorder", "BottomBorder", "LeftBorder", "RightBorder"}) {
+        properties->setPropertyValue(OUString::createFromAscii(side), Any(line));
+      }
+    }
   });
 }
 

@@ -31,6 +31,7 @@ class LoMainDocument : public MainDocument {
   QStringList boxFonts() const override;
   void insertMergeField(int index, const QString& fieldName) override;
   void replaceText(int index, const QString& replacement) override;
+  void outlineTextBoxes() override;
   bool mergeToFiles(const std::vector<MergeJob>& jobs, const MergeProgress& progress = {},
                     const MergeApproval& approve = {}, const LaidOut& laidOut = {}) override;
 
