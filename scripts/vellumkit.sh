@@ -14,7 +14,7 @@ build="${VELLUMKIT_BUILD_DIR:-$here/build}"
 
 packages=(
   cmake g++ make pkg-config
-  qt6-base-dev libgl-dev libgtest-dev libchm-dev libpugixml-dev libpoppler-cpp-dev libfontconfig-dev zlib1g-dev fp-utils
+  qt6-base-dev libgl-dev libgtest-dev libchm-dev libpugixml-dev libpoppler-cpp-dev libfontconfig-dev libcups2-dev libqpdf-dev zlib1g-dev fp-utils
   libreoffice-calc libreoffice-writer libreoffice-base-drivers libreoffice-dev
   fonts-noto-cjk fonts-noto-cjk-extra fonts-arphic-gkai00mp fonts-arphic-ukai fonts-arphic-gbsn00lp
   fonts-arphic-uming fonts-wqy-microhei fonts-liberation2 qt6-translations-l10n
@@ -22,7 +22,9 @@ packages=(
 # The tests read documents back as PDF text, and compare with the engine's own mail
 # merge, which needs Base to store its data source.
 # The package is checked as Debian checks its own: lintian, appstreamcli, man.
-test_packages=(poppler-utils libreoffice-base desktop-file-utils lintian appstream man-db clang-format debhelper dpkg-dev)
+# The printing tests start a CUPS service of their own (cupsd, and lpadmin to add its queues).
+test_packages=(poppler-utils libreoffice-base desktop-file-utils lintian appstream man-db clang-format debhelper dpkg-dev
+  cups-daemon cups-client)
 # The benchmark times the straightforward implementation too, a python-uno script.
 bench_packages=(libreoffice-base python3-uno)
 # The menu entry is checked as it is packaged, and by the tests.

@@ -278,9 +278,9 @@ TEST_F(Installed, ThePackageIsBuiltTheDebianWayAndNamesWhatATeacherNeeds) {
   for (const QString& dependency : QString::fromUtf8(depends.output).split(QLatin1Char(','))) {
     names << dependency.trimmed().section(QLatin1Char(' '), 0, 0);
   }
-  for (const char* needed :
-       {"libreoffice-calc", "libreoffice-writer", "fonts-noto-cjk", "fonts-arphic-gkai00mp", "libqt6widgets6",
-        "qt6-qpa-plugins", "qt6-translations-l10n", "libchm1", "libpugixml1v5", "libuno-cppu3", "libfontconfig1"}) {
+  for (const char* needed : {"libreoffice-calc", "libreoffice-writer", "fonts-noto-cjk", "fonts-arphic-gkai00mp",
+                             "libqt6widgets6", "qt6-qpa-plugins", "qt6-translations-l10n", "libchm1", "libpugixml1v5",
+                             "libuno-cppu3", "libfontconfig1", "libcups2", "libqpdf29"}) {
     EXPECT_TRUE(names.contains(QLatin1String(needed))) << needed << " in " << depends.output.toStdString();
   }
   EXPECT_FALSE(depends.output.contains("nogui")) << "the -nogui office cannot load some Word files";
