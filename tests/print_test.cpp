@@ -49,7 +49,8 @@ class PrintTest : public testing::Test {
     convertDocument(source, path + QStringLiteral("/毕业证.dot"), QStringLiteral("MS Word 97 Vorlage"));
     auto book = rosterBook(classesOfSizes({3, 2}), {tick, tick});
     auto& rows = book[2].rows;
-    for (size_t r = 1; r < rows.size(); ++r) rows[r][2] = office::CellValue::ofText(QStringLiteral("G%1").arg(r, 4, 10, QLatin1Char('0')));
+    for (size_t r = 1; r < rows.size(); ++r)
+      rows[r][2] = office::CellValue::ofText(QStringLiteral("G%1").arg(r, 4, 10, QLatin1Char('0')));
     workspace.writeWorkbook(QStringLiteral("班主任/毕业证数据.xls"), book);
     return path;
   }
@@ -66,7 +67,9 @@ class PrintTest : public testing::Test {
     settings.setValue(QStringLiteral("printerOffsets/") + printer, offset);
   }
 
-  QString log() const { return QString::fromUtf8(readFile(home() + QStringLiteral("/.local/state/Vellumkit/vellumkit.log"))); }
+  QString log() const {
+    return QString::fromUtf8(readFile(home() + QStringLiteral("/.local/state/Vellumkit/vellumkit.log")));
+  }
 
   Workspace workspace;
   PrintQueues queues;
@@ -91,7 +94,8 @@ void expectMovedBy(const PdfPage& moved, const PdfPage& original, double rightMm
 std::vector<PdfPage> pagesOfDocuments(const QString& folder, const QStringList& names) {
   std::vector<PdfPage> pages;
   for (const QString& name : names) {
-    for (auto& page : pdfWordsOf(QDir(folder).filePath(name + QStringLiteral(".pdf")))) pages.push_back(std::move(page));
+    for (auto& page : pdfWordsOf(QDir(folder).filePath(name + QStringLiteral(".pdf"))))
+      pages.push_back(std::move(page));
   }
   return pages;
 }
@@ -99,9 +103,9 @@ std::vector<PdfPage> pagesOfDocuments(const QString& folder, const QStringList& 
 // The page drawn at 10 pixels a millimetre, in grey.
 QImage drawn(const QString& pdf) {
   QTemporaryDir dir;
-  QProcess::execute(QStringLiteral("pdftoppm"), {QStringLiteral("-gray"), QStringLiteral("-png"), QStringLiteral("-r"),
-                                                 QStringLiteral("254"), QStringLiteral("-singlefile"), pdf,
-                                                 dir.filePath(QStringLiteral("page"))});
+  QProcess::execute(QStringLiteral("pdftoppm"),
+                    {QStringLiteral("-gray"), QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("254"),
+                     QStringLiteral("-singlefile"), pdf, dir.filePath(QStringLiteral("page"))});
   return QImage(dir.filePath(QStringLiteral("page.png")));
 }
 
@@ -158,7 +162,8 @@ TEST_F(PrintTest, ARunPrintsItsOwnPagesOnItsPaperMovedByExactlyTheOffset) {
 TEST_F(PrintTest, TheCalibrationSheetOutlinesTheBoxesAtThePrintersKeptOffset) {
   keepOffset(QStringLiteral("forms"), QStringLiteral("1.0,2.0"));
   const QByteArray templateBytes = readFile(folder + QStringLiteral("/毕业证.dot"));
-  const BatchCall call = batch({QStringLiteral("--calibration"), QStringLiteral("--print"), QStringLiteral("forms"), folder});
+  const BatchCall call =
+      batch({QStringLiteral("--calibration"), QStringLiteral("--print"), QStringLiteral("forms"), folder});
   ASSERT_EQ(call.status, 0) << call.err.toStdString();
   ASSERT_TRUE(queues.waitUntilIdle(QStringLiteral("forms")));
   EXPECT_EQ(readFile(folder + QStringLiteral("/毕业证.dot")), templateBytes);
@@ -212,8 +217,8 @@ TEST_F(PrintTest, OnlyTheChosenStudentsArePrintedAndNothingOfTheTeachersIsTouche
   const QByteArray first = readFile(out + QStringLiteral("/01.doc"));
   const QStringList outputs = QDir(out).entryList(QDir::Files);
 
-  const BatchCall reprint =
-      batch({QStringLiteral("--only"), QStringLiteral("G0004,G0001,G0003"), QStringLiteral("--print"), QStringLiteral("forms"), folder});
+  const BatchCall reprint = batch({QStringLiteral("--only"), QStringLiteral("G0004,G0001,G0003"),
+                                   QStringLiteral("--print"), QStringLiteral("forms"), folder});
   ASSERT_EQ(reprint.status, 0) << reprint.err.toStdString();
   ASSERT_TRUE(queues.waitUntilIdle(QStringLiteral("forms")));
   const QStringList printed = textsOf(pdfWordsOf(queues.received(QStringLiteral("forms"))));
@@ -222,7 +227,8 @@ TEST_F(PrintTest, OnlyTheChosenStudentsArePrintedAndNothingOfTheTeachersIsTouche
   EXPECT_TRUE(log().contains(QStringLiteral("G0001"))) << "the job's students in the log";
 
   const QString exported = workspace.path(QStringLiteral("补"));
-  const BatchCall export2 = batch({QStringLiteral("--only"), QStringLiteral("G0005,G0002"), QStringLiteral("--pdf"), folder, exported});
+  const BatchCall export2 =
+      batch({QStringLiteral("--only"), QStringLiteral("G0005,G0002"), QStringLiteral("--pdf"), folder, exported});
   ASSERT_EQ(export2.status, 0) << export2.err.toStdString();
   EXPECT_EQ(textsOf(pdfWordsOf(exported + QStringLiteral("/补打.pdf"))),
             pagesOf({QStringLiteral("G0002"), QStringLiteral("G0005")}));
@@ -230,8 +236,8 @@ TEST_F(PrintTest, OnlyTheChosenStudentsArePrintedAndNothingOfTheTeachersIsTouche
   EXPECT_EQ(readFile(out + QStringLiteral("/01.doc")), first);
   EXPECT_EQ(QDir(out).entryList(QDir::Files), outputs);
 
-  const BatchCall unknown =
-      batch({QStringLiteral("--only"), QStringLiteral("G9999"), QStringLiteral("--print"), QStringLiteral("forms"), folder});
+  const BatchCall unknown = batch(
+      {QStringLiteral("--only"), QStringLiteral("G9999"), QStringLiteral("--print"), QStringLiteral("forms"), folder});
   EXPECT_EQ(unknown.status, 1);
   EXPECT_TRUE(unknown.err.contains(QStringLiteral("没有学籍号为 G9999 的学生"))) << unknown.err.toStdString();
   EXPECT_EQ(queues.endedJobs(QStringLiteral("forms")).count(QStringLiteral("forms-")), 1) << "one job sent";
@@ -271,8 +277,8 @@ TEST_F(PrintTest, APrinterThatCannotTakeTheJobIsToldBeforeAnythingIsSent) {
   const BatchCall call = batch({QStringLiteral("--calibration"), QStringLiteral("--print"), folder}, noService);
   EXPECT_EQ(call.status, 1);
   EXPECT_TRUE(call.err.contains(QStringLiteral("没有找到这台电脑的打印服务(CUPS)"))) << call.err.toStdString();
-  for (const QString& printer : {QStringLiteral("forms"), QStringLiteral("stopped"), QStringLiteral("rejecting"),
-                                QStringLiteral("letter")}) {
+  for (const QString& printer :
+       {QStringLiteral("forms"), QStringLiteral("stopped"), QStringLiteral("rejecting"), QStringLiteral("letter")}) {
     EXPECT_FALSE(QFileInfo::exists(queues.received(printer))) << printer.toStdString();
     EXPECT_EQ(queues.pendingJobs(printer).trimmed(), QString()) << printer.toStdString();
   }
@@ -283,7 +289,8 @@ TEST_F(PrintTest, APrinterThatCannotTakeTheJobIsToldBeforeAnythingIsSent) {
 TEST_F(PrintTest, CtrlCDuringAJobCancelsItInTheQueue) {
   queues.addQueue(QStringLiteral("slow"));
   queues.slowDown(QStringLiteral("slow"));
-  auto process = startBatch({QStringLiteral("--calibration"), QStringLiteral("--print"), QStringLiteral("slow"), folder}, home());
+  auto process =
+      startBatch({QStringLiteral("--calibration"), QStringLiteral("--print"), QStringLiteral("slow"), folder}, home());
   ASSERT_TRUE(process->waitForStarted(10000));
   process->setReadChannel(QProcess::StandardError);
   QByteArray said;

@@ -34,7 +34,8 @@ PrintQueues::PrintQueues() {
   ::chmod(QFile::encodeName(root.filePath(QStringLiteral("devices"))).constData(), 01777);
   for (const char* sub : {"backend", "daemon", "notifier", "cgi-bin", "monitor"}) {
     const QString system = QStringLiteral("/usr/lib/cups/") + QString::fromLatin1(sub);
-    if (QFileInfo::exists(system)) QFile::link(system, root.filePath(QStringLiteral("bin/")) + QString::fromLatin1(sub));
+    if (QFileInfo::exists(system))
+      QFile::link(system, root.filePath(QStringLiteral("bin/")) + QString::fromLatin1(sub));
   }
   const QString filter = root.filePath(QStringLiteral("bin/filter/keep"));
   QFile::copy(kData + QStringLiteral("/keep"), filter);
@@ -94,10 +95,10 @@ QString PrintQueues::run(const QString& program, const QStringList& arguments) c
 
 void PrintQueues::addQueue(const QString& name, bool letterOnly) {
   const QString device = QDir(dir_.filePath(QStringLiteral("devices"))).filePath(name + QStringLiteral(".pdf"));
-  const QString out = run(QStringLiteral("lpadmin"),
-                          {QStringLiteral("-p"), name, QStringLiteral("-v"), QStringLiteral("file://") + device,
-                           QStringLiteral("-P"), kData + (letterOnly ? QStringLiteral("/letter.ppd") : QStringLiteral("/forms.ppd")),
-                           QStringLiteral("-E")});
+  const QString out =
+      run(QStringLiteral("lpadmin"),
+          {QStringLiteral("-p"), name, QStringLiteral("-v"), QStringLiteral("file://") + device, QStringLiteral("-P"),
+           kData + (letterOnly ? QStringLiteral("/letter.ppd") : QStringLiteral("/forms.ppd")), QStringLiteral("-E")});
   if (!run(QStringLiteral("lpstat"), {QStringLiteral("-p"), name}).contains(name)) {
     throw std::runtime_error("the test queue was not added: " + out.toStdString());
   }
