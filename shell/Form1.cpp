@@ -11,6 +11,8 @@
 #include <QSettings>
 #include <QShortcut>
 
+#include "generation/CalibrationSheet.h"
+#include "generation/ClassMerge.h"
 #include "generation/RunLog.h"
 #include "office/OfficeError.h"
 #include "office/pdf/Previews.h"
@@ -20,6 +22,7 @@
 #include "shell/FolderPicker.h"
 #include "shell/HelpWindow.h"
 #include "shell/Messages.h"
+#include "shell/PrintDialog.h"
 #include "shell/Termination.h"
 #include "shell/Twips.h"
 #include "startup/ProgramFiles.h"
@@ -193,6 +196,7 @@ void Form1::cmdCreate_Click() {
   FolderPaths[1] = Text2->text();
   generation::RunInputs inputs =
       generation::runInputsFor(Text1->text(), FolderPaths[1], Text3->text(), DayNumerals, QDate::currentDate());
+  inputs.pdfFolder = runPdfs_.path();
   inputs.printCutValues = [this](const QString& question) {
     QApplication::setOverrideCursor(Qt::ArrowCursor);
     const bool yes = askTeacher(this, question, QStringLiteral("仍然生成"), QStringLiteral("不生成"));
@@ -231,29 +235,42 @@ void Form1::cmdCreate_Click() {
                 message->informationIcon ? MessageIcon::Information : MessageIcon::None, message->details);
     return;
   }
-  ResultWindow result(outcome, inputs.outputFolder, firstCertificateOf(outcome, inputs.outputFolder), this);
+  ResultWindow result(outcome, inputs.outputFolder, firstCertificateOf(outcome), this,
+                      printingOf(outcome, inputs.templatePath));
   result.exec();
   accept();
 }
 
-ResultWindow::FirstCertificate Form1::firstCertificateOf(const generation::RunOutcome& outcome,
-                                                         const QString& outputFolder) const {
+ResultWindow::FirstCertificate Form1::firstCertificateOf(const generation::RunOutcome& outcome) const {
   if (outcome.documents.empty()) return {};
   const generation::ClassDocument first = outcome.documents.front();
-  const QString document = QDir(outputFolder).filePath(first.name + QStringLiteral(".doc"));
-  return [engine = engine_, first, document](const QString& folder, QString& error) -> QStringList {
-    const QString pdf = QDir(folder).filePath(first.name + QStringLiteral(".pdf"));
-    try {
-      auto word = engine->startWordProcessor();
-      word->exportAsPdf(document, pdf);
-      word->quit();
-    } catch (const office::OfficeError& failure) {
-      qCWarning(runLog).noquote() << "the first certificate was not drawn:" << failure.description() << "\n"
-                                  << failure.details();
-      error = failure.description();
-      return {};
-    }
+  const QString pdf = generation::documentPath(runPdfs_.path(), first.name, QStringLiteral(".pdf"));
+  return [first, pdf](const QString& folder, QString& error) -> QStringList {
     return office::pdf::drawFirstRecord(pdf, first.records, folder, first.name, error);
+  };
+}
+
+ResultWindow::Print Form1::printingOf(const generation::RunOutcome& outcome, const QString& templatePath) {
+  generation::PrintableRun run{runPdfs_.path(), outcome.documents, outcome.students};
+  return [this, run, templatePath](QWidget* parent) {
+    if (!printService_) printService_ = office::systemPrintService();
+    const QTemporaryDir calibrationFolder;
+    const auto calibration = [&](QString& error) -> std::optional<generation::PrintOrder> {
+      if (!engine_) {
+        error = generation::kNoEngineMessage;
+        return std::nullopt;
+      }
+      try {
+        return generation::calibrationOrder(*engine_, templatePath, calibrationFolder.path());
+      } catch (const office::OfficeError& failure) {
+        qCWarning(runLog).noquote() << "the calibration sheet was not drawn:" << failure.description() << "\n"
+                                    << failure.details();
+        error = failure.description();
+        return std::nullopt;
+      }
+    };
+    PrintDialog dialog(run, *printService_, calibration, parent);
+    dialog.exec();
   };
 }
 

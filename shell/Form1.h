@@ -1,11 +1,13 @@
 #pragma once
 
 #include <QDialog>
+#include <QTemporaryDir>
 #include <array>
 #include <functional>
 
 #include "generation/GenerationRun.h"
 #include "office/Engine.h"
+#include "office/PrintService.h"
 #include "shell/ResultWindow.h"
 #include "text/ChineseNumerals.h"
 
@@ -38,8 +40,8 @@ class Form1 : public QDialog {
   void buildControls();
   void describeControls();
   void remember() const;
-  ResultWindow::FirstCertificate firstCertificateOf(const generation::RunOutcome& outcome,
-                                                    const QString& outputFolder) const;
+  ResultWindow::FirstCertificate firstCertificateOf(const generation::RunOutcome& outcome) const;
+  ResultWindow::Print printingOf(const generation::RunOutcome& outcome, const QString& templatePath);
   void Form_Load();
   void Command1_Click();
   void Command2_Click();
@@ -54,6 +56,11 @@ class Form1 : public QDialog {
   std::array<QString, 2> FolderPaths;  // 0: template-and-roster folder, 1: output folder
   std::array<QString, 2> FilePaths;    // 0: TemplatePath, 1: RosterPath
   text::DayNumeralTable DayNumerals;
+  // The PDFs of the documents as the office laid them out, which the first certificate
+  // is drawn from and the printer is sent: the students' data, in a folder of the
+  // window's own.
+  QTemporaryDir runPdfs_;
+  std::unique_ptr<office::PrintService> printService_;
 
   QLabel* Label1;
   QLineEdit* Text1;

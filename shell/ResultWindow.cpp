@@ -16,6 +16,7 @@
 
 #include "shell/Artwork.h"
 #include "shell/Messages.h"
+#include "shell/PagePictures.h"
 
 namespace shell {
 
@@ -36,39 +37,14 @@ QPushButton* namedButton(const QString& caption, const char* name, const QString
   return button;
 }
 
-// The certificate's pages, each as large as the screen lets it be shown whole.
-void showPictures(const QStringList& pictures, QWidget* parent) {
-  QDialog viewer(parent);
-  viewer.setObjectName(QStringLiteral("firstCertificate"));
-  viewer.setWindowTitle(QStringLiteral("Vellumkit - 第一张证书"));
-  viewer.setWindowIcon(appIcon());
-  auto* layout = new QVBoxLayout(&viewer);
-  auto* area = new QScrollArea(&viewer);
-  auto* pages = new QWidget(area);
-  auto* pagesLayout = new QVBoxLayout(pages);
-  const QRect screen = parent && parent->screen() ? parent->screen()->availableGeometry() : QRect(0, 0, 1024, 600);
-  const QSize fit(screen.width() * 4 / 5, screen.height() * 4 / 5);
-  for (const QString& path : pictures) {
-    auto* page = new QLabel(pages);
-    page->setPixmap(QPixmap(path).scaled(fit, Qt::KeepAspectRatio, Qt::SmoothTransformation));
-    page->setAccessibleName(QStringLiteral("第一张证书的一页"));
-    pagesLayout->addWidget(page);
-  }
-  area->setWidget(pages);
-  layout->addWidget(area);
-  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, &viewer);
-  buttons->button(QDialogButtonBox::Close)->setText(QStringLiteral("关闭"));
-  QObject::connect(buttons, &QDialogButtonBox::rejected, &viewer, &QDialog::reject);
-  layout->addWidget(buttons);
-  viewer.resize(std::min(screen.width(), fit.width() + 60), std::min(screen.height(), fit.height() + 80));
-  viewer.exec();
-}
-
 }  // namespace
 
 ResultWindow::ResultWindow(const generation::RunOutcome& outcome, const QString& outputFolder,
-                           FirstCertificate firstCertificate, QWidget* parent)
-    : QDialog(parent), outputFolder_(outputFolder), firstCertificate_(std::move(firstCertificate)) {
+                           FirstCertificate firstCertificate, QWidget* parent, Print print)
+    : QDialog(parent),
+      outputFolder_(outputFolder),
+      firstCertificate_(std::move(firstCertificate)),
+      print_(std::move(print)) {
   setWindowTitle(kResultTitle);
   setWindowIcon(appIcon());
   const int students = std::accumulate(outcome.documents.begin(), outcome.documents.end(), 0,
@@ -112,13 +88,18 @@ ResultWindow::ResultWindow(const generation::RunOutcome& outcome, const QString&
                             QStringLiteral("在文件管理器中打开保存证书的文件夹"), this);
   firstCertificateButton_ = namedButton(QStringLiteral("查看第一张证书"), "firstCertificate",
                                         QStringLiteral("显示第一个文件中第一名学生的证书"), this);
+  printButton_ = namedButton(QStringLiteral("打印…"), "print",
+                             QStringLiteral("把证书送到打印机:选择打印机、偏移、班级或要重印的学生,打印校准页"), this);
   close_ = namedButton(QStringLiteral("关闭"), "close", QStringLiteral("关闭窗口并退出程序"), this);
   buttons->addButton(openFolder_, QDialogButtonBox::ActionRole);
   buttons->addButton(firstCertificateButton_, QDialogButtonBox::ActionRole);
+  buttons->addButton(printButton_, QDialogButtonBox::ActionRole);
   buttons->addButton(close_, QDialogButtonBox::RejectRole);
-  for (QPushButton* button : {openFolder_, firstCertificateButton_}) button->setAutoDefault(false);
+  for (QPushButton* button : {openFolder_, firstCertificateButton_, printButton_}) button->setAutoDefault(false);
   close_->setDefault(true);
   firstCertificateButton_->setEnabled(!outcome.documents.empty());
+  printButton_->setEnabled(!outcome.documents.empty() && static_cast<bool>(print_));
+  connect(printButton_, &QPushButton::clicked, this, [this] { print_(this); });
   connect(openFolder_, &QPushButton::clicked, this, &ResultWindow::openFolder);
   connect(firstCertificateButton_, &QPushButton::clicked, this, &ResultWindow::showFirstCertificate);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::accept);
@@ -142,7 +123,8 @@ void ResultWindow::showFirstCertificate() {
     showMessage(this, QStringLiteral("无法显示第一张证书:%1。证书文件已经写好,可以在文件夹中打开查看。").arg(error));
     return;
   }
-  showPictures(pictures, this);
+  showPictures(pictures, QStringLiteral("firstCertificate"), QStringLiteral("Vellumkit - 第一张证书"),
+               QStringLiteral("第一张证书的一页"), this);
 }
 
 }  // namespace shell

@@ -5,10 +5,12 @@
 #include <QAbstractProxyModel>
 #include <QAccessible>
 #include <QApplication>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QDoubleSpinBox>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileSystemModel>
@@ -17,6 +19,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
@@ -29,6 +32,7 @@
 #include <functional>
 #include <list>
 
+#include "generation/CalibrationSheet.h"
 #include "generation/RosterBackup.h"
 #include "shell/AboutForm.h"
 #include "shell/DefaultFolder.h"
@@ -37,10 +41,13 @@
 #include "shell/HelpWindow.h"
 #include "shell/MainModule.h"
 #include "shell/Messages.h"
+#include "shell/PrintDialog.h"
 #include "shell/QtLanguage.h"
 #include "shell/ResultWindow.h"
 #include "startup/ProgramFiles.h"
 #include "tests/glue/Glue.h"
+#include "tests/support/Pdf.h"
+#include "tests/support/PrintQueues.h"
 #include "tests/support/Rosters.h"
 #include "tests/support/TestEngine.h"
 #include "tests/support/Workspace.h"
@@ -761,3 +768,169 @@ TEST(AboutWindow, AMissingOrBrokenHelpFileIsReportedInTheHelpWindow) {
 }  // namespace
 
 #include "window_test.moc"
+
+namespace {
+
+constexpr double kPointsPerMm = 72.0 / 25.4;
+
+// Every word of the page where the other page has it, moved by (right, down) mm, to
+// within the tolerance.
+void expectMovedBy(const PdfPage& moved, const PdfPage& original, double rightMm, double downMm,
+                   double toleranceMm = 0.01) {
+  ASSERT_EQ(pageText(moved), pageText(original));
+  for (size_t w = 0; w < original.size(); ++w) {
+    EXPECT_NEAR((moved[w].box.left() - original[w].box.left()) / kPointsPerMm, rightMm, toleranceMm);
+    EXPECT_NEAR((moved[w].box.top() - original[w].box.top()) / kPointsPerMm, downMm, toleranceMm);
+  }
+}
+
+QStringList printerEntries(QComboBox& printers) {
+  QStringList entries;
+  for (int i = 0; i < printers.count(); ++i) entries << printers.itemText(i);
+  return entries;
+}
+
+void choosePrinter(QComboBox& printers, const QString& name) { printers.setCurrentIndex(printers.findData(name)); }
+
+}  // namespace
+
+// From the window alone: 确定, then 打印… in the result window; the teacher picks the
+// printer among the service's (each with its state), types its offset (kept for it),
+// leaves out a class and prints: the queue gets the other class's pages, each word
+// where the run's own PDF has it moved by the offset.
+TEST(MainWindow, TheResultWindowPrintsAClassAtThePrintersOffset) {
+  REQUIRE_ENGINE();
+  PrintQueues queues;
+  ASSERT_TRUE(queues.started()) << queues.error().toStdString();
+  queues.addQueue(QStringLiteral("forms"));
+  queues.addQueue(QStringLiteral("stopped"));
+  queues.stop(QStringLiteral("stopped"));
+  queues.setDefault(QStringLiteral("stopped"));
+  MessageRecorder recorder;
+  Workspace workspace;
+  writeFolder(workspace, rosterBook(classesOfSizes({3, 2}), {tick, tick}));
+  const QString output = workspace.path(QStringLiteral("out"));
+  QStringList answers{workspace.root(), output};
+  shell::Form1 form(sharedEngine(), [&](const QString&) { return answers.takeFirst(); });
+  QStringList entries;
+  QTimer resultShown, dialogShown;
+  whenShown<shell::ResultWindow>(resultShown, [&](shell::ResultWindow& result) {
+    whenShown<shell::PrintDialog>(dialogShown, [&](shell::PrintDialog& dialog) {
+      auto* printers = dialog.findChild<QComboBox*>(QStringLiteral("printer"));
+      entries = printerEntries(*printers);
+      choosePrinter(*printers, QStringLiteral("forms"));
+      dialog.findChild<QDoubleSpinBox*>(QStringLiteral("offsetRight"))->setValue(1.5);
+      dialog.findChild<QDoubleSpinBox*>(QStringLiteral("offsetDown"))->setValue(-0.5);
+      dialog.findChild<QTreeWidget*>(QStringLiteral("classes"))->topLevelItem(1)->setCheckState(0, Qt::Unchecked);
+      dialog.findChild<QPushButton*>(QStringLiteral("print"))->click();
+      dialog.reject();
+    });
+    result.findChild<QPushButton*>(QStringLiteral("print"))->click();
+    result.accept();
+  });
+  pickBothFoldersAndCreate(form);
+  EXPECT_EQ(entries, (QStringList{QStringLiteral("forms(空闲)"), QStringLiteral("stopped(已暂停,默认)")}));
+  ASSERT_EQ(recorder.messages.size(), 1u);
+  EXPECT_TRUE(recorder.messages[0].text.startsWith(QStringLiteral("打印机 forms 已收下全部 3 页")))
+      << recorder.messages[0].text.toStdString();
+  EXPECT_EQ(generation::offsetFor(QStringLiteral("forms")), (generation::PrinterOffset{15, -5}));
+  EXPECT_EQ(generation::offsetFor(QStringLiteral("stopped")), generation::PrinterOffset{});
+  const auto printed = pdfWordsOf(queues.received(QStringLiteral("forms")));
+  const auto own = pdfPagesOf(output + QStringLiteral("/01.doc"));
+  ASSERT_EQ(printed.size(), 3u);
+  ASSERT_EQ(own.size(), 3u);
+  // The .doc reloaded moves words by some hundredths of a millimetre (the printer is sent
+  // the run's own PDF, which the print dialog's test holds the pages against exactly).
+  for (size_t p = 0; p < printed.size(); ++p) expectMovedBy(printed[p], own[p], 1.5, -0.5, 0.1);
+}
+
+// In the print dialog: two students ticked are what prints, and what the preview
+// shows; the calibration sheet prints at the offset; a stopped printer is told and
+// nothing sent; 取消 while the printer holds the job cancels it in the queue.
+TEST(PrintDialog, ReprintsChosenStudentsCalibratesAndCancels) {
+  REQUIRE_ENGINE();
+  PrintQueues queues;
+  ASSERT_TRUE(queues.started()) << queues.error().toStdString();
+  queues.addQueue(QStringLiteral("forms"));
+  queues.addQueue(QStringLiteral("stopped"));
+  queues.stop(QStringLiteral("stopped"));
+  queues.addQueue(QStringLiteral("slow"));
+  queues.slowDown(QStringLiteral("slow"));
+  MessageRecorder recorder;
+  Workspace workspace;
+  writeFolder(workspace, rosterBook(classesOfSizes({3, 2}), {tick, tick}));
+  generation::RunInputs inputs = runInputs(workspace.root());
+  inputs.pdfFolder = workspace.path(QStringLiteral("pdf"));
+  QDir().mkpath(inputs.pdfFolder);
+  const generation::RunOutcome outcome = generation::runGeneration(inputs, sharedEngine());
+  ASSERT_FALSE(outcome.message) << outcome.message->text.toStdString();
+  ASSERT_EQ(outcome.students.size(), 5u);
+  const generation::PrintableRun run{inputs.pdfFolder, outcome.documents, outcome.students};
+  const auto service = office::systemPrintService();
+  const QTemporaryDir calibrationFolder;
+  shell::PrintDialog dialog(run, *service, [&](QString&) -> std::optional<generation::PrintOrder> {
+    return generation::calibrationOrder(*sharedEngine(), inputs.templatePath, calibrationFolder.path());
+  });
+  auto* printers = dialog.findChild<QComboBox*>(QStringLiteral("printer"));
+  choosePrinter(*printers, QStringLiteral("forms"));
+  dialog.findChild<QDoubleSpinBox*>(QStringLiteral("offsetRight"))->setValue(2.0);
+  auto* students = dialog.findChild<QTreeWidget*>(QStringLiteral("students"));
+  ASSERT_EQ(students->topLevelItemCount(), 5);
+  EXPECT_EQ(students->topLevelItem(3)->text(3), QStringLiteral("02.doc 第 1 页"));
+  students->topLevelItem(0)->setCheckState(0, Qt::Checked);
+  students->topLevelItem(3)->setCheckState(0, Qt::Checked);
+  EXPECT_EQ(dialog.findChild<QLabel*>(QStringLiteral("choice"))->text(),
+            QStringLiteral("将只打印勾选的 2 名学生的证书(班级的勾选不算)。"));
+
+  int previewPages = 0;
+  QTimer previewShown;
+  whenShown<QDialog>(
+      previewShown,
+      [&](QDialog& viewer) {
+        for (const QLabel* page : viewer.findChildren<QLabel*>()) previewPages += page->pixmap().isNull() ? 0 : 1;
+        viewer.reject();
+      },
+      QStringLiteral("printPreview"));
+  dialog.findChild<QPushButton*>(QStringLiteral("preview"))->click();
+  EXPECT_EQ(previewPages, 2);
+
+  dialog.findChild<QPushButton*>(QStringLiteral("print"))->click();
+  ASSERT_EQ(recorder.messages.size(), 1u);
+  EXPECT_TRUE(recorder.messages[0].text.startsWith(QStringLiteral("打印机 forms 已收下全部 2 页")))
+      << recorder.messages[0].text.toStdString();
+  const auto own01 = pdfWordsOf(run.pdfOf(QStringLiteral("01")));
+  const auto own02 = pdfWordsOf(run.pdfOf(QStringLiteral("02")));
+  auto printed = pdfWordsOf(queues.received(QStringLiteral("forms")));
+  ASSERT_EQ(printed.size(), 2u);
+  expectMovedBy(printed[0], own01.at(0), 2.0, 0);
+  expectMovedBy(printed[1], own02.at(0), 2.0, 0);
+
+  dialog.findChild<QPushButton*>(QStringLiteral("calibrate"))->click();
+  printed = pdfWordsOf(queues.received(QStringLiteral("forms")));
+  ASSERT_EQ(printed.size(), 1u);
+  EXPECT_NE(findWord(printed[0], QStringLiteral("《姓名》")), nullptr) << pageText(printed[0]).toStdString();
+  ASSERT_EQ(recorder.messages.size(), 2u);
+  EXPECT_TRUE(recorder.messages[1].text.startsWith(QStringLiteral("打印机 forms 已收下全部 1 页")));
+
+  choosePrinter(*printers, QStringLiteral("stopped"));
+  EXPECT_EQ(dialog.findChild<QDoubleSpinBox*>(QStringLiteral("offsetRight"))->value(), 0.0)
+      << "another printer's offset";
+  dialog.findChild<QPushButton*>(QStringLiteral("print"))->click();
+  ASSERT_EQ(recorder.messages.size(), 3u);
+  EXPECT_TRUE(recorder.messages[2].text.startsWith(QStringLiteral("打印机 stopped 已暂停,没有发送任何页面")));
+  EXPECT_FALSE(QFileInfo::exists(queues.received(QStringLiteral("stopped"))));
+
+  choosePrinter(*printers, QStringLiteral("slow"));
+  QTimer printing;
+  whenShown<QProgressDialog>(
+      printing,
+      [&](QProgressDialog& progress) {
+        EXPECT_TRUE(queues.pendingJobs(QStringLiteral("slow")).contains(QStringLiteral("slow-")));
+        progress.cancel();
+      },
+      QStringLiteral("printing"));
+  dialog.findChild<QPushButton*>(QStringLiteral("print"))->click();
+  ASSERT_EQ(recorder.messages.size(), 4u);
+  EXPECT_TRUE(recorder.messages[3].text.contains(QStringLiteral("已取消"))) << recorder.messages[3].text.toStdString();
+  EXPECT_EQ(queues.pendingJobs(QStringLiteral("slow")).trimmed(), QString());
+}

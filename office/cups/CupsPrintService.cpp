@@ -93,6 +93,9 @@ JobState stateOf(ipp_jstate_t state) {
 
 class CupsPrintService : public PrintService {
  public:
+  // The server as the settings name it now, not as an earlier service found it.
+  CupsPrintService() { cupsSetServer(nullptr); }
+
   std::vector<Printer> printers() override { return Destinations().printers(); }
 
   std::optional<QString> paperFor(const QString& printer, const PaperSize& size) override {
