@@ -10,6 +10,9 @@
 //                                         script VELLUMKIT_PEER_SCRIPT names, with --peer=)
 //   vellumkit_bench --batch               20 classes of 50 through vellumkit-batch: its run beside the
 //                                         window's, with --pdf, and --check
+//   vellumkit_bench --print               20 classes of 50 printed on a CUPS queue of the benchmark's own
+//                                         (cupsd, as the tests start it): from 打印 to the job's acceptance
+//                                         and to its end, beside the run, and two students reprinted
 
 #include <unistd.h>
 
@@ -27,12 +30,14 @@
 #include <functional>
 
 #include "batch/BatchRun.h"
+#include "generation/CertificatePrinting.h"
 #include "generation/GenerationRun.h"
 #include "generation/Roster.h"
 #include "office/EngineLoader.h"
 #include "office/libreoffice/LoEngine.h"
 #include "office/libreoffice/LoSpreadsheet.h"
 #include "office/libreoffice/SafeStore.h"
+#include "tests/support/PrintQueues.h"
 #include "tests/support/Rosters.h"
 #include "tests/support/TestEngine.h"
 #include "tests/support/Workspace.h"
@@ -345,6 +350,59 @@ void saveAgainstPlainStore() {
   }
 }
 
+// The print dialog's 打印 on a run's documents: the pages composed at an offset and sent,
+// timed to the service's acceptance of the job (its id) and to the job's end, on a
+// queue whose device keeps the PDF it is sent.
+void printCost(int repeats) {
+  PrintQueues queues;
+  if (!queues.started()) {
+    std::printf("no CUPS service: %s\n", qPrintable(queues.error()));
+    return;
+  }
+  queues.addQueue(QStringLiteral("forms"));
+  Workspace workspace;
+  const QString folder = prepareCase(workspace, {"20 x 50", std::vector<int>(20, 50)});
+  const auto service = office::systemPrintService();
+  std::vector<double> runs, accepted, ended, reprinted;
+  for (int r = 0; r < repeats; ++r) {
+    generation::RunInputs inputs = freshRun(folder);
+    inputs.pdfFolder = workspace.path(QStringLiteral("pdf"));
+    QDir(inputs.pdfFolder).removeRecursively();
+    QDir().mkpath(inputs.outputFolder);
+    QDir().mkpath(inputs.pdfFolder);
+    QElapsedTimer timer;
+    timer.start();
+    const auto outcome = generation::runGeneration(inputs, sharedEngine());
+    runs.push_back(seconds(timer));
+    if (outcome.message) std::printf("the run said: %s\n", qPrintable(outcome.message->text));
+    const generation::PrintableRun run{inputs.pdfFolder, outcome.documents, outcome.students};
+    QStringList documents;
+    for (const auto& document : outcome.documents) documents << document.name;
+    const auto print = [&](generation::PrintOrder order, std::vector<double>* toEnd) {
+      order.printer = QStringLiteral("forms");
+      order.offset = {15, -5};
+      timer.restart();
+      const auto sent = generation::sendToPrinter(*service, order, workspace.root());
+      const double acceptance = seconds(timer);
+      if (const auto* refusal = std::get_if<generation::Refusal>(&sent))
+        std::printf("refused: %s\n", qPrintable(refusal->text));
+      if (const auto* job = std::get_if<generation::SentJob>(&sent)) generation::followJob(*service, *job, {});
+      if (toEnd) toEnd->push_back(acceptance + seconds(timer));
+      return acceptance;
+    };
+    generation::PrintOrder all;
+    all.pages = generation::pagesOfDocuments(run, documents);
+    accepted.push_back(print(all, &ended));
+    generation::PrintOrder two;
+    two.pages = generation::pagesOfStudents(run, {run.students.at(7), run.students.at(512)});
+    reprinted.push_back(print(two, nullptr));
+  }
+  std::printf(
+      "printing 20 x 50 (1000 pages) at an offset, medians of %d: the run %.2f s; from 打印 to the job's "
+      "acceptance %.2f s (%.0f%% of the run), to its end %.2f s; two students reprinted: accepted in %.3f s\n",
+      repeats, median(runs), median(accepted), 100 * median(accepted) / median(runs), median(ended), median(reprinted));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -363,7 +421,9 @@ int main(int argc, char** argv) {
   const QCommandLineOption save("save", "the roster's save beside a plain store of the same file");
   const QCommandLineOption throughBatch("batch", "20 x 50 through vellumkit-batch, with --pdf and --check");
   const QCommandLineOption proof("proof", "a class of 45 and 20 x 50 with and without the read-back");
-  options.addOptions({classes, students, single, instances, repeats, growth, peer, save, throughBatch, proof});
+  const QCommandLineOption printing("print", "20 x 50 printed on a CUPS queue of the benchmark's own");
+  options.addOptions(
+      {classes, students, single, instances, repeats, growth, peer, save, throughBatch, proof, printing});
   options.process(application);
   const QString peerScript =
       options.value(peer).isEmpty() ? qEnvironmentVariable("VELLUMKIT_PEER_SCRIPT") : options.value(peer);
@@ -411,6 +471,8 @@ int main(int argc, char** argv) {
     throughTheBatchProgram(repeatCount);
   } else if (options.isSet(proof)) {
     proofCost(repeatCount);
+  } else if (options.isSet(printing)) {
+    printCost(repeatCount);
   } else {
     measure({"3 classes (45, 50, 48)", {45, 50, 48}}, {1, office::lo::instancesFor(3)}, repeatCount);
     measure({"20 classes of 50", std::vector<int>(20, 50)}, counts, repeatCount);

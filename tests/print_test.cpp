@@ -247,14 +247,15 @@ TEST_F(PrintTest, OnlyTheChosenStudentsArePrintedAndNothingOfTheTeachersIsTouche
 
 namespace {
 
-// Each printer that cannot take the job, and the print service missing, told in the
-// teacher's words with status 1 before a page is sent: none reaches a device.
+// Each printer that cannot take the job, a job the service refuses, and the print
+// service missing, told in the teacher's words with status 1: no page reaches a device.
 TEST_F(PrintTest, APrinterThatCannotTakeTheJobIsToldBeforeAnythingIsSent) {
   queues.addQueue(QStringLiteral("stopped"));
   queues.stop(QStringLiteral("stopped"));
   queues.addQueue(QStringLiteral("rejecting"));
   queues.reject(QStringLiteral("rejecting"));
-  queues.addQueue(QStringLiteral("letter"), /*letterOnly=*/true);
+  queues.addQueue(QStringLiteral("letter"), PrintQueues::Takes::LetterAlone);
+  queues.addQueue(QStringLiteral("postscript"), PrintQueues::Takes::PostScriptAlone);
   const struct {
     QString printer;
     QString said;
@@ -262,6 +263,7 @@ TEST_F(PrintTest, APrinterThatCannotTakeTheJobIsToldBeforeAnythingIsSent) {
       {QStringLiteral("stopped"), QStringLiteral("打印机 stopped 已暂停,没有发送任何页面")},
       {QStringLiteral("rejecting"), QStringLiteral("打印机 rejecting 现在不接受打印任务")},
       {QStringLiteral("letter"), QStringLiteral("打印机 letter 没有 210.0×148.0 毫米的纸张")},
+      {QStringLiteral("postscript"), QStringLiteral("打印机 postscript 拒绝了这个打印任务,没有打印")},
       {QStringLiteral("nosuch"), QStringLiteral("没有名为 nosuch 的打印机")},
       {QString(), QStringLiteral("这台电脑没有默认打印机")},
   };
@@ -282,6 +284,33 @@ TEST_F(PrintTest, APrinterThatCannotTakeTheJobIsToldBeforeAnythingIsSent) {
     EXPECT_FALSE(QFileInfo::exists(queues.received(printer))) << printer.toStdString();
     EXPECT_EQ(queues.pendingJobs(printer).trimmed(), QString()) << printer.toStdString();
   }
+}
+
+// A form of a size of its own (250 x 180 mm) goes to a printer that takes any size on
+// exactly that paper, and is refused by one that has only the usual sizes.
+TEST_F(PrintTest, AFormOfItsOwnSizePrintsOnThatPaperOrIsRefused) {
+  QByteArray source = certificateTemplate(standardBoxes());
+  source.replace("fo:page-width=\"21cm\"", "fo:page-width=\"25cm\"")
+      .replace("fo:page-height=\"14.8cm\"", "fo:page-height=\"18cm\"");
+  convertDocument(workspace.writeFile(QStringLiteral("wide.fodt"), source), folder + QStringLiteral("/毕业证.dot"),
+                  QStringLiteral("MS Word 97 Vorlage"));
+  queues.addQueue(QStringLiteral("anysize"), PrintQueues::Takes::AnySize);
+  const BatchCall call =
+      batch({QStringLiteral("--calibration"), QStringLiteral("--print"), QStringLiteral("anysize"), folder});
+  ASSERT_EQ(call.status, 0) << call.err.toStdString();
+  ASSERT_TRUE(queues.waitUntilIdle(QStringLiteral("anysize")));
+  // Named upright, as media are; the driver's page size is that paper in points.
+  const QString options = queues.optionsOf(QStringLiteral("anysize"));
+  EXPECT_TRUE(options.contains(QStringLiteral("media=custom_180x250mm"))) << options.toStdString();
+  EXPECT_TRUE(options.contains(QStringLiteral("PageSize=Custom.510x708"))) << options.toStdString();
+  const QSizeF size = pdfPageSizesOf(queues.received(QStringLiteral("anysize"))).at(0);
+  EXPECT_NEAR(size.width(), 250 * kPointsPerMm, 0.5);
+  EXPECT_NEAR(size.height(), 180 * kPointsPerMm, 0.5);
+  const BatchCall refused =
+      batch({QStringLiteral("--calibration"), QStringLiteral("--print"), QStringLiteral("forms"), folder});
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_TRUE(refused.err.contains(QStringLiteral("打印机 forms 没有 250.0×180.0 毫米的纸张")))
+      << refused.err.toStdString();
 }
 
 // Ctrl+C while the printer has the job: the job is cancelled, gone from the queue, and

@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "office/PrintService.h"
 
@@ -91,6 +92,30 @@ JobState stateOf(ipp_jstate_t state) {
   return JobState::Aborted;
 }
 
+// A size of the printer's custom range, named as IPP names one ("custom_250x180mm_..."):
+// libcups finds only the sizes a printer lists, and a printer that takes any size within
+// a range (a PPD's custom page size) lists that range alone.
+std::optional<QString> customMedia(cups_dest_t* dest, cups_dinfo_t* info, int width, int length) {
+  ipp_attribute_t* supported = cupsFindDestSupported(CUPS_HTTP_DEFAULT, dest, info, "media");
+  // pwgMediaForPWG answers a custom name in a buffer of its own: the sizes are copied.
+  std::optional<std::pair<int, int>> smallest;
+  std::optional<std::pair<int, int>> largest;
+  for (int i = 0; supported && i < ippGetCount(supported); ++i) {
+    const char* name = ippGetString(supported, i, nullptr);
+    const pwg_media_t* media = name ? pwgMediaForPWG(name) : nullptr;
+    if (!media) continue;
+    if (std::strncmp(name, "custom_min_", 11) == 0) smallest.emplace(media->width, media->length);
+    if (std::strncmp(name, "custom_max_", 11) == 0) largest.emplace(media->width, media->length);
+  }
+  if (!smallest || !largest || width < smallest->first || width > largest->first || length < smallest->second ||
+      length > largest->second) {
+    return std::nullopt;
+  }
+  char name[IPP_MAX_NAME];
+  if (!pwgFormatSizeName(name, sizeof name, "custom", nullptr, width, length, nullptr)) return std::nullopt;
+  return QString::fromUtf8(name);
+}
+
 class CupsPrintService : public PrintService {
  public:
   // The server as the settings name it now, not as an earlier service found it.
@@ -109,11 +134,14 @@ class CupsPrintService : public PrintService {
     const int width = hundredths(std::min(size.widthMm, size.heightMm));
     const int length = hundredths(std::max(size.widthMm, size.heightMm));
     cups_size_t found{};
-    const bool has =
-        cupsGetDestMediaBySize(CUPS_HTTP_DEFAULT, dest, info, width, length, CUPS_MEDIA_FLAGS_DEFAULT, &found) != 0;
+    std::optional<QString> media;
+    if (cupsGetDestMediaBySize(CUPS_HTTP_DEFAULT, dest, info, width, length, CUPS_MEDIA_FLAGS_DEFAULT, &found)) {
+      media = QString::fromUtf8(found.media);
+    } else {
+      media = customMedia(dest, info, width, length);
+    }
     cupsFreeDestInfo(info);
-    if (!has) return std::nullopt;
-    return QString::fromUtf8(found.media);
+    return media;
   }
 
   int submit(const PrintJob& job) override {

@@ -93,12 +93,15 @@ QString PrintQueues::run(const QString& program, const QStringList& arguments) c
   return QString::fromLocal8Bit(process.readAll());
 }
 
-void PrintQueues::addQueue(const QString& name, bool letterOnly) {
+void PrintQueues::addQueue(const QString& name, Takes takes) {
+  const QString ppd = kData + (takes == Takes::LetterAlone       ? QStringLiteral("/letter.ppd")
+                               : takes == Takes::AnySize         ? QStringLiteral("/custom.ppd")
+                               : takes == Takes::PostScriptAlone ? QStringLiteral("/postscript.ppd")
+                                                                 : QStringLiteral("/forms.ppd"));
   const QString device = QDir(dir_.filePath(QStringLiteral("devices"))).filePath(name + QStringLiteral(".pdf"));
-  const QString out =
-      run(QStringLiteral("lpadmin"),
-          {QStringLiteral("-p"), name, QStringLiteral("-v"), QStringLiteral("file://") + device, QStringLiteral("-P"),
-           kData + (letterOnly ? QStringLiteral("/letter.ppd") : QStringLiteral("/forms.ppd")), QStringLiteral("-E")});
+  const QString out = run(QStringLiteral("lpadmin"),
+                          {QStringLiteral("-p"), name, QStringLiteral("-v"), QStringLiteral("file://") + device,
+                           QStringLiteral("-P"), ppd, QStringLiteral("-E")});
   if (!run(QStringLiteral("lpstat"), {QStringLiteral("-p"), name}).contains(name)) {
     throw std::runtime_error("the test queue was not added: " + out.toStdString());
   }
@@ -107,6 +110,7 @@ void PrintQueues::addQueue(const QString& name, bool letterOnly) {
 void PrintQueues::setDefault(const QString& name) { run(QStringLiteral("lpadmin"), {QStringLiteral("-d"), name}); }
 void PrintQueues::stop(const QString& name) { run(QStringLiteral("cupsdisable"), {name}); }
 void PrintQueues::reject(const QString& name) { run(QStringLiteral("cupsreject"), {name}); }
+
 void PrintQueues::slowDown(const QString& name) { writeText(received(name) + QStringLiteral(".slow"), {}); }
 
 QString PrintQueues::received(const QString& name) const {

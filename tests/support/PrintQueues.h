@@ -23,8 +23,10 @@ class PrintQueues {
   const QString& error() const { return error_; }
   QString socket() const { return dir_.filePath(QStringLiteral("cups.sock")); }
 
-  // A queue taking PDF on A4 and A5 paper (or, with letterOnly, on Letter alone).
-  void addQueue(const QString& name, bool letterOnly = false);
+  // What a queue's printer takes: PDF on A4 and A5 paper, on Letter alone, on any
+  // size, or only PostScript (so that the service refuses a PDF job).
+  enum class Takes { A4AndA5, LetterAlone, AnySize, PostScriptAlone };
+  void addQueue(const QString& name, Takes takes = Takes::A4AndA5);
   void setDefault(const QString& name);
   // cupsdisable and cupsreject, as a teacher's desktop leaves a printer.
   void stop(const QString& name);
