@@ -3,7 +3,7 @@
 //   vellumkit_bench                       start-up (to the main window, and the office alone), 3 classes,
 //                                         20 classes of 50 on 1, 2, 4 and 8 instances
 //   vellumkit_bench --classes 20 --students 50 --instances 4 --repeats 3
-//   vellumkit_bench --single 400          one class of 400
+//   vellumkit_bench --single 400          one class of 400 (with --proof: with and without the read-back)
 //   vellumkit_bench --growth              how the cost grows, from 1 class of 30 to 1 of 1000
 //   vellumkit_bench --peer SCRIPT         the whole run beside another implementation's, a python-uno
 //                                         script called as SCRIPT CASE-FOLDER OUTPUT-FOLDER (or the
@@ -154,8 +154,10 @@ void measure(const Case& c, const std::vector<int>& instanceCounts, int repeats)
 
 // What reading back every certificate before writing any costs: the whole run with it
 // and without it, on a teacher's class of 45 and on 20 classes of 50.
-void proofCost(int repeats) {
-  for (const Case& c : {Case{"a class of 45", {45}}, Case{"20 classes of 50", std::vector<int>(20, 50)}}) {
+void proofCost(int repeats, int single) {
+  std::vector<Case> cases{{"a class of 45", {45}}, {"20 classes of 50", std::vector<int>(20, 50)}};
+  if (single > 0) cases = {{QStringLiteral("one class of %1").arg(single), {single}}};
+  for (const Case& c : cases) {
     Workspace workspace;
     const QString folder = prepareCase(workspace, c);
     const int instances = office::lo::instancesFor(static_cast<int>(c.classSizes.size()));
@@ -447,7 +449,7 @@ int main(int argc, char** argv) {
     measure({QStringLiteral("%1 classes of %2").arg(n).arg(options.value(students)),
              std::vector<int>(static_cast<size_t>(n), options.value(students).toInt())},
             counts, repeatCount);
-  } else if (options.isSet(single)) {
+  } else if (options.isSet(single) && !options.isSet(proof)) {
     measure({QStringLiteral("one class of %1").arg(options.value(single)), {options.value(single).toInt()}}, counts,
             repeatCount);
   } else if (options.isSet(growth)) {
@@ -470,7 +472,7 @@ int main(int argc, char** argv) {
   } else if (options.isSet(throughBatch)) {
     throughTheBatchProgram(repeatCount);
   } else if (options.isSet(proof)) {
-    proofCost(repeatCount);
+    proofCost(repeatCount, options.value(single).toInt());
   } else if (options.isSet(printing)) {
     printCost(repeatCount);
   } else {

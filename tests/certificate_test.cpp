@@ -1252,3 +1252,31 @@ TEST_F(CertificateTest, VerticalBoxesPrintTheirValues) {
   const auto pages = runThreeRecords();
   ASSERT_EQ(pages.size(), 3u);
 }
+
+namespace {
+
+// A class of more records than the office lays out together as PDF (120: parts of 50,
+// 50 and 20) reads back and prints page for page as its document laid out whole: every
+// certificate its own page, in roster order, each word in its place.
+TEST_F(CertificateTest, AClassOfManyIsLaidOutInPartsPageForPageAsTheWhole) {
+  writeTemplate(standardBoxes());
+  writeRoster(rosterBook(classesOfSizes({120}), {tick}));
+  generation::RunInputs inputs = runInputs(workspace.root());
+  inputs.pdfFolder = workspace.path(QStringLiteral("pdf"));
+  QDir().mkpath(inputs.pdfFolder);
+  const auto outcome = generation::runGeneration(inputs, sharedEngine());
+  ASSERT_FALSE(outcome.message) << outcome.message->text.toStdString();
+  const auto parts = pdfWordsOf(inputs.pdfFolder + QStringLiteral("/01.pdf"));
+  const auto whole = pdfPagesOf(workspace.path(QStringLiteral("out/01.doc")));
+  ASSERT_EQ(parts.size(), 120u);
+  ASSERT_EQ(whole.size(), parts.size());
+  for (size_t p = 0; p < parts.size(); ++p) {
+    ASSERT_EQ(pageText(parts[p]), pageText(whole[p])) << "page " << p + 1;
+    for (size_t w = 0; w < parts[p].size(); ++w) {
+      EXPECT_NEAR(parts[p][w].box.left(), whole[p][w].box.left(), kPointTolerance);
+      EXPECT_NEAR(parts[p][w].box.top(), whole[p][w].box.top(), kPointTolerance);
+    }
+  }
+}
+
+}  // namespace

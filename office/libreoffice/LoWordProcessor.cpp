@@ -35,6 +35,7 @@
 #include "office/libreoffice/MergeQueue.h"
 #include "office/libreoffice/PageLayout.h"
 #include "office/libreoffice/SafeStore.h"
+#include "office/pdf/PrintPages.h"
 
 namespace office::lo {
 
@@ -398,39 +399,99 @@ struct StoredClass {
   QString laidOut;
 };
 
+// The office lays a document out in a time that grows as the square of its pages: a
+// class of more records than this is laid out as PDF in parts of as many, each part
+// its records' own document from the same merge (every record begins its own page and
+// counts its own pages), and the parts' pages joined in order.
+constexpr int kRecordsLaidOutTogether = 50;
+
+using PackageOf = std::function<QByteArray(int firstRecord, int lastRecord)>;
+
+// A package written into the instance's work folder and loaded there.
+LoadedDocument loadPackage(const Instance& instance, const QByteArray& package, const QString& name) {
+  const QString source = QDir(instance.workFolder()).filePath(name);
+  QFile file(source);
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(package) != package.size() ||
+      !file.flush()) {
+    throw OfficeError(OfficeError::FileFailed, QStringLiteral("无法写入 %1").arg(source));
+  }
+  file.close();
+  return instance.load(source);
+}
+
+int pdfPages(const QString& path) {
+  try {
+    return pdf::pageCount(path);
+  } catch (const std::exception& error) {
+    throw OfficeError(OfficeError::FileFailed, QStringLiteral("无法读取 %1").arg(path),
+                      QString::fromLocal8Bit(error.what()));
+  }
+}
+
+// The class's PDF laid out part by part into path, a file of the program's own.
+void layOutInParts(const Instance& instance, const PackageOf& packageOf, const MainDocument::MergeJob& job,
+                   const QString& path) {
+  const QTemporaryDir parts(QDir(instance.workFolder()).filePath(QStringLiteral("parts-XXXXXX")));
+  std::vector<pdf::PageOf> pages;
+  for (int first = job.firstRecord; first <= job.lastRecord; first += kRecordsLaidOutTogether) {
+    const int last = std::min(job.lastRecord, first + kRecordsLaidOutTogether - 1);
+    const QString part = parts.filePath(QStringLiteral("%1.pdf").arg(first));
+    {
+      const LoadedDocument document = loadPackage(instance, packageOf(first, last), QStringLiteral("part.odt"));
+      storeTo(instance, document.get(), part, QStringLiteral("writer_pdf_Export"), bounds::kOpenOrSave);
+    }
+    const int count = pdfPages(part);
+    for (int page = 0; page < count; ++page) pages.push_back({part, page});
+  }
+  try {
+    pdf::writePages(pages, {}, path);
+  } catch (const std::exception& error) {
+    throw OfficeError(OfficeError::FileFailed, QStringLiteral("无法写入 %1").arg(path),
+                      QString::fromLocal8Bit(error.what()));
+  }
+}
+
+// The class laid out as PDF, from the loaded document or in parts.
+void layOut(const Instance& instance, const LoadedDocument& merged, const PackageOf& packageOf,
+            const MainDocument::MergeJob& job, const QString& path) {
+  if (job.lastRecord - job.firstRecord + 1 <= kRecordsLaidOutTogether) {
+    storeTo(instance, merged.get(), path, QStringLiteral("writer_pdf_Export"), bounds::kOpenOrSave);
+  } else {
+    layOutInParts(instance, packageOf, job, path);
+  }
+}
+
 // One class's document: its package written into the instance's work folder, loaded
 // there, exported as PDF (into the job's PDF, or for the approval alone into
 // proofFolder) and told as laid out, then stored as Word 97 under its name from the
 // same load.
-StoredClass storeClass(const Instance& instance, const QByteArray& package, const MainDocument::MergeJob& job,
+StoredClass storeClass(const Instance& instance, const PackageOf& packageOf, const MainDocument::MergeJob& job,
                        const QString& proofFolder, const std::function<void(const QString&)>& laidOut) {
   StoredClass stored;
   // The load and the store of a class grow with its records; one bound covers both.
-  instance.call(
-      OfficeError::FileFailed, QStringLiteral("无法保存 %1").arg(job.path),
-      bounds::classDocument(job.lastRecord - job.firstRecord + 1), [&] {
-        const QString source = QDir(instance.workFolder()).filePath(QStringLiteral("merged.odt"));
-        QFile file(source);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(package) != package.size() ||
-            !file.flush()) {
-          throw OfficeError(OfficeError::FileFailed, QStringLiteral("无法写入 %1").arg(source));
-        }
-        file.close();
-        const LoadedDocument merged = instance.load(source);
-        if (!job.pdfPath.isEmpty()) {
-          stored.pdf.emplace(storeBeside(instance, merged.get(), job.pdfPath, QStringLiteral("writer_pdf_Export"),
-                                         bounds::kOpenOrSave));
-          stored.laidOut = stored.pdf->partPath();
-        } else if (!proofFolder.isEmpty()) {
-          stored.laidOut =
-              QDir(proofFolder)
-                  .filePath(QFileInfo(job.path).completeBaseName() + QStringLiteral("-%1.pdf").arg(job.firstRecord));
-          storeTo(instance, merged.get(), stored.laidOut, QStringLiteral("writer_pdf_Export"), bounds::kOpenOrSave);
-        }
-        if (laidOut && !stored.laidOut.isEmpty()) laidOut(stored.laidOut);
-        stored.document.emplace(
-            storeBeside(instance, merged.get(), job.path, QStringLiteral("MS Word 97"), bounds::kOpenOrSave));
-      });
+  instance.call(OfficeError::FileFailed, QStringLiteral("无法保存 %1").arg(job.path),
+                bounds::classDocument(job.lastRecord - job.firstRecord + 1), [&] {
+                  const LoadedDocument merged =
+                      loadPackage(instance, packageOf(job.firstRecord, job.lastRecord), QStringLiteral("merged.odt"));
+                  if (!job.pdfPath.isEmpty() || !proofFolder.isEmpty()) {
+                    const QTemporaryDir staging(QDir(instance.workFolder()).filePath(QStringLiteral("pdf-XXXXXX")));
+                    const QString pdf = job.pdfPath.isEmpty()
+                                            ? QDir(proofFolder)
+                                                  .filePath(QFileInfo(job.path).completeBaseName() +
+                                                            QStringLiteral("-%1.pdf").arg(job.firstRecord))
+                                            : staging.filePath(QFileInfo(job.pdfPath).fileName());
+                    layOut(instance, merged, packageOf, job, pdf);
+                    if (!job.pdfPath.isEmpty()) {
+                      stored.pdf.emplace(stageBeside(pdf, job.pdfPath));
+                      stored.laidOut = stored.pdf->partPath();
+                    } else {
+                      stored.laidOut = pdf;
+                    }
+                  }
+                  if (laidOut && !stored.laidOut.isEmpty()) laidOut(stored.laidOut);
+                  stored.document.emplace(
+                      storeBeside(instance, merged.get(), job.path, QStringLiteral("MS Word 97"), bounds::kOpenOrSave));
+                });
   return stored;
 }
 
@@ -478,10 +539,11 @@ bool LoMainDocument::mergeToFiles(const std::vector<MergeJob>& jobs, const Merge
         .run(
             [&](const Instance& instance, const MergeJob& job) {
               const auto index = static_cast<size_t>(&job - jobs.data());
-              stored[index] = storeClass(instance, merge.mergeAsPackage(data_, job.firstRecord, job.lastRecord), job,
-                                         approve ? proofs.path() : QString(), [&](const QString& pdf) {
-                                           if (laidOut) laidOut(index, pdf);
-                                         });
+              const PackageOf packageOf = [&](int first, int last) { return merge.mergeAsPackage(data_, first, last); };
+              stored[index] =
+                  storeClass(instance, packageOf, job, approve ? proofs.path() : QString(), [&](const QString& pdf) {
+                    if (laidOut) laidOut(index, pdf);
+                  });
             },
             progress);
   } catch (...) {

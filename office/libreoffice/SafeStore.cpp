@@ -129,15 +129,22 @@ void StagedStore::commit() { replaceKeepingOwner(std::exchange(part_, {}), what_
 StagedStore storeBeside(const Instance& instance, const Reference<css::lang::XComponent>& document, const QString& path,
                         const QString& filterName, std::chrono::milliseconds limit) {
   const QFileInfo link(path);
-  QFileInfo target(link.isSymLink() ? link.canonicalFilePath() : path);
-  QString what = QStringLiteral("无法保存 %1").arg(path);
+  const QFileInfo target(link.isSymLink() ? link.canonicalFilePath() : path);
+  const QString what = QStringLiteral("无法保存 %1").arg(path);
   // The office stores into a folder of this store's own: what it leaves there when it
   // dies in the middle goes with the folder, and no other office's files are touched.
   const QTemporaryDir staging(QDir(instance.workFolder()).filePath(QStringLiteral("store-XXXXXX")));
   if (!staging.isValid()) throw OfficeError::withCause(OfficeError::FileFailed, what, cause::kDiskFull, {});
   const QString stored = staging.filePath(target.fileName());
   instance.call(OfficeError::FileFailed, what, limit, [&] { storeTo(instance, document, stored, filterName, limit); });
-  QString part = writeBeside(stored, what, target);
+  return stageBeside(stored, path);
+}
+
+StagedStore stageBeside(const QString& written, const QString& path) {
+  const QFileInfo link(path);
+  QFileInfo target(link.isSymLink() ? link.canonicalFilePath() : path);
+  QString what = QStringLiteral("无法保存 %1").arg(path);
+  QString part = writeBeside(written, what, target);
   return StagedStore(std::move(part), std::move(target), std::move(what));
 }
 

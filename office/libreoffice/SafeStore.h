@@ -41,6 +41,8 @@ class StagedStore {
 };
 StagedStore storeBeside(const Instance& instance, const Reference<css::lang::XComponent>& document, const QString& path,
                         const QString& filterName, std::chrono::milliseconds limit);
+// The same for a file the program wrote itself in a folder of its own.
+StagedStore stageBeside(const QString& written, const QString& path);
 
 // Stores a document with one of the engine's filters straight into a file of the
 // program's own (in a work folder), within the bound: no teacher's file is there to
