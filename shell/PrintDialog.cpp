@@ -11,13 +11,16 @@
 #include <QLabel>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
 
 #include "office/pdf/Previews.h"
+#include "shell/AboutForm.h"
 #include "shell/Artwork.h"
+#include "shell/HelpWindow.h"
 #include "shell/Messages.h"
 #include "shell/PagePictures.h"
 
@@ -138,6 +141,13 @@ PrintDialog::PrintDialog(generation::PrintableRun run, office::PrintService& ser
   connect(calibrate_, &QPushButton::clicked, this, &PrintDialog::printCalibration);
   connect(print_, &QPushButton::clicked, this, &PrintDialog::printCertificates);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  // F1: the help's page on printing, where the calibration is told step by step.
+  auto* help = new QShortcut(QKeySequence::HelpContents, this);
+  connect(help, &QShortcut::activated, this, [this] {
+    if (HelpWindow* window = HelpWindow::showShared(AboutForm::helpFilePath(), this)) {
+      window->browser()->setSource(ChmBrowser::pageUrl(QStringLiteral("print.html")));
+    }
+  });
   listPrinters();
   describeChoice();
   resize(640, 560);

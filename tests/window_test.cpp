@@ -933,4 +933,18 @@ TEST(PrintDialog, ReprintsChosenStudentsCalibratesAndCancels) {
   ASSERT_EQ(recorder.messages.size(), 4u);
   EXPECT_TRUE(recorder.messages[3].text.contains(QStringLiteral("已取消"))) << recorder.messages[3].text.toStdString();
   EXPECT_EQ(queues.pendingJobs(QStringLiteral("slow")).trimmed(), QString());
+
+  // F1: the help's page on printing.
+  dialog.show();
+  dialog.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+  QTest::keyClick(&dialog, Qt::Key_F1);
+  shell::HelpWindow* help = nullptr;
+  for (QWidget* window : QApplication::topLevelWidgets()) {
+    if (auto* found = qobject_cast<shell::HelpWindow*>(window); found && found->isVisible()) help = found;
+  }
+  ASSERT_NE(help, nullptr) << "F1 opened no help";
+  EXPECT_TRUE(help->browser()->source().path().endsWith(QStringLiteral("print.html")))
+      << help->browser()->source().toString().toStdString();
+  help->close();
 }
