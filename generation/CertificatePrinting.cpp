@@ -39,10 +39,13 @@ QString PrintableRun::pdfOf(const QString& document) const {
 }
 
 int PrintableRun::pagesPerCertificate(const QString& document) const {
+  if (const auto known = pagesPerCertificate_.find(document); known != pagesPerCertificate_.end()) return known->second;
   const auto found =
       std::find_if(documents.begin(), documents.end(), [&](const auto& d) { return d.name == document; });
-  if (found == documents.end() || found->records == 0) return 1;
-  return std::max(1, office::pdf::pageCount(pdfOf(document)) / found->records);
+  const int pages = found == documents.end() || found->records == 0
+                        ? 1
+                        : std::max(1, office::pdf::pageCount(pdfOf(document)) / found->records);
+  return pagesPerCertificate_[document] = pages;
 }
 
 int PrintableRun::firstPageOf(const PrintedStudent& student) const {

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <map>
 #include <variant>
 #include <vector>
 
@@ -17,6 +18,9 @@ namespace generation {
 // What a run leaves to be printed: each document's PDF as the office laid it out (NN.pdf
 // in the folder, the pages the run read back), and their students in roster order.
 struct PrintableRun {
+  PrintableRun(QString folder, std::vector<ClassDocument> classDocuments, std::vector<PrintedStudent> printedStudents)
+      : pdfFolder(std::move(folder)), documents(std::move(classDocuments)), students(std::move(printedStudents)) {}
+
   QString pdfFolder;
   std::vector<ClassDocument> documents;
   std::vector<PrintedStudent> students;
@@ -26,6 +30,10 @@ struct PrintableRun {
   int pagesPerCertificate(const QString& document) const;
   // Where the student's certificate begins in its document, 1 for the first page.
   int firstPageOf(const PrintedStudent& student) const;
+
+ private:
+  // Each document's PDF is read once for its pages, however many students are listed.
+  mutable std::map<QString, int> pagesPerCertificate_ = {};
 };
 
 // Every page of the documents named, in the run's order.

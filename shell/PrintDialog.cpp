@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QSettings>
 #include <QShortcut>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -29,6 +30,8 @@ namespace shell {
 namespace {
 
 constexpr double kFarthestMm = 50;
+// The printer the teacher last printed on: the dialog offers it first the next time.
+const QString kLastPrinterKey = QStringLiteral("printing/lastPrinter");
 
 QString stateOf(const office::Printer& printer) {
   QStringList words{printer.state == office::Printer::State::Stopped    ? QStringLiteral("已暂停")
@@ -161,11 +164,17 @@ void PrintDialog::listPrinters() {
     printers_.clear();
   }
   const QSignalBlocker quiet(printer_);
+  const QString current = chosenPrinter();
+  const QString last = QSettings().value(kLastPrinterKey).toString();
   printer_->clear();
   int chosen = 0;
   for (const auto& printer : printers_) {
     if (printer.isDefault) chosen = printer_->count();
     printer_->addItem(QStringLiteral("%1(%2)").arg(printer.name, stateOf(printer)), printer.name);
+  }
+  // The printer chosen before (in this dialog, else last time) before the default one.
+  for (const QString& name : {last, current}) {
+    if (const int index = printer_->findData(name); !name.isEmpty() && index >= 0) chosen = index;
   }
   if (printers_.empty()) printer_->addItem(QStringLiteral("(没有找到打印机)"));
   printer_->setCurrentIndex(chosen);
@@ -296,6 +305,7 @@ void PrintDialog::send(generation::PrintOrder order) {
     return;
   }
   const auto& job = std::get<generation::SentJob>(sent);
+  QSettings().setValue(kLastPrinterKey, job.printer);
   QProgressDialog progress(
       QStringLiteral("正在打印:打印机 %1,任务 %2,共 %3 页……").arg(job.printer).arg(job.jobId).arg(job.pages),
       QStringLiteral("取消"), 0, 0, this);

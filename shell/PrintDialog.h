@@ -19,7 +19,8 @@ namespace shell {
 inline const QString kPrintTitle = QStringLiteral("Vellumkit - 打印证书");
 
 // 打印…: the run's documents sent to a printer of the print service, as the office laid
-// them out. The teacher chooses the printer (each listed with its state), its offset
+// them out. The teacher chooses the printer (each listed with its state; the one she
+// last printed on, else the default, comes chosen), its offset
 // (kept for that printer as she types it), the classes, or single students to print
 // again on new forms; she can look at what will print, offset and all, print the
 // calibration sheet, and cancel a job while the printer has it.

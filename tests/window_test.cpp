@@ -846,7 +846,8 @@ TEST(MainWindow, TheResultWindowPrintsAClassAtThePrintersOffset) {
 
 // In the print dialog: two students ticked are what prints, and what the preview
 // shows; the calibration sheet prints at the offset; a stopped printer is told and
-// nothing sent; 取消 while the printer holds the job cancels it in the queue.
+// nothing sent; 取消 while the printer holds the job cancels it in the queue; F1 opens
+// the help on printing; the printer last used comes chosen the next time.
 TEST(PrintDialog, ReprintsChosenStudentsCalibratesAndCancels) {
   REQUIRE_ENGINE();
   PrintQueues queues;
@@ -947,4 +948,8 @@ TEST(PrintDialog, ReprintsChosenStudentsCalibratesAndCancels) {
   EXPECT_TRUE(help->browser()->source().path().endsWith(QStringLiteral("print.html")))
       << help->browser()->source().toString().toStdString();
   help->close();
+
+  // The printer last sent a job comes chosen the next time.
+  const shell::PrintDialog again(run, *service, {});
+  EXPECT_EQ(again.findChild<QComboBox*>(QStringLiteral("printer"))->currentData().toString(), QStringLiteral("slow"));
 }
