@@ -10,6 +10,9 @@
 //                                         script VELLUMKIT_PEER_SCRIPT names, with --peer=)
 //   vellumkit_bench --batch               20 classes of 50 through vellumkit-batch: its run beside the
 //                                         window's, with --pdf, and --check
+//   vellumkit_bench --targets all|3000 [--peer SCRIPT] [--second-peer SCRIPT]
+//                                         every speed target's figure beside the peers' (one class of 3000
+//                                         only with 3000); the straightforward peer is VELLUMKIT_PEER_SCRIPT's
 //   vellumkit_bench --print               20 classes of 50 printed on a CUPS queue of the benchmark's own
 //                                         (cupsd, as the tests start it): from 打印 to the job's acceptance
 //                                         and to its end, beside the run, and two students reprinted
@@ -69,10 +72,15 @@ double peakMegabytes(qint64 pid) {
 
 QString peakMemory() {
   QStringList peaks;
-  for (qint64 pid : officeProcessIdsOf(getpid())) peaks << QString::number(peakMegabytes(pid), 'f', 0);
-  return QStringLiteral("program %1 MB, offices %2 MB")
+  double summed = 0;
+  for (qint64 pid : officeProcessIdsOf(getpid())) {
+    peaks << QString::number(peakMegabytes(pid), 'f', 0);
+    summed += peakMegabytes(pid);
+  }
+  return QStringLiteral("program %1 MB, offices %2 MB (summed %3 MB)")
       .arg(peakMegabytes(getpid()), 0, 'f', 0)
-      .arg(peaks.join(QStringLiteral(" / ")));
+      .arg(peaks.join(QStringLiteral(" / ")))
+      .arg(summed, 0, 'f', 0);
 }
 
 struct Case {
@@ -80,11 +88,13 @@ struct Case {
   std::vector<int> classSizes;
 };
 
-// A folder with the sample template and a roster of the given classes, all ticked.
-QString prepareCase(const Workspace& workspace, const Case& c) {
+// A folder with the sample template and a roster of the given classes, the first
+// ticked ones ticked (all, unless fewer are given).
+QString prepareCase(const Workspace& workspace, const Case& c, int ticked = -1) {
   QFile::copy(QCoreApplication::applicationDirPath() + "/毕业证.dot", workspace.path("毕业证.dot"));
-  workspace.writeWorkbook("pristine.xls", rosterBook(classesOfSizes(c.classSizes),
-                                                     std::vector<office::CellValue>(c.classSizes.size(), tick)));
+  std::vector<office::CellValue> ticks(c.classSizes.size(), tick);
+  if (ticked >= 0) std::fill(ticks.begin() + ticked, ticks.end(), office::CellValue{});
+  workspace.writeWorkbook("pristine.xls", rosterBook(classesOfSizes(c.classSizes), ticks));
   return workspace.root();
 }
 
@@ -272,6 +282,26 @@ void startUp(int repeats) {
               started.engine ? "" : qPrintable(" (failed: " + started.error + ")"));
 }
 
+// A peer's whole run on a copy of the case's template and roster: its seconds, as it
+// prints them ("total: 41.8 s"), or -1 with what it said.
+double peerSeconds(const QString& peerScript, const QString& folder) {
+  Workspace peerCase;
+  QFile::copy(folder + "/毕业证.dot", peerCase.path("毕业证.dot"));
+  QFile::copy(folder + "/pristine.xls", peerCase.path("毕业证数据.xls"));
+  QProcess peer;
+  peer.start(QStringLiteral("/usr/bin/python3"), {peerScript, peerCase.root(), peerCase.path("out")});
+  peer.waitForFinished(-1);
+  const QString output = QString::fromUtf8(peer.readAllStandardOutput());
+  const auto match =
+      QRegularExpression(QStringLiteral("^total: ([\\d.]+) s$"), QRegularExpression::MultilineOption).match(output);
+  if (!match.hasMatch()) {
+    std::printf("the peer %s did not run:\n%s%s\n", qPrintable(peerScript), qPrintable(output),
+                qPrintable(QString::fromUtf8(peer.readAllStandardError())));
+    return -1;
+  }
+  return match.captured(1).toDouble();
+}
+
 // The whole run after 确定, ours and the straightforward implementation's, on the same
 // roster in the same run.
 void againstPeer(const QString& peerScript) {
@@ -285,25 +315,63 @@ void againstPeer(const QString& peerScript) {
   const auto outcome = generation::runGeneration(inputs, sharedEngine());
   const double ours = timer.elapsed() / 1000.0;
   if (outcome.message) std::printf("our run said: %s\n", qPrintable(outcome.message->text));
-
-  Workspace peerCase;
-  QFile::copy(folder + "/毕业证.dot", peerCase.path("毕业证.dot"));
-  QFile::copy(folder + "/pristine.xls", peerCase.path("毕业证数据.xls"));
-  QProcess peer;
-  peer.start(QStringLiteral("/usr/bin/python3"), {peerScript, peerCase.root(), peerCase.path("out")});
-  peer.waitForFinished(-1);
-  const QString output = QString::fromUtf8(peer.readAllStandardOutput());
-  const auto match =
-      QRegularExpression(QStringLiteral("^total: ([\\d.]+) s$"), QRegularExpression::MultilineOption).match(output);
-  if (!match.hasMatch()) {
-    std::printf("the straightforward implementation did not run:\n%s%s\n", qPrintable(output),
-                qPrintable(QString::fromUtf8(peer.readAllStandardError())));
-    return;
-  }
-  const double theirs = match.captured(1).toDouble();
+  const double theirs = peerSeconds(peerScript, folder);
+  if (theirs < 0) return;
   std::printf(
       "whole run after 确定, 20 x 50: ours %.2f s, the straightforward implementation %.2f s, ratio %.3f (1/%.0f)\n",
       ours, theirs, ours / theirs, theirs / ours);
+}
+
+// Every target of the run's speed, each figure beside its target and, where a peer is
+// given, beside the peer's: the straightforward implementation and a second (competent)
+// one, python-uno scripts called as SCRIPT CASE OUTPUT.
+void targets(const QString& peer, const QString& secondPeer, int repeats, bool withThreeThousand) {
+  const auto medianRun = [&](const Case& c, int ticked, QString* memory) {
+    Workspace workspace;
+    const QString folder = prepareCase(workspace, c, ticked);
+    const int classes = ticked >= 0 ? ticked : static_cast<int>(c.classSizes.size());
+    std::vector<double> totals;
+    QString peak;
+    for (int r = 0; r < repeats; ++r)
+      totals.push_back(runOnce(folder, office::lo::instancesFor(classes), &peak).total());
+    if (memory) *memory = peak;
+    return median(totals);
+  };
+  std::printf("targets, medians of %d, the read-back included:\n", repeats);
+  std::printf("  a class of 45 after 确定: %.2f s (target <= 0.35 s)\n", medianRun({"45", {45}}, -1, nullptr));
+
+  QString memory;
+  const double ours = medianRun({"20 x 50", std::vector<int>(20, 50)}, -1, &memory);
+  QString beside;
+  for (const auto& [name, script] :
+       {std::pair{"the straightforward implementation", peer}, std::pair{"the competent peer", secondPeer}}) {
+    if (script.isEmpty()) {
+      beside += QStringLiteral("; %1 not given").arg(QString::fromUtf8(name));
+      continue;
+    }
+    Workspace workspace;
+    const double theirs = peerSeconds(script, prepareCase(workspace, {"20 x 50", std::vector<int>(20, 50)}));
+    if (theirs > 0)
+      beside += QStringLiteral("; %1 %2 s (ours 1/%3)")
+                    .arg(QString::fromUtf8(name))
+                    .arg(theirs, 0, 'f', 2)
+                    .arg(theirs / ours, 0, 'f', 1);
+  }
+  std::printf("  20 x 50: ours %.2f s%s (target: 1/5 of the competent peer's or less)\n", ours, qPrintable(beside));
+  std::printf("  memory on 20 x 50: %s (target: 1.22 GB summed or less)\n", qPrintable(memory));
+  const double sixty = medianRun({"60 x 50", std::vector<int>(60, 50)}, 3, nullptr);
+  std::printf("  60 x 50 with 3 ticked: %.2f s (target <= 0.6 s)\n", sixty);
+  std::printf("  one class of 1000: %.2f s (target <= 3 s)\n", medianRun({"1000", {1000}}, -1, nullptr));
+  if (!withThreeThousand) {
+    std::printf("  one class of 3000: not run (--targets 3000 runs it)\n");
+    return;
+  }
+  const double all = medianRun({"60 x 50", std::vector<int>(60, 50)}, -1, nullptr);
+  const double single = medianRun({"3000", {3000}}, -1, nullptr);
+  std::printf(
+      "  one class of 3000: %.2f s, %.1f ms a record against %.1f ms for 60 classes of 50 (%.2fx; target "
+      "<= 1.3x)\n",
+      single, single / 3, all / 3, single / all);
 }
 
 // Our save of a workbook, its fonts kept first, beside a plain store of the same file
@@ -424,8 +492,11 @@ int main(int argc, char** argv) {
   const QCommandLineOption throughBatch("batch", "20 x 50 through vellumkit-batch, with --pdf and --check");
   const QCommandLineOption proof("proof", "a class of 45 and 20 x 50 with and without the read-back");
   const QCommandLineOption printing("print", "20 x 50 printed on a CUPS queue of the benchmark's own");
-  options.addOptions(
-      {classes, students, single, instances, repeats, growth, peer, save, throughBatch, proof, printing});
+  const QCommandLineOption targetsOption(
+      "targets", "every speed target beside the peers; with the value 3000, one class of 3000 too", "WHICH");
+  const QCommandLineOption secondPeer("second-peer", "with --targets, a second (competent) peer script", "SCRIPT");
+  options.addOptions({classes, students, single, instances, repeats, growth, peer, save, throughBatch, proof, printing,
+                      targetsOption, secondPeer});
   options.process(application);
   const QString peerScript =
       options.value(peer).isEmpty() ? qEnvironmentVariable("VELLUMKIT_PEER_SCRIPT") : options.value(peer);
@@ -444,7 +515,9 @@ int main(int argc, char** argv) {
   std::vector<int> counts{1, 2, 4, 8};
   if (options.isSet(instances)) counts = {std::clamp(options.value(instances).toInt(), 1, 8)};
 
-  if (options.isSet(classes)) {
+  if (options.isSet(targetsOption)) {
+    targets(peerScript, options.value(secondPeer), repeatCount, options.value(targetsOption) == QLatin1String("3000"));
+  } else if (options.isSet(classes)) {
     const int n = options.value(classes).toInt();
     measure({QStringLiteral("%1 classes of %2").arg(n).arg(options.value(students)),
              std::vector<int>(static_cast<size_t>(n), options.value(students).toInt())},
@@ -475,6 +548,7 @@ int main(int argc, char** argv) {
     proofCost(repeatCount, options.value(single).toInt());
   } else if (options.isSet(printing)) {
     printCost(repeatCount);
+
   } else {
     measure({"3 classes (45, 50, 48)", {45, 50, 48}}, {1, office::lo::instancesFor(3)}, repeatCount);
     measure({"20 classes of 50", std::vector<int>(20, 50)}, counts, repeatCount);
