@@ -2,7 +2,7 @@
 //
 //   vellumkit_bench                       start-up (to the main window, and the office alone), 3 classes,
 //                                         20 classes of 50 on 1, 2, 4 and 8 instances
-//   vellumkit_bench --classes 20 --students 50 --instances 4 --repeats 3
+//   vellumkit_bench --classes 20 --students 50 --instances 4 --repeats 3 [--ticked 3]
 //   vellumkit_bench --single 400          one class of 400 (with --proof: with and without the read-back)
 //   vellumkit_bench --growth              how the cost grows, from 1 class of 30 to 1 of 1000
 //   vellumkit_bench --peer SCRIPT         the whole run beside another implementation's, a python-uno
@@ -135,9 +135,9 @@ Phases runOnce(const QString& folder, int instances, QString* memory, bool prove
   return phases;
 }
 
-void measure(const Case& c, const std::vector<int>& instanceCounts, int repeats) {
+void measure(const Case& c, const std::vector<int>& instanceCounts, int repeats, int ticked = -1) {
   Workspace workspace;
-  const QString folder = prepareCase(workspace, c);
+  const QString folder = prepareCase(workspace, c, ticked);
   int records = 0;
   for (int size : c.classSizes) records += size;
   std::printf("%s: %d records in %zu classes\n", qPrintable(c.title), records, c.classSizes.size());
@@ -484,6 +484,7 @@ int main(int argc, char** argv) {
   const QCommandLineOption students("students", "students per class", "M", "50");
   const QCommandLineOption single("single", "one class of N", "N");
   const QCommandLineOption instances("instances", "office instances for the merge (1-8)", "K");
+  const QCommandLineOption ticked("ticked", "with --classes, only the first N classes ticked", "N");
   const QCommandLineOption repeats("repeats", "runs per figure; the median is printed", "R", "1");
   const QCommandLineOption growth("growth", "how the cost grows with the roster");
   const QCommandLineOption peer(
@@ -495,8 +496,8 @@ int main(int argc, char** argv) {
   const QCommandLineOption targetsOption(
       "targets", "every speed target beside the peers; with the value 3000, one class of 3000 too", "WHICH");
   const QCommandLineOption secondPeer("second-peer", "with --targets, a second (competent) peer script", "SCRIPT");
-  options.addOptions({classes, students, single, instances, repeats, growth, peer, save, throughBatch, proof, printing,
-                      targetsOption, secondPeer});
+  options.addOptions({classes, students, single, instances, ticked, repeats, growth, peer, save, throughBatch, proof,
+                      printing, targetsOption, secondPeer});
   options.process(application);
   const QString peerScript =
       options.value(peer).isEmpty() ? qEnvironmentVariable("VELLUMKIT_PEER_SCRIPT") : options.value(peer);
@@ -521,7 +522,7 @@ int main(int argc, char** argv) {
     const int n = options.value(classes).toInt();
     measure({QStringLiteral("%1 classes of %2").arg(n).arg(options.value(students)),
              std::vector<int>(static_cast<size_t>(n), options.value(students).toInt())},
-            counts, repeatCount);
+            counts, repeatCount, options.isSet(ticked) ? options.value(ticked).toInt() : -1);
   } else if (options.isSet(single) && !options.isSet(proof)) {
     measure({QStringLiteral("one class of %1").arg(options.value(single)), {options.value(single).toInt()}}, counts,
             repeatCount);
