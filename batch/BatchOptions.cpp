@@ -29,7 +29,7 @@ QString usageText() {
              "  --allow-cut      内容比模板的文本框长、印出来不完整时仍然生成(默认拒绝,状态 1)\n"
              "  --preview 文件夹  把每个班第一个学生的证书页面画成 PNG(150 dpi)放到该文件夹\n"
              "  --print [打印机]  生成后把证书送到打印机打印(不写打印机名就用默认打印机),\n"
-             "                   不缩放、单面、一份,纸张用模板的\n"
+             "                   不缩放、单面、一份,纸张用模板的;与 --each 一起用时每个子文件夹各打印一次\n"
              "  --offset X,Y     打印机的偏移(毫米,0.1 毫米一步,向右、向下为正),\n"
              "                   默认用为这台打印机保存的偏移\n"
              "  --calibration    只打印模板的校准页(文本框的边框、四角的十字和毫米刻度),\n"
@@ -105,8 +105,11 @@ PrinterWord withPrinterValue(const QStringList& arguments) {
 
 // Printing options that ask for what cannot be done together.
 std::optional<UsageError> printingConflict(const BatchOptions& options) {
-  if ((options.print || options.calibration || !options.only.isEmpty()) && (options.check || options.each)) {
-    return UsageError{QStringLiteral("--print、--calibration 和 --only 不能与 --check 或 --each 一起使用")};
+  if ((options.print || options.calibration || !options.only.isEmpty()) && options.check) {
+    return UsageError{QStringLiteral("--print、--calibration 和 --only 不能与 --check 一起使用")};
+  }
+  if ((options.calibration || !options.only.isEmpty()) && options.each) {
+    return UsageError{QStringLiteral("--calibration 和 --only 只用于一个文件夹,不能与 --each 一起使用")};
   }
   if (!options.only.isEmpty() && !options.print && !options.pdf) {
     return UsageError{QStringLiteral("--only 要与 --print(打印)或 --pdf(导出)一起使用")};

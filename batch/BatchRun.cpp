@@ -212,6 +212,7 @@ class BatchRunner {
       order.pages = generation::pagesOfDocuments(run, documents);
       order.title = QStringLiteral("毕业证 %1").arg(documents.join(QLatin1Char(' ')));
       result.status = printer().print(order);
+      if (result.status != kPrinted) result.message += QStringLiteral(",但没有打印完");
     }
     return result;
   }

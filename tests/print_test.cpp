@@ -156,6 +156,26 @@ TEST_F(PrintTest, ARunPrintsItsOwnPagesOnItsPaperMovedByExactlyTheOffset) {
   EXPECT_TRUE(log().contains(QStringLiteral("offset 2.5,-1.5 mm")));
 }
 
+// A year group with --each --print: each teacher's folder written, then printed as a
+// job of its own, in the order the folders are run; the summary tells each.
+TEST_F(PrintTest, EachFolderOfAYearGroupIsPrintedAsAJobOfItsOwn) {
+  const QString root = workspace.path(QStringLiteral("年级"));
+  QDir().mkpath(root);
+  ASSERT_TRUE(QDir().rename(folder, root + QStringLiteral("/高三1班")));
+  QDir().mkpath(root + QStringLiteral("/高三2班"));
+  for (const QString& file : {QStringLiteral("/毕业证.dot"), QStringLiteral("/毕业证数据.xls")}) {
+    ASSERT_TRUE(QFile::copy(root + QStringLiteral("/高三1班") + file, root + QStringLiteral("/高三2班") + file));
+  }
+  const BatchCall call = batch({QStringLiteral("--each"), QStringLiteral("--print"), QStringLiteral("forms"), root,
+                                workspace.path(QStringLiteral("证书"))});
+  ASSERT_EQ(call.status, 0) << call.err.toStdString();
+  ASSERT_TRUE(queues.waitUntilIdle(QStringLiteral("forms")));
+  EXPECT_EQ(queues.endedJobs(QStringLiteral("forms")).count(QStringLiteral("forms-")), 2);
+  EXPECT_EQ(pdfWordsOf(queues.received(QStringLiteral("forms"))).size(), 5u) << "the last folder's five pages";
+  EXPECT_EQ(call.err.count(QStringLiteral("已发送到打印机 forms")), 2) << call.err.toStdString();
+  EXPECT_TRUE(call.out.contains(QStringLiteral("高三2班"))) << call.out.toStdString();
+}
+
 // The calibration sheet: one page on the template's paper, each box outlined where it
 // stands (the 学籍号 box: 20 mm from the left, 60 mm down, 80 x 25 mm) with its
 // placeholder inside, scales and crosshairs, all at the offset kept for the printer.

@@ -792,6 +792,14 @@ QStringList printerEntries(QComboBox& printers) {
 
 void choosePrinter(QComboBox& printers, const QString& name) { printers.setCurrentIndex(printers.findData(name)); }
 
+// The test's own CUPS service with a queue that prints, forms, and one stopped.
+void addFormsAndStoppedQueues(PrintQueues& queues) {
+  ASSERT_TRUE(queues.started()) << queues.error().toStdString();
+  queues.addQueue(QStringLiteral("forms"));
+  queues.addQueue(QStringLiteral("stopped"));
+  queues.stop(QStringLiteral("stopped"));
+}
+
 }  // namespace
 
 // From the window alone: 确定, then 打印… in the result window; the teacher picks the
@@ -801,10 +809,7 @@ void choosePrinter(QComboBox& printers, const QString& name) { printers.setCurre
 TEST(MainWindow, TheResultWindowPrintsAClassAtThePrintersOffset) {
   REQUIRE_ENGINE();
   PrintQueues queues;
-  ASSERT_TRUE(queues.started()) << queues.error().toStdString();
-  queues.addQueue(QStringLiteral("forms"));
-  queues.addQueue(QStringLiteral("stopped"));
-  queues.stop(QStringLiteral("stopped"));
+  ASSERT_NO_FATAL_FAILURE(addFormsAndStoppedQueues(queues));
   queues.setDefault(QStringLiteral("stopped"));
   MessageRecorder recorder;
   Workspace workspace;
@@ -851,10 +856,7 @@ TEST(MainWindow, TheResultWindowPrintsAClassAtThePrintersOffset) {
 TEST(PrintDialog, ReprintsChosenStudentsCalibratesAndCancels) {
   REQUIRE_ENGINE();
   PrintQueues queues;
-  ASSERT_TRUE(queues.started()) << queues.error().toStdString();
-  queues.addQueue(QStringLiteral("forms"));
-  queues.addQueue(QStringLiteral("stopped"));
-  queues.stop(QStringLiteral("stopped"));
+  ASSERT_NO_FATAL_FAILURE(addFormsAndStoppedQueues(queues));
   queues.addQueue(QStringLiteral("slow"));
   queues.slowDown(QStringLiteral("slow"));
   MessageRecorder recorder;
