@@ -12,6 +12,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 
+#include "batch/BatchOptions.h"
 #include "tests/glue/Glue.h"
 #include "tests/support/BatchProgram.h"
 #include "tests/support/Pdf.h"
@@ -353,6 +354,59 @@ TEST_F(PrintTest, CtrlCDuringAJobCancelsItInTheQueue) {
   EXPECT_TRUE(QString::fromUtf8(said).contains(QStringLiteral("已取消"))) << said.toStdString();
   EXPECT_EQ(queues.pendingJobs(QStringLiteral("slow")).trimmed(), QString());
   EXPECT_TRUE(queues.endedJobs(QStringLiteral("slow")).contains(QStringLiteral("slow-")));
+}
+
+}  // namespace
+
+namespace {
+
+// The printing words of a call, read as the man page says: --print's printer when one
+// follows it and is no folder that is there (given back when the call is then a folder
+// short), offsets in steps of 0.1 mm within 50 mm, and the combinations that cannot be.
+TEST(PrintingOptions, ReadAsTheManPageSays) {
+  const QTemporaryDir dir;
+  const QString folder = dir.path();
+  const QString fresh = dir.filePath(QStringLiteral("not-made-yet"));
+  const auto parsed = [](QStringList words) {
+    words.prepend(QStringLiteral("vellumkit-batch"));
+    return batch::parseCall(words);
+  };
+  const struct {
+    QStringList words;
+    QString printer;
+    QString output;
+  } read[] = {
+      {{QStringLiteral("--print"), folder, fresh}, QString(), fresh},
+      {{QStringLiteral("--print"), QStringLiteral("教务处"), folder, fresh}, QStringLiteral("教务处"), fresh},
+      {{QStringLiteral("--print=forms"), folder, fresh}, QStringLiteral("forms"), fresh},
+      {{folder, QStringLiteral("--print"), fresh}, QString(), fresh},
+  };
+  for (const auto& call : read) {
+    const auto result = parsed(call.words);
+    const auto* options = std::get_if<batch::BatchOptions>(&result);
+    ASSERT_NE(options, nullptr) << call.words.join(' ').toStdString();
+    EXPECT_TRUE(options->print);
+    EXPECT_EQ(options->printer, call.printer) << call.words.join(' ').toStdString();
+    EXPECT_EQ(options->output, call.output) << call.words.join(' ').toStdString();
+  }
+  const auto offset =
+      parsed({QStringLiteral("--print"), QStringLiteral("--offset"), QStringLiteral("1.5,-2"), folder, fresh});
+  ASSERT_TRUE(std::holds_alternative<batch::BatchOptions>(offset));
+  EXPECT_EQ(std::get<batch::BatchOptions>(offset).offset, (generation::PrinterOffset{15, -20}));
+  const QStringList refused[] = {
+      {QStringLiteral("--print"), QStringLiteral("--offset"), QStringLiteral("1.25,0"), folder, fresh},
+      {QStringLiteral("--print"), QStringLiteral("--offset"), QStringLiteral("60,0"), folder, fresh},
+      {QStringLiteral("--offset"), QStringLiteral("1,0"), folder, fresh},
+      {QStringLiteral("--only"), QStringLiteral("G0001"), folder},
+      {QStringLiteral("--only"), QStringLiteral("G0001"), QStringLiteral("--print"), QStringLiteral("--pdf"), folder,
+       fresh},
+      {QStringLiteral("--calibration"), QStringLiteral("--pdf"), folder},
+      {QStringLiteral("--check"), QStringLiteral("--print"), folder},
+      {QStringLiteral("--each"), QStringLiteral("--calibration"), folder},
+  };
+  for (const QStringList& words : refused) {
+    EXPECT_TRUE(std::holds_alternative<batch::UsageError>(parsed(words))) << words.join(' ').toStdString();
+  }
 }
 
 }  // namespace
