@@ -170,15 +170,15 @@ void proofCost(int repeats, int single) {
   for (const Case& c : cases) {
     Workspace workspace;
     const QString folder = prepareCase(workspace, c);
-    const int instances = office::lo::instancesFor(static_cast<int>(c.classSizes.size()));
+    // As the program runs it: the engine chooses the instances within its own limit.
     std::vector<double> with, without;
     QString memory;
     for (int r = 0; r < repeats; ++r) {
-      without.push_back(runOnce(folder, instances, &memory, false).total());
-      with.push_back(runOnce(folder, instances, &memory, true).total());
+      without.push_back(runOnce(folder, office::lo::kMaxInstances, &memory, false).total());
+      with.push_back(runOnce(folder, office::lo::kMaxInstances, &memory, true).total());
     }
-    std::printf("%s on %d instances: %.2fs without the read-back, %.2fs with it (%.2fx), medians of %d\n",
-                qPrintable(c.title), instances, median(without), median(with), median(with) / median(without), repeats);
+    std::printf("%s as the program runs it: %.2fs without the read-back, %.2fs with it (%.2fx), medians of %d\n",
+                qPrintable(c.title), median(without), median(with), median(with) / median(without), repeats);
   }
 }
 
@@ -329,11 +329,10 @@ void targets(const QString& peer, const QString& secondPeer, int repeats, bool w
   const auto medianRun = [&](const Case& c, int ticked, QString* memory) {
     Workspace workspace;
     const QString folder = prepareCase(workspace, c, ticked);
-    const int classes = ticked >= 0 ? ticked : static_cast<int>(c.classSizes.size());
+    // As the program runs it: the engine chooses the instances within its own limit.
     std::vector<double> totals;
     QString peak;
-    for (int r = 0; r < repeats; ++r)
-      totals.push_back(runOnce(folder, office::lo::instancesFor(classes), &peak).total());
+    for (int r = 0; r < repeats; ++r) totals.push_back(runOnce(folder, office::lo::kMaxInstances, &peak).total());
     if (memory) *memory = peak;
     return median(totals);
   };

@@ -74,8 +74,9 @@ class VELLUMKIT_CROSSES_MODULE MainDocument {
   };
   using MergeProgress = std::function<void(int recordsDone, const QStringList& inWork)>;
   using MergeApproval = std::function<bool(const QStringList& pdfPaths)>;
-  // Told, on the thread that stores the job, as soon as its PDF is laid out and before
-  // its document is stored: the job's index and the PDF, there until approve answers.
+  // Told, on the thread that stores the job, as soon as its PDF is laid out (for most
+  // classes before the document is stored): the job's index and the PDF, there until
+  // approve answers.
   using LaidOut = std::function<void(size_t job, const QString& pdfPath)>;
   // Whether the documents were put in place.
   virtual bool mergeToFiles(const std::vector<MergeJob>& jobs, const MergeProgress& progress = {},

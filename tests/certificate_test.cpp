@@ -1256,25 +1256,30 @@ TEST_F(CertificateTest, VerticalBoxesPrintTheirValues) {
 namespace {
 
 // A class of more records than the office lays out together as PDF (120: parts of 50,
-// 50 and 20) reads back and prints page for page as its document laid out whole: every
-// certificate its own page, in roster order, each word in its place.
+// 50 and 20, on further instances of their own, or with one instance allowed on the
+// class's own) reads back and prints page for page as its document laid out whole:
+// every certificate its own page, in roster order, each word in its place.
 TEST_F(CertificateTest, AClassOfManyIsLaidOutInPartsPageForPageAsTheWhole) {
   writeTemplate(standardBoxes());
   writeRoster(rosterBook(classesOfSizes({120}), {tick}));
-  generation::RunInputs inputs = runInputs(workspace.root());
-  inputs.pdfFolder = workspace.path(QStringLiteral("pdf"));
-  QDir().mkpath(inputs.pdfFolder);
-  const auto outcome = generation::runGeneration(inputs, sharedEngine());
-  ASSERT_FALSE(outcome.message) << outcome.message->text.toStdString();
-  const auto parts = pdfWordsOf(inputs.pdfFolder + QStringLiteral("/01.pdf"));
-  const auto whole = pdfPagesOf(workspace.path(QStringLiteral("out/01.doc")));
-  ASSERT_EQ(parts.size(), 120u);
-  ASSERT_EQ(whole.size(), parts.size());
-  for (size_t p = 0; p < parts.size(); ++p) {
-    ASSERT_EQ(pageText(parts[p]), pageText(whole[p])) << "page " << p + 1;
-    for (size_t w = 0; w < parts[p].size(); ++w) {
-      EXPECT_NEAR(parts[p][w].box.left(), whole[p][w].box.left(), kPointTolerance);
-      EXPECT_NEAR(parts[p][w].box.top(), whole[p][w].box.top(), kPointTolerance);
+  for (const int instances : {office::lo::kMaxInstances, 1}) {
+    linkedEngine().setInstanceLimit(instances);
+    generation::RunInputs inputs = runInputs(workspace.root());
+    inputs.pdfFolder = workspace.path(QStringLiteral("pdf-%1").arg(instances));
+    QDir().mkpath(inputs.pdfFolder);
+    const auto outcome = generation::runGeneration(inputs, sharedEngine());
+    linkedEngine().setInstanceLimit(office::lo::kMaxInstances);
+    ASSERT_FALSE(outcome.message) << outcome.message->text.toStdString();
+    const auto parts = pdfWordsOf(inputs.pdfFolder + QStringLiteral("/01.pdf"));
+    const auto whole = pdfPagesOf(workspace.path(QStringLiteral("out/01.doc")));
+    ASSERT_EQ(parts.size(), 120u) << instances << " instances";
+    ASSERT_EQ(whole.size(), parts.size());
+    for (size_t p = 0; p < parts.size(); ++p) {
+      ASSERT_EQ(pageText(parts[p]), pageText(whole[p])) << "page " << p + 1;
+      for (size_t w = 0; w < parts[p].size(); ++w) {
+        EXPECT_NEAR(parts[p][w].box.left(), whole[p][w].box.left(), kPointTolerance);
+        EXPECT_NEAR(parts[p][w].box.top(), whole[p][w].box.top(), kPointTolerance);
+      }
     }
   }
 }

@@ -59,6 +59,7 @@ class Instance {
   // Where documents of this instance keep their working files; removed with it.
   QString workFolder() const { return work_.path(); }
   QString profileFolder() const { return work_.filePath(QStringLiteral("profile")); }
+  const QString& programDir() const { return programDir_; }
 
   // Loads a document hidden, its macros never run.
   LoadedDocument load(const QString& path, bool asTemplate = false) const;

@@ -13,7 +13,7 @@ void LoEngine::classesComing(int classes) {
 
 // The word phase shares the spreadsheet's instance, and stores on the helpers too.
 std::unique_ptr<WordProcessor> LoEngine::startWordProcessor() {
-  return std::make_unique<LoWordProcessor>(instance_, helpers_, keepHelpers_);
+  return std::make_unique<LoWordProcessor>(instance_, helpers_, keepHelpers_, instanceLimit_);
 }
 
 }  // namespace office::lo

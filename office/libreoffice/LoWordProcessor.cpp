@@ -82,9 +82,10 @@ Reference<css::text::XTextCursor> wholeText(const Reference<css::text::XText>& t
 }  // namespace
 
 LoMainDocument::LoMainDocument(const Instance& instance, LoadedDocument document,
-                               const std::unique_ptr<InstancePool>* helpers)
+                               const std::unique_ptr<InstancePool>* helpers, int instanceLimit)
     : instance_(instance),
       helpers_(helpers),
+      instanceLimit_(instanceLimit),
       document_(std::move(document)),
       workDir_(QDir(instance.workFolder()).filePath(QStringLiteral("document-XXXXXX"))) {}
 
@@ -407,6 +408,10 @@ constexpr int kRecordsLaidOutTogether = 50;
 
 using PackageOf = std::function<QByteArray(int firstRecord, int lastRecord)>;
 
+// The most further instances a large class's parts are laid out on: with more the parts
+// would wait on the class's own store anyway.
+constexpr int kMostPartInstances = 4;
+
 // A package written into the instance's work folder and loaded there.
 LoadedDocument loadPackage(const Instance& instance, const QByteArray& package, const QString& name) {
   const QString source = QDir(instance.workFolder()).filePath(name);
@@ -428,20 +433,85 @@ int pdfPages(const QString& path) {
   }
 }
 
-// The class's PDF laid out part by part into path, a file of the program's own.
-void layOutInParts(const Instance& instance, const PackageOf& packageOf, const MainDocument::MergeJob& job,
-                   const QString& path) {
-  const QTemporaryDir parts(QDir(instance.workFolder()).filePath(QStringLiteral("parts-XXXXXX")));
-  std::vector<pdf::PageOf> pages;
-  for (int first = job.firstRecord; first <= job.lastRecord; first += kRecordsLaidOutTogether) {
-    const int last = std::min(job.lastRecord, first + kRecordsLaidOutTogether - 1);
-    const QString part = parts.filePath(QStringLiteral("%1.pdf").arg(first));
-    {
-      const LoadedDocument document = loadPackage(instance, packageOf(first, last), QStringLiteral("part.odt"));
-      storeTo(instance, document.get(), part, QStringLiteral("writer_pdf_Export"), bounds::kOpenOrSave);
+// A part of a class laid out as PDF on an instance: its records' package loaded there,
+// exported, closed.
+void layOutPart(const Instance& instance, const QByteArray& package, const QString& pdfPath) {
+  const LoadedDocument document = loadPackage(instance, package, QStringLiteral("part.odt"));
+  storeTo(instance, document.get(), pdfPath, QStringLiteral("writer_pdf_Export"), bounds::kOpenOrSave);
+}
+
+// A class's parts, laid out on further instances of their own while the class's own
+// instance stores it (a large class alone in its run has the machine to itself); the
+// parts they could not take (none came up, or one failed) are left to the class's own.
+class PartsLaidOut {
+ public:
+  struct Part {
+    int first;
+    int last;
+    QString pdf;
+    bool done = false;
+  };
+
+  PartsLaidOut(const Instance& instance, const PackageOf& packageOf, const MainDocument::MergeJob& job,
+               const QString& folder, int furtherInstances)
+      : packageOf_(packageOf) {
+    for (int first = job.firstRecord; first <= job.lastRecord; first += kRecordsLaidOutTogether) {
+      parts_.push_back({first, std::min(job.lastRecord, first + kRecordsLaidOutTogether - 1),
+                        QDir(folder).filePath(QStringLiteral("%1.pdf").arg(first))});
     }
-    const int count = pdfPages(part);
-    for (int page = 0; page < count; ++page) pages.push_back({part, page});
+    if (furtherInstances <= 0) return;
+    pool_ = std::make_unique<InstancePool>(instance.programDir(), furtherInstances, instance.profileFolder());
+    for (int i = 0; i < furtherInstances; ++i) workers_.emplace_back([this, i] { work(i); });
+  }
+  ~PartsLaidOut() { finish(); }
+  PartsLaidOut(const PartsLaidOut&) = delete;
+  PartsLaidOut& operator=(const PartsLaidOut&) = delete;
+
+  // Once the further instances are through (and gone): every part, laid out or not.
+  std::vector<Part>& finish() {
+    for (auto& worker : workers_) worker.join();
+    workers_.clear();
+    pool_.reset();
+    return parts_;
+  }
+
+ private:
+  void work(int i) {
+    const Instance* helper = pool_->waitUntilUp(i, [] { return false; });
+    while (helper) {
+      Part* part = nullptr;
+      {
+        std::lock_guard lock(mutex_);
+        if (next_ >= parts_.size()) return;
+        part = &parts_[next_++];
+      }
+      try {
+        layOutPart(*helper, packageOf_(part->first, part->last), part->pdf);
+        part->done = true;
+      } catch (...) {
+        // The class's own instance lays the part out instead; this one takes no more.
+        return;
+      }
+    }
+  }
+
+  const PackageOf& packageOf_;
+  std::vector<Part> parts_;
+  std::unique_ptr<InstancePool> pool_;
+  std::vector<std::thread> workers_;
+  std::mutex mutex_;
+  size_t next_ = 0;
+};
+
+// The parts' pages, in order, joined into path; those not yet laid out are laid out on
+// the class's own instance first.
+void joinParts(const Instance& instance, const PackageOf& packageOf, std::vector<PartsLaidOut::Part>& parts,
+               const QString& path) {
+  std::vector<pdf::PageOf> pages;
+  for (auto& part : parts) {
+    if (!part.done) layOutPart(instance, packageOf(part.first, part.last), part.pdf);
+    const int count = pdfPages(part.pdf);
+    for (int page = 0; page < count; ++page) pages.push_back({part.pdf, page});
   }
   try {
     pdf::writePages(pages, {}, path);
@@ -451,47 +521,55 @@ void layOutInParts(const Instance& instance, const PackageOf& packageOf, const M
   }
 }
 
-// The class laid out as PDF, from the loaded document or in parts.
-void layOut(const Instance& instance, const LoadedDocument& merged, const PackageOf& packageOf,
-            const MainDocument::MergeJob& job, const QString& path) {
-  if (job.lastRecord - job.firstRecord + 1 <= kRecordsLaidOutTogether) {
-    storeTo(instance, merged.get(), path, QStringLiteral("writer_pdf_Export"), bounds::kOpenOrSave);
-  } else {
-    layOutInParts(instance, packageOf, job, path);
-  }
+// Where a class's PDF is laid out: the job's PDF's name in the staging folder, or for
+// the approval alone a file in proofFolder.
+QString laidOutPath(const MainDocument::MergeJob& job, const QString& proofFolder, const QTemporaryDir& staging) {
+  if (!job.pdfPath.isEmpty()) return staging.filePath(QFileInfo(job.pdfPath).fileName());
+  return QDir(proofFolder)
+      .filePath(QFileInfo(job.path).completeBaseName() + QStringLiteral("-%1.pdf").arg(job.firstRecord));
 }
 
 // One class's document: its package written into the instance's work folder, loaded
 // there, exported as PDF (into the job's PDF, or for the approval alone into
-// proofFolder) and told as laid out, then stored as Word 97 under its name from the
-// same load.
+// proofFolder) and told as laid out, and stored as Word 97 under its name from the same
+// load. A class of more records than are laid out together is laid out in parts (on
+// furtherInstances of their own while the class is stored) and told once they are
+// joined.
 StoredClass storeClass(const Instance& instance, const PackageOf& packageOf, const MainDocument::MergeJob& job,
-                       const QString& proofFolder, const std::function<void(const QString&)>& laidOut) {
+                       const QString& proofFolder, const std::function<void(const QString&)>& laidOut,
+                       int furtherInstances) {
   StoredClass stored;
+  const bool wanted = !job.pdfPath.isEmpty() || !proofFolder.isEmpty();
+  const bool inParts = job.lastRecord - job.firstRecord + 1 > kRecordsLaidOutTogether;
+  const QTemporaryDir staging(QDir(instance.workFolder()).filePath(QStringLiteral("pdf-XXXXXX")));
+  const QString pdf = wanted ? laidOutPath(job, proofFolder, staging) : QString();
+  const auto tell = [&] {
+    if (!job.pdfPath.isEmpty()) {
+      stored.pdf.emplace(stageBeside(pdf, job.pdfPath));
+      stored.laidOut = stored.pdf->partPath();
+    } else {
+      stored.laidOut = pdf;
+    }
+    if (laidOut) laidOut(stored.laidOut);
+  };
+  std::optional<PartsLaidOut> parts;
+  if (wanted && inParts) parts.emplace(instance, packageOf, job, staging.path(), furtherInstances);
   // The load and the store of a class grow with its records; one bound covers both.
   instance.call(OfficeError::FileFailed, QStringLiteral("无法保存 %1").arg(job.path),
                 bounds::classDocument(job.lastRecord - job.firstRecord + 1), [&] {
                   const LoadedDocument merged =
                       loadPackage(instance, packageOf(job.firstRecord, job.lastRecord), QStringLiteral("merged.odt"));
-                  if (!job.pdfPath.isEmpty() || !proofFolder.isEmpty()) {
-                    const QTemporaryDir staging(QDir(instance.workFolder()).filePath(QStringLiteral("pdf-XXXXXX")));
-                    const QString pdf = job.pdfPath.isEmpty()
-                                            ? QDir(proofFolder)
-                                                  .filePath(QFileInfo(job.path).completeBaseName() +
-                                                            QStringLiteral("-%1.pdf").arg(job.firstRecord))
-                                            : staging.filePath(QFileInfo(job.pdfPath).fileName());
-                    layOut(instance, merged, packageOf, job, pdf);
-                    if (!job.pdfPath.isEmpty()) {
-                      stored.pdf.emplace(stageBeside(pdf, job.pdfPath));
-                      stored.laidOut = stored.pdf->partPath();
-                    } else {
-                      stored.laidOut = pdf;
-                    }
+                  if (wanted && !inParts) {
+                    storeTo(instance, merged.get(), pdf, QStringLiteral("writer_pdf_Export"), bounds::kOpenOrSave);
+                    tell();
                   }
-                  if (laidOut && !stored.laidOut.isEmpty()) laidOut(stored.laidOut);
                   stored.document.emplace(
                       storeBeside(instance, merged.get(), job.path, QStringLiteral("MS Word 97"), bounds::kOpenOrSave));
                 });
+  if (parts) {
+    joinParts(instance, packageOf, parts->finish(), pdf);
+    tell();
+  }
   return stored;
 }
 
@@ -531,6 +609,11 @@ bool LoMainDocument::mergeToFiles(const std::vector<MergeJob>& jobs, const Merge
                                   const MergeApproval& approve, const LaidOut& laidOut) {
   const FlatTextMerge& merge = flatMerge();
   std::vector<StoredClass> stored(jobs.size());
+  // A class alone in its run, with no further instance of the run's, lays its parts out
+  // on instances of their own, as many as the machine holds for them.
+  const bool alone = jobs.size() == 1 && !(helpers_ && *helpers_);
+  const int parts = alone ? (jobs.front().lastRecord - jobs.front().firstRecord) / kRecordsLaidOutTogether + 1 : 1;
+  const int furtherInstances = parts > 1 ? std::min(kMostPartInstances, instancesFor(parts, instanceLimit_) - 1) : 0;
   const QTemporaryDir proofs(workDir_.filePath(QStringLiteral("laid-out-XXXXXX")));
   // A failed job costs itself alone: the others are still approved and put in place.
   std::exception_ptr failure;
@@ -540,10 +623,12 @@ bool LoMainDocument::mergeToFiles(const std::vector<MergeJob>& jobs, const Merge
             [&](const Instance& instance, const MergeJob& job) {
               const auto index = static_cast<size_t>(&job - jobs.data());
               const PackageOf packageOf = [&](int first, int last) { return merge.mergeAsPackage(data_, first, last); };
-              stored[index] =
-                  storeClass(instance, packageOf, job, approve ? proofs.path() : QString(), [&](const QString& pdf) {
+              stored[index] = storeClass(
+                  instance, packageOf, job, approve ? proofs.path() : QString(),
+                  [&](const QString& pdf) {
                     if (laidOut) laidOut(index, pdf);
-                  });
+                  },
+                  furtherInstances);
             },
             progress);
   } catch (...) {
@@ -581,7 +666,7 @@ MainDocument& LoWordProcessor::newDocument(const QString& templatePath) {
     Reference<css::beans::XPropertySet>(document.get(), UNO_QUERY_THROW)
         ->setPropertyValue(OUString("RecordChanges"), Any(false));
   });
-  documents_.push_back(std::make_unique<LoMainDocument>(instance_, std::move(document), &helpers_));
+  documents_.push_back(std::make_unique<LoMainDocument>(instance_, std::move(document), &helpers_, instanceLimit_));
   return *documents_.back();
 }
 

@@ -17,8 +17,10 @@ class LoMainDocument : public MainDocument {
  public:
   // helpers: where the further instances stand once they are started, which may be
   // after the document is made.
+  // instanceLimit: the most instances the engine may run, which a large class alone in
+  // its run lays its parts out on.
   LoMainDocument(const Instance& instance, LoadedDocument document,
-                 const std::unique_ptr<InstancePool>* helpers = nullptr);
+                 const std::unique_ptr<InstancePool>* helpers = nullptr, int instanceLimit = 1);
 
   void attachDataSource(const QString& rosterPath, const QString& sheetName) override;
   void addFixedFields(const QStringList& names, const QStringList& values) override;
@@ -55,6 +57,7 @@ class LoMainDocument : public MainDocument {
 
   const Instance& instance_;
   const std::unique_ptr<InstancePool>* helpers_;
+  const int instanceLimit_;
   LoadedDocument document_;
   mutable std::optional<std::vector<TextBox>> boxes_;
   QTemporaryDir workDir_;
@@ -70,8 +73,9 @@ class LoWordProcessor : public WordProcessor {
   // helpers: the engine's further instances, which the documents are stored on as well,
   // started before or after the word processor (while the roster is prepared); they
   // end when it does, unless the engine keeps them for its next run.
-  LoWordProcessor(const Instance& instance, std::unique_ptr<InstancePool>& helpers, bool keepHelpers = false)
-      : instance_(instance), helpers_(helpers), keepHelpers_(keepHelpers) {}
+  LoWordProcessor(const Instance& instance, std::unique_ptr<InstancePool>& helpers, bool keepHelpers = false,
+                  int instanceLimit = kMaxInstances)
+      : instance_(instance), helpers_(helpers), keepHelpers_(keepHelpers), instanceLimit_(instanceLimit) {}
   ~LoWordProcessor() override { quit(); }
 
   // The instance is headless: it never shows a window nor draws one.
@@ -85,6 +89,7 @@ class LoWordProcessor : public WordProcessor {
   const Instance& instance_;
   std::unique_ptr<InstancePool>& helpers_;
   const bool keepHelpers_;
+  const int instanceLimit_;
   std::vector<std::unique_ptr<LoMainDocument>> documents_;
 };
 
