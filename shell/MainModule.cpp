@@ -5,7 +5,9 @@
 #include <QFileInfo>
 #include <QLockFile>
 #include <QStandardPaths>
+#include <QTimer>
 
+#include "generation/OfficeWarmUp.h"
 #include "generation/RunLog.h"
 #include "shell/Form1.h"
 #include "shell/Messages.h"
@@ -19,6 +21,13 @@ QString StartupOptions::defaultLockPath() {
   if (folder.isEmpty()) folder = QDir::tempPath();
   return folder + QStringLiteral("/vellumkit.lock");
 }
+
+namespace {
+
+// Long enough for the window to be drawn first.
+constexpr int kWarmUpDelayMs = 300;
+
+}  // namespace
 
 void Main(const StartupOptions& options) {
   office::EngineStart started = office::startEngine(options.engineModulePath, options.officeProgramDir);
@@ -50,6 +59,12 @@ void Main(const StartupOptions& options) {
     form.raise();
     form.activateWindow();
   });
+  // Once the window is drawn, the office warms up while the teacher looks at it.
+  if (started.engine) {
+    QTimer::singleShot(kWarmUpDelayMs, &form, [engine = started.engine.get()] {
+      generation::warmUpOffice(*engine, startup::ProgramFiles::ofThisProgram().samplesFolder);
+    });
+  }
   form.exec();
 }
 

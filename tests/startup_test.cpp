@@ -16,6 +16,7 @@
 #include <csignal>
 #include <functional>
 
+#include "generation/RunInputs.h"
 #include "office/EngineLoader.h"
 #include "office/OfficeError.h"
 #include "office/libreoffice/Instance.h"
@@ -23,6 +24,7 @@
 #include "shell/MainModule.h"
 #include "shell/Messages.h"
 #include "shell/RunningCopy.h"
+#include "startup/ProgramFiles.h"
 #include "tests/glue/Glue.h"
 #include "tests/support/TestEngine.h"
 #include "tests/support/Workspace.h"
@@ -206,6 +208,33 @@ TEST_F(StartupTest, TheOfficeRunsWhileTheWindowIsOpenAndIsGoneAfterIt) {
   EXPECT_EQ(officeWhileOpen, 1);
   EXPECT_EQ(officeProcessesOfThisProcess(), 0);
   EXPECT_FALSE(QFile::exists(options.lockPath)) << "the lock is released at the end";
+}
+
+// The office warms up on copies of the samples once the window is drawn, while the
+// teacher looks at it: the samples themselves are only read, no lock is left beside them.
+TEST_F(StartupTest, TheOfficeWarmsUpOnCopiesOfTheSamplesWhileTheWindowIsOpen) {
+  REQUIRE_OFFICE();
+  static QStringList logged;
+  logged.clear();
+  const QtMessageHandler previousHandler =
+      qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& message) { logged << message; });
+  const QString samples = startup::ProgramFiles::ofThisProgram().samplesFolder;
+  const QByteArray roster = readFile(generation::rosterPathIn(samples));
+  QTimer closer;
+  closer.setInterval(50);
+  QElapsedTimer waited;
+  waited.start();
+  QObject::connect(&closer, &QTimer::timeout, [&] {
+    auto* form = qobject_cast<shell::Form1*>(QApplication::activeModalWidget());
+    const bool warm = logged.filter(QStringLiteral("the office is warmed up")).size() == 1;
+    if (form && (warm || waited.elapsed() > 20000)) form->close();
+  });
+  closer.start();
+  shell::Main(options);
+  qInstallMessageHandler(previousHandler);
+  EXPECT_EQ(logged.filter(QStringLiteral("the office is warmed up")).size(), 1) << logged.join('\n').toStdString();
+  EXPECT_EQ(readFile(generation::rosterPathIn(samples)), roster);
+  EXPECT_TRUE(QDir(samples).entryList({QStringLiteral(".~lock.*")}, QDir::Hidden | QDir::Files).isEmpty());
 }
 
 bool waitFor(const std::function<bool()>& condition, int seconds) {

@@ -1,0 +1,40 @@
+#include "generation/OfficeWarmUp.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "generation/RunInputs.h"
+#include "generation/RunLog.h"
+#include "office/OfficeError.h"
+
+namespace generation {
+
+void warmUpOffice(office::Engine& engine, const QString& samplesFolder) {
+  const QTemporaryDir copies;
+  const QString templateCopy = copies.filePath(kTemplateFileName);
+  const QString rosterCopy = copies.filePath(kRosterFileName);
+  if (!copies.isValid() || !QFile::copy(templatePathIn(samplesFolder), templateCopy) ||
+      !QFile::copy(rosterPathIn(samplesFolder), rosterCopy)) {
+    qCInfo(runLog).noquote() << "the office is not warmed up: no samples in" << samplesFolder;
+    return;
+  }
+  QElapsedTimer timer;
+  timer.start();
+  try {
+    {
+      auto word = engine.startWordProcessor();
+      word->setVisible(false);
+      office::MainDocument& document = word->newDocument(templateCopy);
+      document.exportAsPdf(copies.filePath(QStringLiteral("sample.pdf")));
+      word->quit();
+    }
+    auto book = engine.spreadsheet().open(rosterCopy);
+    book->close(false);
+    qCInfo(runLog).noquote() << QStringLiteral("the office is warmed up in %1 ms").arg(timer.elapsed());
+  } catch (const office::OfficeError& error) {
+    qCWarning(runLog).noquote() << "the office's warm-up failed:" << error.description() << "\n" << error.details();
+  }
+}
+
+}  // namespace generation

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+
+#include "office/Engine.h"
+
+namespace generation {
+
+// An office's first loads and saves cost more than its later ones (its filters, fonts
+// and caches are read on first use): while the teacher picks her folders, the office
+// opens copies of the samples in samplesFolder, the template laid out as PDF and stored
+// as Word 97 and the roster opened and closed unsaved, so that her first 确定 finds it
+// warm. No file of the teacher's is opened; a failure only goes to the log.
+void warmUpOffice(office::Engine& engine, const QString& samplesFolder);
+
+}  // namespace generation
