@@ -14,9 +14,10 @@ namespace batch {
 // until the printer has it all; Ctrl+C on the way cancels the job.
 class BatchPrinter {
  public:
+  using Tell = std::function<void(const generation::Refusal&)>;
   using Say = std::function<void(const QString&)>;
-  BatchPrinter(const BatchOptions& options, office::PrintService& service, Say say, Say chat)
-      : options_(options), service_(service), say_(std::move(say)), chat_(std::move(chat)) {}
+  BatchPrinter(const BatchOptions& options, office::PrintService& service, Tell tell, Say chat)
+      : options_(options), service_(service), tell_(std::move(tell)), chat_(std::move(chat)) {}
 
   // The exit status: printed, refused (no printer, stopped, no such paper), failed,
   // or interrupted.
@@ -25,7 +26,7 @@ class BatchPrinter {
  private:
   const BatchOptions& options_;
   office::PrintService& service_;
-  Say say_;
+  Tell tell_;
   Say chat_;
 };
 

@@ -220,7 +220,7 @@ class BatchRunner {
   BatchPrinter printer() {
     if (!printService_) printService_ = office::systemPrintService();
     return BatchPrinter(
-        options_, *printService_, [this](const QString& text) { say(text); },
+        options_, *printService_, [this](const generation::Refusal& refusal) { tell(refusal); },
         [this](const QString& text) { chat(text); });
   }
 

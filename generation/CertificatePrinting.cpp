@@ -38,14 +38,16 @@ QString PrintableRun::pdfOf(const QString& document) const {
   return documentPath(pdfFolder, document, QStringLiteral(".pdf"));
 }
 
+int PrintableRun::pagesOf(const QString& document) const {
+  if (const auto known = pages_.find(document); known != pages_.end()) return known->second;
+  return pages_[document] = office::pdf::pageCount(pdfOf(document));
+}
+
 int PrintableRun::pagesPerCertificate(const QString& document) const {
-  if (const auto known = pagesPerCertificate_.find(document); known != pagesPerCertificate_.end()) return known->second;
   const auto found =
       std::find_if(documents.begin(), documents.end(), [&](const auto& d) { return d.name == document; });
-  const int pages = found == documents.end() || found->records == 0
-                        ? 1
-                        : std::max(1, office::pdf::pageCount(pdfOf(document)) / found->records);
-  return pagesPerCertificate_[document] = pages;
+  if (found == documents.end() || found->records == 0) return 1;
+  return std::max(1, pagesOf(document) / found->records);
 }
 
 int PrintableRun::firstPageOf(const PrintedStudent& student) const {
@@ -57,7 +59,7 @@ std::vector<office::pdf::PageOf> pagesOfDocuments(const PrintableRun& run, const
   for (const ClassDocument& document : run.documents) {
     if (!documents.contains(document.name)) continue;
     const QString pdf = run.pdfOf(document.name);
-    const int count = office::pdf::pageCount(pdf);
+    const int count = run.pagesOf(document.name);
     for (int page = 0; page < count; ++page) pages.push_back({pdf, page});
   }
   return pages;
@@ -80,22 +82,20 @@ std::vector<office::pdf::PageOf> pagesOfStudents(const PrintableRun& run, const 
 std::variant<std::vector<PrintedStudent>, Refusal> studentsNumbered(const PrintableRun& run,
                                                                     const QStringList& numbers) {
   QStringList unknown;
+  std::vector<PrintedStudent> chosen;
+  for (const PrintedStudent& student : run.students) {
+    if (numbers.contains(student.studentNumber)) chosen.push_back(student);
+  }
   for (const QString& number : numbers) {
-    const bool known = std::any_of(run.students.begin(), run.students.end(),
-                                   [&](const PrintedStudent& s) { return s.studentNumber == number.trimmed(); });
-    if (!known) unknown << number.trimmed();
+    const bool known =
+        std::any_of(chosen.begin(), chosen.end(), [&](const PrintedStudent& s) { return s.studentNumber == number; });
+    if (!known) unknown << number;
   }
   if (!unknown.isEmpty()) {
     return printRefusal(QStringLiteral("这次生成的证书中没有学籍号为 %1 的学生(班级没有勾选,或学籍号不对),没有打印。"
                                        "请检查学籍号和勾选的班级后重试!")
                             .arg(unknown.join(QStringLiteral("、"))),
                         QStringLiteral("noSuchStudent"));
-  }
-  std::vector<PrintedStudent> chosen;
-  for (const PrintedStudent& student : run.students) {
-    if (std::any_of(numbers.begin(), numbers.end(),
-                    [&](const QString& n) { return n.trimmed() == student.studentNumber; }))
-      chosen.push_back(student);
   }
   return chosen;
 }
@@ -145,7 +145,7 @@ std::variant<office::Printer, Refusal> choosePrinter(office::PrintService& servi
 }
 
 void composePrint(const PrintOrder& order, const QString& path) {
-  office::pdf::writePages(order.pages, order.offset.shift(), path, order.marks);
+  office::pdf::writePages(order.pages, order.offset.value_or(PrinterOffset{}).shift(), path, order.marks);
 }
 
 std::variant<SentJob, Refusal> sendToPrinter(office::PrintService& service, const PrintOrder& order,
@@ -166,18 +166,19 @@ std::variant<SentJob, Refusal> sendToPrinter(office::PrintService& service, cons
                               .arg(printer.name, millimetres(paper.widthMm), millimetres(paper.heightMm)),
                           QStringLiteral("paperMissing"));
     }
+    const PrinterOffset offset = order.offset.value_or(offsetFor(printer.name));
     const QString sent = QDir(workFolder).filePath(QStringLiteral("print.pdf"));
-    composePrint(order, sent);
+    office::pdf::writePages(order.pages, offset.shift(), sent, order.marks);
     const int id = service.submit({printer.name, sent, order.title, *media});
     const int pages = static_cast<int>(order.pages.size());
     qCInfo(runLog).noquote() << QStringLiteral("print job %1 on %2: %3 pages on %4, offset %5 mm, %6")
                                     .arg(id)
                                     .arg(printer.name)
                                     .arg(pages)
-                                    .arg(*media, order.offset.text(),
+                                    .arg(*media, offset.text(),
                                          order.students.isEmpty() ? order.title
                                                                   : order.students.join(QStringLiteral(", ")));
-    return SentJob{printer.name, id, pages};
+    return SentJob{printer.name, id, pages, offset};
   } catch (const office::PrintError& error) {
     qCWarning(runLog).noquote() << "the print job was not sent:" << error.details();
     if (error.kind() == office::PrintError::Kind::Unreachable) return unreachable(error);

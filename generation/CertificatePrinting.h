@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <functional>
 #include <map>
+#include <optional>
 #include <variant>
 #include <vector>
 
@@ -26,14 +27,15 @@ struct PrintableRun {
   std::vector<PrintedStudent> students;
 
   QString pdfOf(const QString& document) const;
+  // The pages of the document's PDF, read once however often they are asked for.
+  int pagesOf(const QString& document) const;
   // The pages one certificate of the document takes: every certificate as many.
   int pagesPerCertificate(const QString& document) const;
   // Where the student's certificate begins in its document, 1 for the first page.
   int firstPageOf(const PrintedStudent& student) const;
 
  private:
-  // Each document's PDF is read once for its pages, however many students are listed.
-  mutable std::map<QString, int> pagesPerCertificate_ = {};
+  mutable std::map<QString, int> pages_ = {};
 };
 
 // Every page of the documents named, in the run's order.
@@ -51,7 +53,8 @@ QString studentNamed(const PrintedStudent& student);
 // them (a calibration sheet's), one copy in the order given.
 struct PrintOrder {
   QString printer;  // empty for the print service's default
-  PrinterOffset offset;
+  // None: the offset kept for the printer when it is sent, none when it is exported.
+  std::optional<PrinterOffset> offset = {};
   std::vector<office::pdf::PageOf> pages;
   office::pdf::Marks marks = {};
   QString title = QStringLiteral("毕业证");
@@ -63,17 +66,19 @@ struct SentJob {
   QString printer;
   int jobId = 0;
   int pages = 0;
+  PrinterOffset offset = {};
 };
 
 // The printer the order names, or the default; refused when the print service cannot
 // be reached, there is no such printer, or it takes no job now.
 std::variant<office::Printer, Refusal> choosePrinter(office::PrintService& service, const QString& name);
 
-// The pages as the printer gets them, moved by the offset, written as path.
+// The pages as the order gives them, moved by its offset if it has one, written as path.
 void composePrint(const PrintOrder& order, const QString& path);
 
 // Sends the order once every check that can be made first has passed: the printer is
 // there and takes jobs, and has the pages' paper. The PDF sent is kept in workFolder.
+// The print service is asked for its printers once.
 std::variant<SentJob, Refusal> sendToPrinter(office::PrintService& service, const PrintOrder& order,
                                              const QString& workFolder);
 

@@ -21,6 +21,10 @@ QString settingsKey(const QString& printer) {
 
 QString PrinterOffset::text() const { return tenths(rightTenths) + QLatin1Char(',') + tenths(downTenths); }
 
+QString PrinterOffset::described() const {
+  return QStringLiteral("向右 %1 毫米、向下 %2 毫米").arg(tenths(rightTenths), tenths(downTenths));
+}
+
 std::optional<PrinterOffset> offsetOfText(const QString& text) {
   static const QRegularExpression pattern(
       QStringLiteral("^\\s*([-+]?\\d+(?:\\.\\d)?)\\s*,\\s*([-+]?\\d+(?:\\.\\d)?)\\s*$"));

@@ -18,6 +18,8 @@ struct PrinterOffset {
   office::pdf::Shift shift() const { return {rightTenths / 10.0, downTenths / 10.0}; }
   // "2.5,-1.5": as --offset takes it, and the log writes it.
   QString text() const;
+  // "向右 2.5 毫米、向下 -1.5 毫米": as the teacher is told it.
+  QString described() const;
 };
 
 // "X,Y" in millimetres, in steps of 0.1 mm, each within a form's reach (±50 mm); none

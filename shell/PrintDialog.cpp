@@ -17,10 +17,12 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 
 #include "office/pdf/Previews.h"
 #include "shell/AboutForm.h"
 #include "shell/Artwork.h"
+#include "shell/Controls.h"
 #include "shell/HelpWindow.h"
 #include "shell/Messages.h"
 #include "shell/PagePictures.h"
@@ -53,13 +55,6 @@ QDoubleSpinBox* offsetBox(const char* name, const QString& description, QWidget*
   return box;
 }
 
-QPushButton* button(const QString& caption, const char* name, QWidget* parent) {
-  auto* pushButton = new QPushButton(caption, parent);
-  pushButton->setObjectName(QString::fromLatin1(name));
-  pushButton->setAutoDefault(false);
-  return pushButton;
-}
-
 void tell(QWidget* parent, const generation::Refusal& refusal) {
   showMessage(parent, refusal.text, MessageIcon::None, refusal.details);
 }
@@ -73,6 +68,40 @@ PrintDialog::PrintDialog(generation::PrintableRun run, office::PrintService& ser
   setWindowTitle(kPrintTitle);
   setWindowIcon(appIcon());
   auto* layout = new QVBoxLayout(this);
+  layout->addLayout(printerRows());
+  auto* hint = new QLabel(
+      QStringLiteral("偏移为这台打印机保存;不知道偏移时,先打印校准页,把它放在证书纸上对着光量出偏差。"), this);
+  hint->setWordWrap(true);
+  layout->addWidget(hint);
+  classes_ = documentList(run_.documents, "classes", QStringLiteral("要打印的班级"), this);
+  for (int i = 0; i < classes_->topLevelItemCount(); ++i) classes_->topLevelItem(i)->setCheckState(0, Qt::Checked);
+  layout->addWidget(new QLabel(QStringLiteral("班级:"), this));
+  layout->addWidget(classes_);
+  layout->addWidget(new QLabel(QStringLiteral("只重印这些学生(证书纸印坏时,勾选要重印的学生):"), this));
+  layout->addWidget(studentList(), 1);
+  choice_ = new QLabel(this);
+  choice_->setObjectName(QStringLiteral("choice"));
+  choice_->setWordWrap(true);
+  layout->addWidget(choice_);
+  layout->addWidget(buttonRow());
+  connect(printer_, &QComboBox::currentIndexChanged, this, &PrintDialog::showOffsetOf);
+  connect(right_, &QDoubleSpinBox::valueChanged, this, &PrintDialog::keepOffset);
+  connect(down_, &QDoubleSpinBox::valueChanged, this, &PrintDialog::keepOffset);
+  connect(classes_, &QTreeWidget::itemChanged, this, &PrintDialog::describeChoice);
+  connect(students_, &QTreeWidget::itemChanged, this, &PrintDialog::describeChoice);
+  // F1: the help's page on printing, where the calibration is told step by step.
+  auto* help = new QShortcut(QKeySequence::HelpContents, this);
+  connect(help, &QShortcut::activated, this, [this] {
+    if (HelpWindow* window = HelpWindow::showShared(AboutForm::helpFilePath(), this)) {
+      window->browser()->setSource(ChmBrowser::pageUrl(QStringLiteral("print.html")));
+    }
+  });
+  listPrinters();
+  describeChoice();
+  resize(640, 560);
+}
+
+QFormLayout* PrintDialog::printerRows() {
   auto* form = new QFormLayout;
   printer_ = new QComboBox(this);
   printer_->setObjectName(QStringLiteral("printer"));
@@ -87,22 +116,10 @@ PrintDialog::PrintDialog(generation::PrintableRun run, office::PrintService& ser
   offsets->addWidget(down_);
   offsets->addStretch();
   form->addRow(QStringLiteral("偏移:"), offsets);
-  layout->addLayout(form);
-  auto* hint = new QLabel(
-      QStringLiteral("偏移为这台打印机保存;不知道偏移时,先打印校准页,把它放在证书纸上对着光量出偏差。"), this);
-  hint->setWordWrap(true);
-  layout->addWidget(hint);
+  return form;
+}
 
-  classes_ = new QTreeWidget(this);
-  classes_->setObjectName(QStringLiteral("classes"));
-  classes_->setAccessibleName(QStringLiteral("要打印的班级"));
-  classes_->setHeaderLabels({QStringLiteral("文件"), QStringLiteral("班级"), QStringLiteral("人数")});
-  classes_->setRootIsDecorated(false);
-  for (const auto& document : run_.documents) {
-    auto* item = new QTreeWidgetItem(
-        classes_, {document.name + QStringLiteral(".doc"), document.classNumber, QString::number(document.records)});
-    item->setCheckState(0, Qt::Checked);
-  }
+QTreeWidget* PrintDialog::studentList() {
   students_ = new QTreeWidget(this);
   students_->setObjectName(QStringLiteral("students"));
   students_->setAccessibleName(QStringLiteral("要重印的学生"));
@@ -115,45 +132,29 @@ PrintDialog::PrintDialog(generation::PrintableRun run, office::PrintService& ser
                     QStringLiteral("%1.doc 第 %2 页").arg(student.document).arg(run_.firstPageOf(student))});
     item->setCheckState(0, Qt::Unchecked);
   }
-  layout->addWidget(new QLabel(QStringLiteral("班级:"), this));
-  layout->addWidget(classes_);
-  layout->addWidget(new QLabel(QStringLiteral("只重印这些学生(证书纸印坏时,勾选要重印的学生):"), this));
-  layout->addWidget(students_, 1);
-  choice_ = new QLabel(this);
-  choice_->setObjectName(QStringLiteral("choice"));
-  choice_->setWordWrap(true);
-  layout->addWidget(choice_);
+  return students_;
+}
 
+QDialogButtonBox* PrintDialog::buttonRow() {
   auto* buttons = new QDialogButtonBox(this);
-  preview_ = button(QStringLiteral("预览"), "preview", this);
-  calibrate_ = button(QStringLiteral("打印校准页"), "calibrate", this);
-  print_ = button(QStringLiteral("打印"), "print", this);
-  close_ = button(QStringLiteral("关闭"), "close", this);
-  buttons->addButton(preview_, QDialogButtonBox::ActionRole);
-  buttons->addButton(calibrate_, QDialogButtonBox::ActionRole);
-  buttons->addButton(print_, QDialogButtonBox::AcceptRole);
-  buttons->addButton(close_, QDialogButtonBox::RejectRole);
-  layout->addWidget(buttons);
-  calibrate_->setEnabled(static_cast<bool>(calibration_));
-  connect(printer_, &QComboBox::currentIndexChanged, this, &PrintDialog::showOffsetOf);
-  connect(right_, &QDoubleSpinBox::valueChanged, this, &PrintDialog::keepOffset);
-  connect(down_, &QDoubleSpinBox::valueChanged, this, &PrintDialog::keepOffset);
-  connect(classes_, &QTreeWidget::itemChanged, this, &PrintDialog::describeChoice);
-  connect(students_, &QTreeWidget::itemChanged, this, &PrintDialog::describeChoice);
-  connect(preview_, &QPushButton::clicked, this, &PrintDialog::preview);
-  connect(calibrate_, &QPushButton::clicked, this, &PrintDialog::printCalibration);
-  connect(print_, &QPushButton::clicked, this, &PrintDialog::printCertificates);
+  auto* preview =
+      namedButton(QStringLiteral("预览"), "preview", QStringLiteral("看将要打印的页面,偏移已经算在内"), this);
+  auto* calibrate = namedButton(QStringLiteral("打印校准页"), "calibrate",
+                                QStringLiteral("打印模板的校准页,用来量出打印机的偏移"), this);
+  auto* print =
+      namedButton(QStringLiteral("打印"), "print", QStringLiteral("把选中的班级或学生的证书送到打印机"), this);
+  auto* close = namedButton(QStringLiteral("关闭"), "close", QStringLiteral("关闭打印窗口"), this);
+  buttons->addButton(preview, QDialogButtonBox::ActionRole);
+  buttons->addButton(calibrate, QDialogButtonBox::ActionRole);
+  buttons->addButton(print, QDialogButtonBox::AcceptRole);
+  buttons->addButton(close, QDialogButtonBox::RejectRole);
+  for (QPushButton* button : {preview, calibrate, print, close}) button->setAutoDefault(false);
+  calibrate->setEnabled(static_cast<bool>(calibration_));
+  connect(preview, &QPushButton::clicked, this, &PrintDialog::preview);
+  connect(calibrate, &QPushButton::clicked, this, &PrintDialog::printCalibration);
+  connect(print, &QPushButton::clicked, this, &PrintDialog::printCertificates);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-  // F1: the help's page on printing, where the calibration is told step by step.
-  auto* help = new QShortcut(QKeySequence::HelpContents, this);
-  connect(help, &QShortcut::activated, this, [this] {
-    if (HelpWindow* window = HelpWindow::showShared(AboutForm::helpFilePath(), this)) {
-      window->browser()->setSource(ChmBrowser::pageUrl(QStringLiteral("print.html")));
-    }
-  });
-  listPrinters();
-  describeChoice();
-  resize(640, 560);
+  return buttons;
 }
 
 void PrintDialog::listPrinters() {
@@ -221,12 +222,18 @@ generation::PrintOrder PrintDialog::certificatesOrder() const {
     return order;
   }
   QStringList documents;
-  for (int i = 0; i < classes_->topLevelItemCount(); ++i) {
-    if (classes_->topLevelItem(i)->checkState(0) == Qt::Checked) documents << run_.documents.at(size_t(i)).name;
-  }
+  for (const auto& document : chosenDocuments()) documents << document.name;
   order.pages = generation::pagesOfDocuments(run_, documents);
   order.title = QStringLiteral("毕业证 %1").arg(documents.join(QLatin1Char(' ')));
   return order;
+}
+
+std::vector<generation::ClassDocument> PrintDialog::chosenDocuments() const {
+  std::vector<generation::ClassDocument> chosen;
+  for (int i = 0; i < classes_->topLevelItemCount(); ++i) {
+    if (classes_->topLevelItem(i)->checkState(0) == Qt::Checked) chosen.push_back(run_.documents.at(size_t(i)));
+  }
+  return chosen;
 }
 
 void PrintDialog::describeChoice() {
@@ -234,25 +241,21 @@ void PrintDialog::describeChoice() {
   if (!students.empty()) {
     choice_->setText(QStringLiteral("将只打印勾选的 %1 名学生的证书(班级的勾选不算)。").arg(students.size()));
   } else {
-    int classes = 0;
-    int records = 0;
-    for (int i = 0; i < classes_->topLevelItemCount(); ++i) {
-      if (classes_->topLevelItem(i)->checkState(0) != Qt::Checked) continue;
-      ++classes;
-      records += run_.documents.at(size_t(i)).records;
-    }
+    const auto documents = chosenDocuments();
+    const int records = std::accumulate(documents.begin(), documents.end(), 0,
+                                        [](int sum, const auto& document) { return sum + document.records; });
     choice_->setText(
-        QStringLiteral("将打印 %1 个班级的 %2 名学生的证书,按名单顺序,每人一份。").arg(classes).arg(records));
+        QStringLiteral("将打印 %1 个班级的 %2 名学生的证书,按名单顺序,每人一份。").arg(documents.size()).arg(records));
   }
 }
 
 void PrintDialog::preview() {
   generation::PrintOrder order = certificatesOrder();
-  if (chosenStudents().empty() && !order.pages.empty()) {
+  const auto documents = chosenDocuments();
+  if (chosenStudents().empty() && !documents.empty()) {
     // The first certificate of the classes: its pages alone.
-    const auto first = std::find_if(run_.students.begin(), run_.students.end(), [&](const auto& student) {
-      return order.pages.front().pdfPath == run_.pdfOf(student.document);
-    });
+    const auto first = std::find_if(run_.students.begin(), run_.students.end(),
+                                    [&](const auto& student) { return student.document == documents.front().name; });
     if (first != run_.students.end()) order.pages = generation::pagesOfStudents(run_, {*first});
   }
   if (order.pages.empty()) {
@@ -275,7 +278,7 @@ void PrintDialog::preview() {
     return;
   }
   showPictures(pictures, QStringLiteral("printPreview"),
-               QStringLiteral("Vellumkit - 打印预览(偏移 %1 毫米)").arg(order.offset.text()),
+               QStringLiteral("Vellumkit - 打印预览(偏移%1)").arg(chosenOffset().described()),
                QStringLiteral("要打印的一页"), this);
 }
 
@@ -324,12 +327,11 @@ void PrintDialog::send(generation::PrintOrder order) {
     return;
   }
   showMessage(this,
-              QStringLiteral("打印机 %1 已收下全部 %2 页(任务 %3,偏移 向右 %4 毫米、向下 %5 毫米)。")
+              QStringLiteral("打印机 %1 已收下全部 %2 页(任务 %3,偏移%4)。")
                   .arg(job.printer)
                   .arg(job.pages)
                   .arg(job.jobId)
-                  .arg(QString::number(order.offset.rightTenths / 10.0, 'f', 1),
-                       QString::number(order.offset.downTenths / 10.0, 'f', 1)),
+                  .arg(job.offset.described()),
               MessageIcon::Information);
 }
 

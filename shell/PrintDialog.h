@@ -9,9 +9,10 @@
 #include "office/PrintService.h"
 
 class QComboBox;
+class QDialogButtonBox;
+class QFormLayout;
 class QDoubleSpinBox;
 class QLabel;
-class QPushButton;
 class QTreeWidget;
 
 namespace shell {
@@ -36,12 +37,16 @@ class PrintDialog : public QDialog {
               QWidget* parent = nullptr);
 
  private:
+  QFormLayout* printerRows();
+  QTreeWidget* studentList();
+  QDialogButtonBox* buttonRow();
   void listPrinters();
   void showOffsetOf(int printerIndex);
   void keepOffset();
   QString chosenPrinter() const;
   generation::PrinterOffset chosenOffset() const;
   std::vector<generation::PrintedStudent> chosenStudents() const;
+  std::vector<generation::ClassDocument> chosenDocuments() const;
   // What 打印 sends: the chosen students' certificates if any is ticked, else the
   // ticked classes.
   generation::PrintOrder certificatesOrder() const;
@@ -64,10 +69,6 @@ class PrintDialog : public QDialog {
   QTreeWidget* classes_;
   QTreeWidget* students_;
   QLabel* choice_;
-  QPushButton* preview_;
-  QPushButton* calibrate_;
-  QPushButton* print_;
-  QPushButton* close_;
 };
 
 }  // namespace shell

@@ -4,7 +4,6 @@
 #include <QDesktopServices>
 #include <QDialogButtonBox>
 #include <QDir>
-#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
@@ -15,6 +14,7 @@
 #include <numeric>
 
 #include "shell/Artwork.h"
+#include "shell/Controls.h"
 #include "shell/Messages.h"
 #include "shell/PagePictures.h"
 
@@ -27,14 +27,6 @@ QLabel* wrappedLabel(const QString& text, QWidget* parent) {
   label->setWordWrap(true);
   label->setTextInteractionFlags(Qt::TextSelectableByMouse);
   return label;
-}
-
-QPushButton* namedButton(const QString& caption, const char* name, const QString& description, QWidget* parent) {
-  auto* button = new QPushButton(caption, parent);
-  button->setObjectName(QString::fromLatin1(name));
-  button->setAccessibleName(caption);
-  button->setAccessibleDescription(description);
-  return button;
 }
 
 }  // namespace
@@ -55,18 +47,7 @@ ResultWindow::ResultWindow(const generation::RunOutcome& outcome, const QString&
   summary->setObjectName(QStringLiteral("summary"));
   layout->addWidget(summary);
 
-  documents_ = new QTreeWidget(this);
-  documents_->setObjectName(QStringLiteral("documents"));
-  documents_->setAccessibleName(QStringLiteral("生成的证书文件"));
-  documents_->setAccessibleDescription(QStringLiteral("每个文件的文件名、班级和学生人数"));
-  documents_->setHeaderLabels({QStringLiteral("文件"), QStringLiteral("班级"), QStringLiteral("人数")});
-  documents_->setRootIsDecorated(false);
-  for (const auto& document : outcome.documents) {
-    auto* row = new QTreeWidgetItem(
-        documents_, {document.name + QStringLiteral(".doc"), document.classNumber, QString::number(document.records)});
-    row->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
-  }
-  documents_->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+  documents_ = documentList(outcome.documents, "documents", QStringLiteral("生成的证书文件"), this);
   layout->addWidget(documents_);
 
   auto* folder = wrappedLabel(QStringLiteral("保存位置:%1").arg(QDir::toNativeSeparators(outputFolder)), this);

@@ -424,12 +424,13 @@ LoadedDocument loadPackage(const Instance& instance, const QByteArray& package, 
   return instance.load(source);
 }
 
-int pdfPages(const QString& path) {
+// The PDF work of the parts (qpdf's), its failures told as the office's file failures.
+template <typename Work>
+auto pdfWork(const QString& what, Work&& work) {
   try {
-    return pdf::pageCount(path);
+    return work();
   } catch (const std::exception& error) {
-    throw OfficeError(OfficeError::FileFailed, QStringLiteral("无法读取 %1").arg(path),
-                      QString::fromLocal8Bit(error.what()));
+    throw OfficeError(OfficeError::FileFailed, what, QString::fromLocal8Bit(error.what()));
   }
 }
 
@@ -510,15 +511,10 @@ void joinParts(const Instance& instance, const PackageOf& packageOf, std::vector
   std::vector<pdf::PageOf> pages;
   for (auto& part : parts) {
     if (!part.done) layOutPart(instance, packageOf(part.first, part.last), part.pdf);
-    const int count = pdfPages(part.pdf);
+    const int count = pdfWork(QStringLiteral("无法读取 %1").arg(part.pdf), [&] { return pdf::pageCount(part.pdf); });
     for (int page = 0; page < count; ++page) pages.push_back({part.pdf, page});
   }
-  try {
-    pdf::writePages(pages, {}, path);
-  } catch (const std::exception& error) {
-    throw OfficeError(OfficeError::FileFailed, QStringLiteral("无法写入 %1").arg(path),
-                      QString::fromLocal8Bit(error.what()));
-  }
+  pdfWork(QStringLiteral("无法写入 %1").arg(path), [&] { pdf::writePages(pages, {}, path); });
 }
 
 // Where a class's PDF is laid out: the job's PDF's name in the staging folder, or for

@@ -126,24 +126,33 @@ StagedStore::~StagedStore() {
 
 void StagedStore::commit() { replaceKeepingOwner(std::exchange(part_, {}), what_, target_); }
 
+namespace {
+
+// The file a store of path replaces: the one a symbolic link names.
+QFileInfo replacedBy(const QString& path) {
+  const QFileInfo link(path);
+  return QFileInfo(link.isSymLink() ? link.canonicalFilePath() : path);
+}
+
+QString unsaved(const QString& path) { return QStringLiteral("无法保存 %1").arg(path); }
+
+}  // namespace
+
 StagedStore storeBeside(const Instance& instance, const Reference<css::lang::XComponent>& document, const QString& path,
                         const QString& filterName, std::chrono::milliseconds limit) {
-  const QFileInfo link(path);
-  const QFileInfo target(link.isSymLink() ? link.canonicalFilePath() : path);
-  const QString what = QStringLiteral("无法保存 %1").arg(path);
   // The office stores into a folder of this store's own: what it leaves there when it
   // dies in the middle goes with the folder, and no other office's files are touched.
   const QTemporaryDir staging(QDir(instance.workFolder()).filePath(QStringLiteral("store-XXXXXX")));
-  if (!staging.isValid()) throw OfficeError::withCause(OfficeError::FileFailed, what, cause::kDiskFull, {});
-  const QString stored = staging.filePath(target.fileName());
-  instance.call(OfficeError::FileFailed, what, limit, [&] { storeTo(instance, document, stored, filterName, limit); });
+  if (!staging.isValid()) throw OfficeError::withCause(OfficeError::FileFailed, unsaved(path), cause::kDiskFull, {});
+  const QString stored = staging.filePath(replacedBy(path).fileName());
+  instance.call(OfficeError::FileFailed, unsaved(path), limit,
+                [&] { storeTo(instance, document, stored, filterName, limit); });
   return stageBeside(stored, path);
 }
 
 StagedStore stageBeside(const QString& written, const QString& path) {
-  const QFileInfo link(path);
-  QFileInfo target(link.isSymLink() ? link.canonicalFilePath() : path);
-  QString what = QStringLiteral("无法保存 %1").arg(path);
+  QFileInfo target = replacedBy(path);
+  QString what = unsaved(path);
   QString part = writeBeside(written, what, target);
   return StagedStore(std::move(part), std::move(target), std::move(what));
 }
