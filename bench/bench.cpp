@@ -35,7 +35,9 @@
 #include "batch/BatchRun.h"
 #include "generation/CertificatePrinting.h"
 #include "generation/GenerationRun.h"
+#include "generation/OfficeWarmUp.h"
 #include "generation/Roster.h"
+#include "generation/RunInputs.h"
 #include "office/EngineLoader.h"
 #include "office/libreoffice/LoEngine.h"
 #include "office/libreoffice/LoSpreadsheet.h"
@@ -162,9 +164,19 @@ void measure(const Case& c, const std::vector<int>& instanceCounts, int repeats,
   }
 }
 
+// The office warmed up as the main window has it warmed while the teacher picks her
+// folders, on copies of a template and roster like the samples: figures "after 确定".
+void warmUpAsTheWindowDoes() {
+  Workspace workspace;
+  const QString folder = prepareCase(workspace, {"samples", {30}});
+  QFile::copy(folder + "/pristine.xls", generation::rosterPathIn(folder));
+  generation::warmUpOffice(*sharedEngine(), folder);
+}
+
 // What reading back every certificate before writing any costs: the whole run with it
 // and without it, on a teacher's class of 45 and on 20 classes of 50.
 void proofCost(int repeats, int single) {
+  warmUpAsTheWindowDoes();
   std::vector<Case> cases{{"a class of 45", {45}}, {"20 classes of 50", std::vector<int>(20, 50)}};
   if (single > 0) cases = {{QStringLiteral("one class of %1").arg(single), {single}}};
   for (const Case& c : cases) {
@@ -326,6 +338,7 @@ void againstPeer(const QString& peerScript) {
 // given, beside the peer's: the straightforward implementation and a second (competent)
 // one, python-uno scripts called as SCRIPT CASE OUTPUT.
 void targets(const QString& peer, const QString& secondPeer, int repeats, bool withThreeThousand) {
+  warmUpAsTheWindowDoes();
   const auto medianRun = [&](const Case& c, int ticked, QString* memory) {
     Workspace workspace;
     const QString folder = prepareCase(workspace, c, ticked);

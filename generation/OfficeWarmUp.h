@@ -10,7 +10,9 @@ namespace generation {
 // and caches are read on first use): while the teacher picks her folders, the office
 // opens copies of the samples in samplesFolder, the template laid out as PDF and stored
 // as Word 97 and the roster opened and closed unsaved, so that her first 确定 finds it
-// warm. No file of the teacher's is opened; a failure only goes to the log.
+// warm; then the further instances a class alone lays its certificates out on start and
+// warm up on a copy of the sample template, and stay for her runs. No file of the
+// teacher's is opened; a failure only goes to the log.
 void warmUpOffice(office::Engine& engine, const QString& samplesFolder);
 
 }  // namespace generation

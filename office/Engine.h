@@ -11,7 +11,8 @@ namespace office {
 
 // The office of this program, hidden and private to it: one instance that serves the
 // spreadsheet and the word processor, and while a run stores its documents, further
-// instances beside it (classesComing). Destroying it ends them all.
+// instances beside it (classesComing): one each for many classes, for a class alone
+// several that lay its certificates out in parts. Destroying it ends them all.
 class VELLUMKIT_CROSSES_MODULE Engine {
  public:
   virtual ~Engine() = default;
@@ -25,6 +26,11 @@ class VELLUMKIT_CROSSES_MODULE Engine {
   // ends, and a run that needs no more than are up uses them as they stand: for a
   // program that makes many runs in a row.
   virtual void keepInstancesBetweenRuns() = 0;
+  // Starts now, ahead of the runs, the further instances a run of so many classes takes,
+  // each laying out the given document once it is up (the document is copied first), so
+  // that the runs find them warm; from now on they stay from one run to the next, as
+  // with keepInstancesBetweenRuns. For a program that waits on its user before it runs.
+  virtual void startInstancesAhead(int classes, const QString& warmUpDocument) = 0;
   // At most this many instances store a run's documents, the run's own among them.
   virtual void setInstanceLimit(int most) = 0;
   // Removes from a folder what copies of this program that died while they saved into it

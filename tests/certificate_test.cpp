@@ -11,14 +11,17 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSizeF>
+#include <QThread>
 #include <algorithm>
 #include <map>
+#include <optional>
 
 #include "generation/CertificateProof.h"
 #include "generation/ClassMerge.h"
 #include "generation/ClassProof.h"
 #include "generation/GenerationRun.h"
 #include "generation/TemplatePreparation.h"
+#include "office/EngineLoader.h"
 #include "office/OfficeError.h"
 #include "office/libreoffice/LoEngine.h"
 #include "office/pdf/PrintedPages.h"
@@ -1259,20 +1262,84 @@ namespace {
 // 50 and 20, on further instances of their own, or with one instance allowed on the
 // class's own) reads back and prints page for page as its document laid out whole:
 // every certificate its own page, in roster order, each word in its place.
-TEST_F(CertificateTest, AClassOfManyIsLaidOutInPartsPageForPageAsTheWhole) {
+// The further instances of this process that have laid out their warm-up document.
+int warmedUpInstances() {
+  int warm = 0;
+  for (const QFileInfo& folder : QDir::temp().entryInfoList({QStringLiteral("vellumkit-%1-*").arg(getpid())},
+                                                            QDir::Dirs | QDir::NoDotAndDotDot)) {
+    if (QFile::exists(folder.filePath() + QStringLiteral("/warm-up.pdf"))) ++warm;
+  }
+  return warm;
+}
+
+bool waitUntil(const std::function<bool()>& condition, int milliseconds) {
+  QElapsedTimer timer;
+  timer.start();
+  while (!condition() && timer.elapsed() < milliseconds) QThread::msleep(20);
+  return condition();
+}
+
+// A class alone in its run is laid out as PDF in parts on further instances while its
+// own instance stores it: a large class on instances of its own (or, with one instance
+// allowed, part by part on its own instance), a teacher's class on instances started
+// ahead and warmed up as the main window has them. Every page of the joined PDF is the page the
+// whole document lays out.
+TEST_F(CertificateTest, AClassAloneIsLaidOutInPartsPageForPageAsTheWhole) {
   writeTemplate(standardBoxes());
-  writeRoster(rosterBook(classesOfSizes({120}), {tick}));
-  for (const int instances : {office::lo::kMaxInstances, 1}) {
-    linkedEngine().setInstanceLimit(instances);
+  const int kAhead = office::lo::partInstancesFor(office::lo::kMostPartInstances);
+  struct Case {
+    int records;
+    int instanceLimit;
+    bool startedAhead;
+  };
+  for (const Case& c : {Case{120, office::lo::kMaxInstances, false}, Case{120, 1, false}, Case{45, 8, true}}) {
+    SCOPED_TRACE(testing::Message() << c.records << " records, " << c.instanceLimit << " instances"
+                                    << (c.startedAhead ? ", started ahead" : ""));
+    writeRoster(rosterBook(classesOfSizes({c.records}), {tick}));
+    // Instances started ahead stay with their engine: this one ends with the case.
+    std::optional<office::lo::LoEngine> ownEngine;
+    office::Engine* engine = sharedEngine();
+    if (c.startedAhead) {
+      engine = &ownEngine.emplace(office::findOfficeProgramDir());
+      engine->startInstancesAhead(1, workspace.path(QStringLiteral("毕业证.dot")));
+      // As while the teacher picks her folders: the run comes once they are warm.
+      ASSERT_TRUE(waitUntil([&] { return warmedUpInstances() == kAhead; }, 60000));
+    }
+    static QStringList logged;
+    logged.clear();
+    const QtMessageHandler previousHandler =
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& message) { logged << message; });
+    engine->setInstanceLimit(c.instanceLimit);
     generation::RunInputs inputs = runInputs(workspace.root());
-    inputs.pdfFolder = workspace.path(QStringLiteral("pdf-%1").arg(instances));
+    inputs.pdfFolder = workspace.path(QStringLiteral("pdf-%1-%2").arg(c.records).arg(c.instanceLimit));
     QDir().mkpath(inputs.pdfFolder);
-    const auto outcome = generation::runGeneration(inputs, sharedEngine());
-    linkedEngine().setInstanceLimit(office::lo::kMaxInstances);
+    QDir(inputs.outputFolder).removeRecursively();
+    QDir().mkpath(inputs.outputFolder);
+    const auto outcome = generation::runGeneration(inputs, engine);
+    qInstallMessageHandler(previousHandler);
+    engine->setInstanceLimit(office::lo::kMaxInstances);
     ASSERT_FALSE(outcome.message) << outcome.message->text.toStdString();
+    // Shared out evenly among the further instances, parts of 8 to 50 records; with one
+    // instance allowed, parts of 50 on the class's own.
+    const int further = c.startedAhead ? kAhead : office::lo::partInstancesFor(3, c.instanceLimit);
+    const int partSize = std::clamp((c.records + further - 1) / std::max(further, 1), 8, 50);
+    const int expectedParts = (c.records + partSize - 1) / partSize;
+    const QStringList told = logged.filter(QStringLiteral("01.doc laid out as PDF in"));
+    ASSERT_EQ(told.size(), 1) << logged.join('\n').toStdString();
+    const auto match = QRegularExpression(QStringLiteral("in (\\d+) parts, (\\d+) of them")).match(told.front());
+    EXPECT_EQ(match.captured(1).toInt(), expectedParts) << told.front().toStdString();
+    if (c.instanceLimit == 1) {
+      EXPECT_EQ(match.captured(2).toInt(), 0) << told.front().toStdString();
+    }
+    if (c.startedAhead) {
+      EXPECT_EQ(match.captured(2).toInt(), expectedParts) << told.front().toStdString();
+    }
+    if (c.startedAhead) {
+      EXPECT_EQ(officeProcessesOfThisProcess(), 2 + kAhead) << "the instances started ahead stay for the next run";
+    }
     const auto parts = pdfWordsOf(inputs.pdfFolder + QStringLiteral("/01.pdf"));
     const auto whole = pdfPagesOf(workspace.path(QStringLiteral("out/01.doc")));
-    ASSERT_EQ(parts.size(), 120u) << instances << " instances";
+    ASSERT_EQ(parts.size(), static_cast<size_t>(c.records));
     ASSERT_EQ(whole.size(), parts.size());
     for (size_t p = 0; p < parts.size(); ++p) {
       ASSERT_EQ(pageText(parts[p]), pageText(whole[p])) << "page " << p + 1;
@@ -1282,6 +1349,7 @@ TEST_F(CertificateTest, AClassOfManyIsLaidOutInPartsPageForPageAsTheWhole) {
       }
     }
   }
+  EXPECT_EQ(officeProcessesOfThisProcess(), 1) << "the instances started ahead outlived their engine";
 }
 
 }  // namespace

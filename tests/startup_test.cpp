@@ -13,6 +13,7 @@
 #include <QSysInfo>
 #include <QThread>
 #include <QTimer>
+#include <algorithm>
 #include <csignal>
 #include <functional>
 
@@ -224,15 +225,22 @@ TEST_F(StartupTest, TheOfficeWarmsUpOnCopiesOfTheSamplesWhileTheWindowIsOpen) {
   closer.setInterval(50);
   QElapsedTimer waited;
   waited.start();
+  // A teacher's class lays its certificates out on further instances too: they start
+  // once the office is warm.
+  const int wantedOffices = QThread::idealThreadCount() > 1 ? 2 : 1;
+  int mostOffices = 0;
   QObject::connect(&closer, &QTimer::timeout, [&] {
     auto* form = qobject_cast<shell::Form1*>(QApplication::activeModalWidget());
     const bool warm = logged.filter(QStringLiteral("the office is warmed up")).size() == 1;
-    if (form && (warm || waited.elapsed() > 20000)) form->close();
+    mostOffices = std::max(mostOffices, officeProcessesOfThisProcess());
+    if (form && ((warm && mostOffices >= wantedOffices) || waited.elapsed() > 20000)) form->close();
   });
   closer.start();
   shell::Main(options);
   qInstallMessageHandler(previousHandler);
   EXPECT_EQ(logged.filter(QStringLiteral("the office is warmed up")).size(), 1) << logged.join('\n').toStdString();
+  EXPECT_GE(mostOffices, wantedOffices) << "no further instance started while the window was open";
+  EXPECT_EQ(officeProcessesOfThisProcess(), 0);
   EXPECT_EQ(readFile(generation::rosterPathIn(samples)), roster);
   EXPECT_TRUE(QDir(samples).entryList({QStringLiteral(".~lock.*")}, QDir::Hidden | QDir::Files).isEmpty());
 }

@@ -480,6 +480,7 @@ LoadedDocument Instance::load(const QString& path, bool asTemplate) const {
     if (!document.is()) {
       throw OfficeError(OfficeError::FileFailed, QStringLiteral("无法打开 %1").arg(path));
     }
+    loaded_ = true;
     return LoadedDocument(document);
   });
 }

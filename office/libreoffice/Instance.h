@@ -63,6 +63,9 @@ class Instance {
 
   // Loads a document hidden, its macros never run.
   LoadedDocument load(const QString& path, bool asTemplate = false) const;
+  // Whether it has loaded a document: a new office's first load and export cost more
+  // than later ones (its filters, fonts and caches are read on first use).
+  bool warm() const { return loaded_.load(); }
 
   // Runs one engine operation within a bound on its time: past it the office is ended,
   // and the operation fails as one that did not answer. Engine exceptions become
@@ -105,6 +108,7 @@ class Instance {
   QTemporaryDir work_;
   QString pipeName_;
   std::atomic<pid_t> pid_ = -1;
+  mutable std::atomic<bool> loaded_ = false;
   QStringList pipes_;
   mutable Watchdog watchdog_{pid_};
   double boundScale_ = 1.0;

@@ -1,15 +1,18 @@
 #include "office/libreoffice/InstancePool.h"
 
+#include <QDir>
 #include <QFile>
-#include <QLoggingCategory>
 #include <QThread>
 #include <algorithm>
 
+#include "office/libreoffice/OfficeLog.h"
+#include "office/libreoffice/SafeStore.h"
+
 namespace office::lo {
 
-namespace {
-
 Q_LOGGING_CATEGORY(officeLog, "vellumkit.office")
+
+namespace {
 
 // What a further instance takes at its peak while it stores a class (measured: 141-148
 // MB for classes of 50 to 100).
@@ -34,12 +37,34 @@ bool ended(pid_t pid) {
   return state < 2 || state >= line.size() || line.at(state) == 'Z';
 }
 
+// The document loaded as given, stored and loaded as ODF, and laid out as PDF: the work a
+// class's parts are, so that the filters, fonts and caches they take are read in. A
+// warm-up that fails costs nothing but its time: the instance serves as it is.
+void warmUp(const Instance& instance, const QString& document) {
+  const QDir work(instance.workFolder());
+  try {
+    {
+      const LoadedDocument given = instance.load(document);
+      storeTo(instance, given.get(), work.filePath(QStringLiteral("warm-up.odt")), QStringLiteral("writer8"),
+              bounds::kOpenOrSave);
+    }
+    const LoadedDocument stored = instance.load(work.filePath(QStringLiteral("warm-up.odt")));
+    storeTo(instance, stored.get(), work.filePath(QStringLiteral("warm-up.pdf")), QStringLiteral("writer_pdf_Export"),
+            bounds::kOpenOrSave);
+  } catch (const OfficeError& error) {
+    qCInfo(officeLog).noquote() << "a further office instance was not warmed up:" << error.description();
+  }
+}
+
 }  // namespace
 
 bool InstancePool::allRunning() {
   std::lock_guard lock(mutex_);
-  return std::all_of(instances_.begin(), instances_.end(),
-                     [](const auto& instance) { return instance && !ended(instance->pid()); });
+  for (size_t slot = 0; slot < instances_.size(); ++slot) {
+    // One still starting counts as running: a run right after the start takes it as it comes up.
+    if (tried_[slot] && (!instances_[slot] || ended(instances_[slot]->pid()))) return false;
+  }
+  return true;
 }
 
 int instancesFor(int classes, int limit) {
@@ -50,10 +75,15 @@ int instancesFor(int classes, int limit) {
   return std::max(count, 1);
 }
 
-InstancePool::InstancePool(const QString& programDir, int count, const QString& profileToCopy)
+int partInstancesFor(int parts, int limit) { return std::min(kMostPartInstances, instancesFor(parts + 1, limit) - 1); }
+
+InstancePool::InstancePool(const QString& programDir, int count, const QString& profileToCopy,
+                           const QString& warmUpDocument)
     : instances_(static_cast<size_t>(count)), tried_(static_cast<size_t>(count), false) {
   for (size_t slot = 0; slot < instances_.size(); ++slot) {
-    threads_.emplace_back([this, programDir, profileToCopy, slot] { keep(programDir, profileToCopy, slot); });
+    threads_.emplace_back([this, programDir, profileToCopy, warmUpDocument, slot] {
+      keep(programDir, profileToCopy, warmUpDocument, slot);
+    });
   }
 }
 
@@ -67,10 +97,12 @@ InstancePool::~InstancePool() {
   for (auto& thread : threads_) thread.join();
 }
 
-void InstancePool::keep(const QString& programDir, const QString& profileToCopy, size_t slot) {
+void InstancePool::keep(const QString& programDir, const QString& profileToCopy, const QString& warmUpDocument,
+                        size_t slot) {
   std::unique_ptr<Instance> instance;
   try {
     instance = std::make_unique<Instance>(programDir, profileToCopy);
+    if (!warmUpDocument.isEmpty()) warmUp(*instance, warmUpDocument);
   } catch (const OfficeError& error) {
     qCWarning(officeLog).noquote() << "a further office instance did not start:" << error.description();
   } catch (const css::uno::Exception& error) {

@@ -21,18 +21,25 @@ namespace office::lo {
 // holds.
 constexpr int kMaxInstances = 8;
 int instancesFor(int classes, int limit = kMaxInstances);
+// The most further instances a class alone in its run lays its PDF out on, in parts,
+// while the run's own stores it: with more the parts would wait on that store anyway.
+constexpr int kMostPartInstances = 4;
+// The further instances a class alone lays so many parts out on, beside the run's own.
+int partInstancesFor(int parts, int limit = kMaxInstances);
 
 class InstancePool {
  public:
-  // Each instance starts from a copy of the given profile (see Instance).
-  InstancePool(const QString& programDir, int count, const QString& profileToCopy);
+  // Each instance starts from a copy of the given profile (see Instance). With a warm-up
+  // document, each once up lays it out before it is offered for work: the office's first
+  // loads and exports cost more than later ones.
+  InstancePool(const QString& programDir, int count, const QString& profileToCopy, const QString& warmUpDocument = {});
   ~InstancePool();
   InstancePool(const InstancePool&) = delete;
   InstancePool& operator=(const InstancePool&) = delete;
 
   int size() const { return static_cast<int>(instances_.size()); }
-  // Whether every instance is up and its office still runs: a pool kept for the next run
-  // serves it only so.
+  // Whether every instance is up or still starting, and no office of theirs has ended: a
+  // pool kept for the next run serves it only so.
   bool allRunning();
   // Instance i once it has tried to start, or null when it did not come up (the reason
   // on standard error); null too as soon as givenUp() holds, looked at again at each
@@ -41,7 +48,7 @@ class InstancePool {
   void wake();
 
  private:
-  void keep(const QString& programDir, const QString& profileToCopy, size_t slot);
+  void keep(const QString& programDir, const QString& profileToCopy, const QString& warmUpDocument, size_t slot);
 
   std::mutex mutex_;
   std::condition_variable changed_;

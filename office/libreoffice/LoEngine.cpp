@@ -1,5 +1,9 @@
 #include "office/libreoffice/LoEngine.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
 #include "office/libreoffice/LoWordProcessor.h"
 
 namespace office::lo {
@@ -9,6 +13,23 @@ void LoEngine::classesComing(int classes) {
   if (keepHelpers_ && helpers_ && helpers_->size() >= further && helpers_->allRunning()) return;
   helpers_.reset();
   if (further > 0) helpers_ = std::make_unique<InstancePool>(programDir_, further, instance_.profileFolder());
+}
+
+void LoEngine::startInstancesAhead(int classes, const QString& warmUpDocument) {
+  keepHelpers_ = true;
+  const int further =
+      classes == 1 ? partInstancesFor(kMostPartInstances, instanceLimit_) : instancesFor(classes, instanceLimit_) - 1;
+  if (helpers_ && helpers_->size() >= further && helpers_->allRunning()) return;
+  // Copied, so that the caller's copy may go while the instances start.
+  const QString copy =
+      QDir(instance_.workFolder()).filePath(QStringLiteral("warm-up.") + QFileInfo(warmUpDocument).suffix().toLower());
+  QFile::remove(copy);
+  const bool copied = QFile::copy(warmUpDocument, copy);
+  helpers_.reset();
+  if (further > 0) {
+    helpers_ =
+        std::make_unique<InstancePool>(programDir_, further, instance_.profileFolder(), copied ? copy : QString());
+  }
 }
 
 // The word phase shares the spreadsheet's instance, and stores on the helpers too.

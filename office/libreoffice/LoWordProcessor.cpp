@@ -33,6 +33,7 @@
 
 #include "office/libreoffice/LoSpreadsheet.h"
 #include "office/libreoffice/MergeQueue.h"
+#include "office/libreoffice/OfficeLog.h"
 #include "office/libreoffice/PageLayout.h"
 #include "office/libreoffice/SafeStore.h"
 #include "office/pdf/PrintPages.h"
@@ -401,16 +402,14 @@ struct StoredClass {
 };
 
 // The office lays a document out in a time that grows as the square of its pages: a
-// class of more records than this is laid out as PDF in parts of as many, each part
-// its records' own document from the same merge (every record begins its own page and
-// counts its own pages), and the parts' pages joined in order.
+// class of more records than this is laid out as PDF in parts of at most as many, each
+// part its records' own document from the same merge (every record begins its own page
+// and counts its own pages), and the parts' pages joined in order.
 constexpr int kRecordsLaidOutTogether = 50;
+// A part of fewer records than this costs more in its own load than it saves.
+constexpr int kFewestRecordsInAPart = 8;
 
 using PackageOf = std::function<QByteArray(int firstRecord, int lastRecord)>;
-
-// The most further instances a large class's parts are laid out on: with more the parts
-// would wait on the class's own store anyway.
-constexpr int kMostPartInstances = 4;
 
 // A package written into the instance's work folder and loaded there.
 LoadedDocument loadPackage(const Instance& instance, const QByteArray& package, const QString& name) {
@@ -441,11 +440,92 @@ void layOutPart(const Instance& instance, const QByteArray& package, const QStri
   storeTo(instance, document.get(), pdfPath, QStringLiteral("writer_pdf_Export"), bounds::kOpenOrSave);
 }
 
-// A class's parts, laid out on further instances of their own while the class's own
-// instance stores it (a large class alone in its run has the machine to itself); the
-// parts they could not take (none came up, or one failed) are left to the class's own.
+// The records of each part of a class laid out on so many instances: shared out evenly,
+// none of fewer records than pay for their load nor of more than lay out well together.
+std::vector<std::pair<int, int>> partsOf(const MainDocument::MergeJob& job, int instances) {
+  const int records = job.lastRecord - job.firstRecord + 1;
+  const int even = (records + std::max(instances, 1) - 1) / std::max(instances, 1);
+  const int size = std::clamp(even, std::min(kFewestRecordsInAPart, records), kRecordsLaidOutTogether);
+  std::vector<std::pair<int, int>> parts;
+  for (int first = job.firstRecord; first <= job.lastRecord; first += size)
+    parts.emplace_back(first, std::min(job.lastRecord, first + size - 1));
+  return parts;
+}
+
+// The parts' PDFs, their pages in order, joined into path.
+void joinParts(const QStringList& parts, const QString& path) {
+  std::vector<pdf::PageOf> pages;
+  for (const QString& part : parts) {
+    const int count = pdfWork(QStringLiteral("无法读取 %1").arg(part), [&] { return pdf::pageCount(part); });
+    for (int page = 0; page < count; ++page) pages.push_back({part, page});
+  }
+  pdfWork(QStringLiteral("无法写入 %1").arg(path), [&] { pdf::writePages(pages, {}, path); });
+}
+
+// A class's PDF laid out in parts on further instances while the class's own instance
+// stores it (a class alone in its run has the machine to itself); the parts are joined
+// and told as soon as the last is laid out, on whichever thread laid it out, so that
+// the read-back begins while the class is still being stored. The class's own instance
+// takes the parts none has begun once its store is done; where no further instance has
+// begun any, a class small enough to lay out whole is laid out whole from the class's
+// own load instead (its parts are laid out only by instances that are warm). A part a
+// further instance failed on is left to the class's own, and that instance takes no
+// more.
 class PartsLaidOut {
  public:
+  // Joins the parts' PDFs, given in order, and tells of the whole.
+  using Joined = std::function<void(const QStringList& parts)>;
+
+  // pool: the further instances, or null to lay every part out on the class's own.
+  PartsLaidOut(const PackageOf& packageOf, const MainDocument::MergeJob& job, const QString& folder, InstancePool* pool,
+               Joined joined)
+      : packageOf_(packageOf),
+        pool_(pool),
+        joined_(std::move(joined)),
+        large_(job.lastRecord - job.firstRecord + 1 > kRecordsLaidOutTogether) {
+    const int instances = pool_ ? pool_->size() : 0;
+    for (const auto& [first, last] : partsOf(job, instances))
+      parts_.push_back({first, last, QDir(folder).filePath(QStringLiteral("%1.pdf").arg(first))});
+    for (int i = 0; i < instances; ++i) workers_.emplace_back([this, i] { work(i); });
+  }
+  ~PartsLaidOut() {
+    claimAll();
+    endWorkers();
+  }
+  PartsLaidOut(const PartsLaidOut&) = delete;
+  PartsLaidOut& operator=(const PartsLaidOut&) = delete;
+
+  // Every part for the class's own instance to lay out whole from its own load, where no
+  // further instance has begun one and the class lays out well in one piece.
+  bool takeWhole() {
+    if (large_) return false;
+    {
+      std::lock_guard lock(mutex_);
+      if (next_ > 0) return false;
+    }
+    claimAll();
+    return true;
+  }
+
+  // The class's own instance lays out the parts none has begun, and once the further
+  // instances are through, those they failed on: every part is laid out and joined.
+  // Returns how many of them the further instances laid out.
+  int layOutTheRest(const Instance& own) {
+    int byOwn = 0;
+    for (; Part* part = claim(); ++byOwn) layOut(own, *part);
+    endWorkers();
+    for (Part& part : parts_) {
+      if (part.done) continue;
+      layOut(own, part);
+      ++byOwn;
+    }
+    if (joinFailure_) std::rethrow_exception(joinFailure_);
+    return static_cast<int>(parts_.size()) - byOwn;
+  }
+
+  int size() const { return static_cast<int>(parts_.size()); }
+
+ private:
   struct Part {
     int first;
     int last;
@@ -453,69 +533,70 @@ class PartsLaidOut {
     bool done = false;
   };
 
-  PartsLaidOut(const Instance& instance, const PackageOf& packageOf, const MainDocument::MergeJob& job,
-               const QString& folder, int furtherInstances)
-      : packageOf_(packageOf) {
-    for (int first = job.firstRecord; first <= job.lastRecord; first += kRecordsLaidOutTogether) {
-      parts_.push_back({first, std::min(job.lastRecord, first + kRecordsLaidOutTogether - 1),
-                        QDir(folder).filePath(QStringLiteral("%1.pdf").arg(first))});
+  // No part is left for a further instance to begin; those waiting to come up stop.
+  void claimAll() {
+    {
+      std::lock_guard lock(mutex_);
+      next_ = parts_.size();
     }
-    if (furtherInstances <= 0) return;
-    pool_ = std::make_unique<InstancePool>(instance.programDir(), furtherInstances, instance.profileFolder());
-    for (int i = 0; i < furtherInstances; ++i) workers_.emplace_back([this, i] { work(i); });
+    if (pool_) pool_->wake();
   }
-  ~PartsLaidOut() { finish(); }
-  PartsLaidOut(const PartsLaidOut&) = delete;
-  PartsLaidOut& operator=(const PartsLaidOut&) = delete;
 
-  // Once the further instances are through (and gone): every part, laid out or not.
-  std::vector<Part>& finish() {
+  void endWorkers() {
     for (auto& worker : workers_) worker.join();
     workers_.clear();
-    pool_.reset();
-    return parts_;
   }
 
- private:
+  Part* claim() {
+    std::lock_guard lock(mutex_);
+    return next_ < parts_.size() ? &parts_[next_++] : nullptr;
+  }
+
+  void layOut(const Instance& instance, Part& part) {
+    layOutPart(instance, packageOf_(part.first, part.last), part.pdf);
+    {
+      std::lock_guard lock(mutex_);
+      part.done = true;
+      if (++done_ < parts_.size()) return;
+    }
+    // A failure to join is the class's own to throw, not the further instance's.
+    try {
+      QStringList pdfs;
+      for (const Part& each : parts_) pdfs << each.pdf;
+      joined_(pdfs);
+    } catch (...) {
+      joinFailure_ = std::current_exception();
+    }
+  }
+
   void work(int i) {
-    const Instance* helper = pool_->waitUntilUp(i, [] { return false; });
-    while (helper) {
-      Part* part = nullptr;
-      {
-        std::lock_guard lock(mutex_);
-        if (next_ >= parts_.size()) return;
-        part = &parts_[next_++];
-      }
+    const Instance* helper = pool_->waitUntilUp(i, [this] {
+      std::lock_guard lock(mutex_);
+      return next_ >= parts_.size();
+    });
+    // A new office's first load and export cost more than a class that lays out well
+    // in one piece saves by its parts: such a class waits for no cold instance.
+    if (!helper || (!large_ && !helper->warm())) return;
+    while (Part* part = claim()) {
       try {
-        layOutPart(*helper, packageOf_(part->first, part->last), part->pdf);
-        part->done = true;
+        layOut(*helper, *part);
       } catch (...) {
-        // The class's own instance lays the part out instead; this one takes no more.
         return;
       }
     }
   }
 
   const PackageOf& packageOf_;
+  InstancePool* pool_;
+  const Joined joined_;
+  const bool large_;
   std::vector<Part> parts_;
-  std::unique_ptr<InstancePool> pool_;
   std::vector<std::thread> workers_;
   std::mutex mutex_;
   size_t next_ = 0;
+  size_t done_ = 0;
+  std::exception_ptr joinFailure_;
 };
-
-// The parts' pages, in order, joined into path; those not yet laid out are laid out on
-// the class's own instance first.
-void joinParts(const Instance& instance, const PackageOf& packageOf, std::vector<PartsLaidOut::Part>& parts,
-               const QString& path) {
-  std::vector<pdf::PageOf> pages;
-  for (auto& part : parts) {
-    if (!part.done) layOutPart(instance, packageOf(part.first, part.last), part.pdf);
-    const int count = pdfWork(QStringLiteral("无法读取 %1").arg(part.pdf), [&] { return pdf::pageCount(part.pdf); });
-    for (int page = 0; page < count; ++page) pages.push_back({part.pdf, page});
-  }
-  pdfWork(QStringLiteral("无法写入 %1").arg(path), [&] { pdf::writePages(pages, {}, path); });
-}
 
 // Where a class's PDF is laid out: the job's PDF's name in the staging folder, or for
 // the approval alone a file in proofFolder.
@@ -526,14 +607,12 @@ QString laidOutPath(const MainDocument::MergeJob& job, const QString& proofFolde
 }
 
 // One class's document: its package written into the instance's work folder, loaded
-// there, exported as PDF (into the job's PDF, or for the approval alone into
-// proofFolder) and told as laid out, and stored as Word 97 under its name from the same
-// load. A class of more records than are laid out together is laid out in parts (on
-// furtherInstances of their own while the class is stored) and told once they are
-// joined.
+// there, and stored as Word 97 under its name; its PDF (into the job's PDF, or for the
+// approval alone into proofFolder) exported from the same load, or laid out in parts on
+// further instances meanwhile, and told as laid out.
 StoredClass storeClass(const Instance& instance, const PackageOf& packageOf, const MainDocument::MergeJob& job,
                        const QString& proofFolder, const std::function<void(const QString&)>& laidOut,
-                       int furtherInstances) {
+                       InstancePool* partInstances) {
   StoredClass stored;
   const bool wanted = !job.pdfPath.isEmpty() || !proofFolder.isEmpty();
   const bool inParts = job.lastRecord - job.firstRecord + 1 > kRecordsLaidOutTogether;
@@ -549,22 +628,38 @@ StoredClass storeClass(const Instance& instance, const PackageOf& packageOf, con
     if (laidOut) laidOut(stored.laidOut);
   };
   std::optional<PartsLaidOut> parts;
-  if (wanted && inParts) parts.emplace(instance, packageOf, job, staging.path(), furtherInstances);
+  if (wanted && (inParts || partInstances))
+    parts.emplace(packageOf, job, staging.path(), partInstances, [&](const QStringList& pdfs) {
+      joinParts(pdfs, pdf);
+      tell();
+    });
+  bool laidOutWhole = false;
   // The load and the store of a class grow with its records; one bound covers both.
   instance.call(OfficeError::FileFailed, QStringLiteral("无法保存 %1").arg(job.path),
                 bounds::classDocument(job.lastRecord - job.firstRecord + 1), [&] {
                   const LoadedDocument merged =
                       loadPackage(instance, packageOf(job.firstRecord, job.lastRecord), QStringLiteral("merged.odt"));
-                  if (wanted && !inParts) {
+                  if (wanted && !parts) {
                     storeTo(instance, merged.get(), pdf, QStringLiteral("writer_pdf_Export"), bounds::kOpenOrSave);
                     tell();
                   }
                   stored.document.emplace(
                       storeBeside(instance, merged.get(), job.path, QStringLiteral("MS Word 97"), bounds::kOpenOrSave));
+                  if (parts && parts->takeWhole()) {
+                    storeTo(instance, merged.get(), pdf, QStringLiteral("writer_pdf_Export"), bounds::kOpenOrSave);
+                    laidOutWhole = true;
+                  }
                 });
   if (parts) {
-    joinParts(instance, packageOf, parts->finish(), pdf);
-    tell();
+    if (laidOutWhole) {
+      tell();
+    } else {
+      const int further = parts->layOutTheRest(instance);
+      qCInfo(officeLog).noquote() << QStringLiteral("%1 laid out as PDF in %2 parts, %3 of them on further instances")
+                                         .arg(QFileInfo(job.path).fileName())
+                                         .arg(parts->size())
+                                         .arg(further);
+    }
   }
   return stored;
 }
@@ -605,11 +700,20 @@ bool LoMainDocument::mergeToFiles(const std::vector<MergeJob>& jobs, const Merge
                                   const MergeApproval& approve, const LaidOut& laidOut) {
   const FlatTextMerge& merge = flatMerge();
   std::vector<StoredClass> stored(jobs.size());
-  // A class alone in its run, with no further instance of the run's, lays its parts out
-  // on instances of their own, as many as the machine holds for them.
-  const bool alone = jobs.size() == 1 && !(helpers_ && *helpers_);
+  // A class alone in its run lays its PDF out on the run's further instances, which no
+  // other class takes; with none, a class too large to lay out whole on instances of
+  // its own, as many as the machine holds for them.
+  const bool alone = jobs.size() == 1;
   const int parts = alone ? (jobs.front().lastRecord - jobs.front().firstRecord) / kRecordsLaidOutTogether + 1 : 1;
-  const int furtherInstances = parts > 1 ? std::min(kMostPartInstances, instancesFor(parts, instanceLimit_) - 1) : 0;
+  std::unique_ptr<InstancePool> ownParts;
+  if (alone && !(helpers_ && *helpers_) && parts > 1) {
+    if (const int further = partInstancesFor(parts, instanceLimit_); further > 0)
+      ownParts = std::make_unique<InstancePool>(instance_.programDir(), further, instance_.profileFolder());
+  }
+  InstancePool* const partInstances = !alone     ? nullptr
+                                      : ownParts ? ownParts.get()
+                                      : helpers_ ? helpers_->get()
+                                                 : nullptr;
   const QTemporaryDir proofs(workDir_.filePath(QStringLiteral("laid-out-XXXXXX")));
   // A failed job costs itself alone: the others are still approved and put in place.
   std::exception_ptr failure;
@@ -624,7 +728,7 @@ bool LoMainDocument::mergeToFiles(const std::vector<MergeJob>& jobs, const Merge
                   [&](const QString& pdf) {
                     if (laidOut) laidOut(index, pdf);
                   },
-                  furtherInstances);
+                  partInstances);
             },
             progress);
   } catch (...) {

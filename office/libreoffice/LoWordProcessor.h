@@ -16,9 +16,10 @@ namespace office::lo {
 class LoMainDocument : public MainDocument {
  public:
   // helpers: where the further instances stand once they are started, which may be
-  // after the document is made.
+  // after the document is made. Many classes are stored on them; a class alone in its
+  // run is laid out as PDF on them in parts while the document's own instance stores it.
   // instanceLimit: the most instances the engine may run, which a large class alone in
-  // its run lays its parts out on.
+  // its run with no further instances lays its parts out on.
   LoMainDocument(const Instance& instance, LoadedDocument document,
                  const std::unique_ptr<InstancePool>* helpers = nullptr, int instanceLimit = 1);
 

@@ -48,6 +48,9 @@ class EngineWithSpreadsheet : public office::Engine {
   office::Spreadsheet& spreadsheet() override { return spreadsheet_; }
   void classesComing(int classes) override { inner_.classesComing(classes); }
   void keepInstancesBetweenRuns() override { inner_.keepInstancesBetweenRuns(); }
+  void startInstancesAhead(int classes, const QString& warmUpDocument) override {
+    inner_.startInstancesAhead(classes, warmUpDocument);
+  }
   void setInstanceLimit(int most) override { inner_.setInstanceLimit(most); }
   void removeLeftoversIn(const QString& folder) override { inner_.removeLeftoversIn(folder); }
   std::unique_ptr<office::WordProcessor> startWordProcessor() override { return inner_.startWordProcessor(); }
