@@ -24,7 +24,7 @@ namespace {
 // failed on another.
 Check produceCertificates(const RunInputs& inputs, office::MainDocument& document, const PrintedSelection& printed,
                           const QStringList& boxTexts, RunProgress* progress, std::vector<ClassDocument>& approved) {
-  document.attachDataSource(inputs.rosterPath, roster::kPrintSheet);
+  document.attachDataSource(inputs.rosterPath, roster::kPrintSheet, printed.rows);
   // The template's own layout is read before it is prepared.
   std::optional<ClassProof> proof;
   if (inputs.proveBeforeWriting) proof.emplace(readTemplatePrint(document, boxTexts), document, printed, inputs);

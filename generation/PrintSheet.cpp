@@ -60,6 +60,7 @@ PrintedSelection preparePrintSheet(RosterSheets& sheets, int lastRow, const std:
   office::CellRow header;
   for (int c = 0; c < roster::kMergeColumns; ++c) header.push_back(office::CellValue::ofText(result.fieldNames[c]));
   sheets.print.setValues(headerRow(), {header});
+  result.rows.push_back(header);
 
   const int classCount = static_cast<int>(starts.size()) - 1;
   if (classCount == 0) return result;
@@ -81,6 +82,7 @@ PrintedSelection preparePrintSheet(RosterSheets& sheets, int lastRow, const std:
     // Record r of "打印" stands on row r + 1, below the header.
     sheets.print.setValues(records(printedBefore + 2, result.printedRecordCount + 1),
                            office::CellBlock(from, from + size));
+    result.rows.insert(result.rows.end(), from, from + size);
   }
   return result;
 }

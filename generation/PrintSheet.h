@@ -25,6 +25,8 @@ struct PrintedSelection {
   QStringList printedClassNumbers = {};
   // The row of "附件" each record was copied from: record r's at r - 1.
   std::vector<int> studentRows = {};
+  // "打印" as written: the header row, then record r at r.
+  office::CellBlock rows = {};
   // Where the roster as it was before the run saved it was copied.
   QString rosterBackup = {};
 };

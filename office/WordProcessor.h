@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "office/CellValue.h"
 #include "office/Crossing.h"
 
 namespace office {
@@ -18,9 +19,10 @@ class VELLUMKIT_CROSSES_MODULE MainDocument {
  public:
   virtual ~MainDocument() = default;
 
-  // The print sheet of the saved roster becomes the data source: its first row names
-  // the fields, record r is sheet row r + 1.
-  virtual void attachDataSource(const QString& rosterPath, const QString& sheetName) = 0;
+  // The print sheet of the saved roster becomes the data source, given as the rows
+  // written into it: the first names the fields, record r is row r. The fields name the
+  // roster and the sheet as their database and table.
+  virtual void attachDataSource(const QString& rosterPath, const QString& sheetName, const CellBlock& rows) = 0;
   // Fields of the same value in every record (the year, the school number), beside the
   // data source's: a box whose text names fields among other words gets each value in
   // the placeholder's place.

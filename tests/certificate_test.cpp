@@ -108,10 +108,12 @@ class CertificateTest : public testing::Test {
   // their placeholders. pdf: where the merge exports a PDF too.
   void mergeThreeRecords(const QString& mainDocument, const QString& merged, const QString& pdf = {}) {
     writeRoster(rosterBook(classesOfSizes({3}), {tick}));
-    ASSERT_TRUE(std::holds_alternative<generation::PrintedSelection>(prepare()));
+    const auto prepared = prepare();
+    ASSERT_TRUE(std::holds_alternative<generation::PrintedSelection>(prepared));
     auto word = sharedEngine()->startWordProcessor();
     office::MainDocument& document = word->newDocument(mainDocument);
-    document.attachDataSource(rosterPath(), QStringLiteral("打印"));
+    document.attachDataSource(rosterPath(), QStringLiteral("打印"),
+                              std::get<generation::PrintedSelection>(prepared).rows);
     generation::prepareTemplate(document,
                                 QStringList(rosterHeaders()) << "日期"
                                                              << "日期1"
@@ -952,7 +954,7 @@ TEST_F(CertificateTest, SeveralInstancesWriteTheSameDocumentsAsOne) {
     linkedEngine().setInstanceLimit(office::lo::kMaxInstances);
     auto word = sharedEngine()->startWordProcessor();
     auto& document = word->newDocument(templatePath());
-    document.attachDataSource(rosterPath(), QStringLiteral("打印"));
+    document.attachDataSource(rosterPath(), QStringLiteral("打印"), printed.rows);
     generation::prepareTemplate(document, printed.fieldNames,
                                 generation::replaceTexts(2026, QStringLiteral("1360827"), text::buildDayNumerals()));
     generation::mergeClasses(document, printed, folder);

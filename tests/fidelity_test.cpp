@@ -104,7 +104,7 @@ TEST(Fidelity, OurMergePrintsWhatTheEnginesOwnJobPrints) {
   std::unique_ptr<office::lo::InstancePool> noHelpers;
   LoWordProcessor word(engine.instance(), noHelpers);
   auto& document = dynamic_cast<LoMainDocument&>(word.newDocument(templateFile));
-  document.attachDataSource(rosterPath, QStringLiteral("打印"));
+  document.attachDataSource(rosterPath, QStringLiteral("打印"), printed.rows);
   generation::prepareTemplate(document, printed.fieldNames,
                               generation::replaceTexts(2026, inputs.schoolNumber, inputs.dayNumerals));
   const QString ours = workspace.path(QStringLiteral("ours.doc"));

@@ -47,13 +47,6 @@ auto calc(const Instance& instance, const QString& what, Operation&& operation) 
                        std::forward<Operation>(operation));
 }
 
-// 0 -> "A", 25 -> "Z", 26 -> "AA".
-QString columnName(int index) {
-  QString name;
-  for (++index; index > 0; index = (index - 1) / 26) name.prepend(QChar('A' + (index - 1) % 26));
-  return name;
-}
-
 CellValue fromAny(const Any& any) {
   double number = 0;
   OUString text;
@@ -182,17 +175,6 @@ class LoWorksheet : public Worksheet {
     });
   }
 
-  CellBlock usedArea() const {
-    const QString address = calc(instance_, what("使用区域"), [&] {
-      Reference<css::sheet::XUsedAreaCursor> cursor(sheet_->createCursor(), UNO_QUERY_THROW);
-      cursor->gotoStartOfUsedArea(false);
-      cursor->gotoEndOfUsedArea(true);
-      const auto area = Reference<css::sheet::XCellRangeAddressable>(cursor, UNO_QUERY_THROW)->getRangeAddress();
-      return QStringLiteral("A1:%1%2").arg(columnName(area.EndColumn)).arg(area.EndRow + 1);
-    });
-    return values(address);
-  }
-
   void clearContents() override {
     calc(instance_, what("清除内容"),
          [&] { Reference<css::sheet::XSheetOperation>(sheet_, UNO_QUERY_THROW)->clearContents(kContentFlags); });
@@ -313,15 +295,6 @@ void saveWorkbook(const Instance& instance, const Reference<css::lang::XComponen
   instance.call(OfficeError::SpreadsheetFailed, QStringLiteral("无法保存 %1").arg(path), bounds::kOpenOrSave,
                 [&] { keepExcelFonts(document); });
   storeReplacing(instance, document, path, loadFilterOf(instance, document), bounds::kOpenOrSave);
-}
-
-CellBlock usedAreaValues(const Instance& instance, const QString& path, const QString& sheetName) {
-  LoSpreadsheet spreadsheet(instance);
-  auto workbook = spreadsheet.open(path);
-  auto& sheet = static_cast<LoWorksheet&>(workbook->sheet(sheetName));
-  CellBlock values = sheet.usedArea();
-  workbook->close(false);
-  return values;
 }
 
 std::unique_ptr<Workbook> LoSpreadsheet::open(const QString& path) {

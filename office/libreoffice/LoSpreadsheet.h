@@ -26,7 +26,4 @@ class LoSpreadsheet : public Spreadsheet {
 // fonts Excel gave its cells (see keepExcelFonts).
 void saveWorkbook(const Instance& instance, const Reference<css::lang::XComponent>& document, const QString& path);
 
-// The values of a sheet's used area, from A1, read in one block from the saved file.
-CellBlock usedAreaValues(const Instance& instance, const QString& path, const QString& sheetName);
-
 }  // namespace office::lo

@@ -90,13 +90,11 @@ LoMainDocument::LoMainDocument(const Instance& instance, LoadedDocument document
       document_(std::move(document)),
       workDir_(QDir(instance.workFolder()).filePath(QStringLiteral("document-XXXXXX"))) {}
 
-void LoMainDocument::attachDataSource(const QString& rosterPath, const QString& sheetName) {
+void LoMainDocument::attachDataSource(const QString& rosterPath, const QString& sheetName, const CellBlock& rows) {
   // The fields name the roster, by its file's base name, and its sheet as their
-  // database and table; the records themselves are read once, here, for the merge of
-  // our own.
+  // database and table; the records are kept as text for the merge of our own.
   dataSourceName_ = QFileInfo(rosterPath).completeBaseName();
   dataTable_ = sheetName;
-  const CellBlock rows = usedAreaValues(instance_, rosterPath, sheetName);
   data_ = {};
   if (rows.empty()) return;
   for (const auto& header : rows.front()) data_.fieldNames << header.toText();

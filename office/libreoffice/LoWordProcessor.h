@@ -23,7 +23,7 @@ class LoMainDocument : public MainDocument {
   LoMainDocument(const Instance& instance, LoadedDocument document,
                  const std::unique_ptr<InstancePool>* helpers = nullptr, int instanceLimit = 1);
 
-  void attachDataSource(const QString& rosterPath, const QString& sheetName) override;
+  void attachDataSource(const QString& rosterPath, const QString& sheetName, const CellBlock& rows) override;
   void addFixedFields(const QStringList& names, const QStringList& values) override;
   void exportAsPdf(const QString& pdfPath) override;
   QString fieldValue(int record, const QString& fieldName) const override;
