@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QLockFile>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QSysInfo>
 #include <QThread>
 #include <QTimer>
@@ -175,6 +176,51 @@ TEST(OfficeInstance, StartsWithoutItsGraphicsSelfTests) {
   const office::lo::Instance instance(office::findOfficeProgramDir());
   EXPECT_TRUE(QFile::exists(instance.profileFolder() + QStringLiteral("/user/registrymodifications.xcu")));
   EXPECT_FALSE(QFile::exists(instance.profileFolder() + QStringLiteral("/user/GraphicsRenderTests.log")));
+}
+
+// A new profile makes the office set itself up and start a second time; the program
+// keeps a set-up one in the user's cache folder, so that its next office starts once.
+// A kept profile the office cannot use is set aside for a new one.
+TEST(OfficeInstance, StartsOnceFromTheProfileKeptByTheLastStart) {
+  REQUIRE_OFFICE();
+  Workspace workspace;
+  // A home of its own, whose cache folder no other office of the tests shares.
+  const QByteArray homeBefore = qgetenv("HOME");
+  qputenv("HOME", workspace.root().toUtf8());
+  const QString cache =
+      QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + QStringLiteral("/vellumkit/");
+  static QStringList logged;
+  logged.clear();
+  const QtMessageHandler previousHandler =
+      qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& message) { logged << message; });
+  const auto startsAgain = [] { return logged.filter(QStringLiteral("set up a new profile")).size(); };
+  const auto keptProfiles = [&] {
+    return QDir(cache).entryList({QStringLiteral("office-profile-*")}, QDir::Dirs | QDir::NoDotAndDotDot);
+  };
+  { const office::lo::Instance first(office::findOfficeProgramDir()); }
+  const int afterFirst = startsAgain();
+  const QStringList kept = keptProfiles();
+  { const office::lo::Instance second(office::findOfficeProgramDir()); }
+  const int afterSecond = startsAgain();
+  // A kept profile damaged: the office still starts, and the profile it set up is kept.
+  if (!kept.isEmpty()) {
+    QFile::remove(cache + kept.front() + QStringLiteral("/user/registrymodifications.xcu"));
+    QDir(cache + kept.front()).mkpath(QStringLiteral("user/registrymodifications.xcu/not-a-file"));
+  }
+  bool startedOnDamage = false;
+  try {
+    const office::lo::Instance third(office::findOfficeProgramDir());
+    startedOnDamage = third.pid() > 0;
+  } catch (const office::OfficeError& error) {
+    ADD_FAILURE() << error.description().toStdString();
+  }
+  qInstallMessageHandler(previousHandler);
+  qputenv("HOME", homeBefore);
+  EXPECT_EQ(afterFirst, 1) << logged.join('\n').toStdString();
+  EXPECT_EQ(kept.size(), 1);
+  EXPECT_EQ(afterSecond, 1) << "the second office set up a profile of its own";
+  EXPECT_TRUE(startedOnDamage);
+  EXPECT_EQ(keptProfiles().size(), 1);
 }
 
 TEST_F(StartupTest, ASecondCopyIsRefusedOnceAndItsOfficeEnds) {

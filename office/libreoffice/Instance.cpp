@@ -7,12 +7,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSet>
+#include <QStandardPaths>
 #include <cerrno>
 #include <com/sun/star/bridge/UnoUrlResolver.hpp>
 #include <com/sun/star/connection/NoConnectException.hpp>
@@ -30,6 +32,7 @@
 #include <vector>
 
 #include "office/fonts/FontTable.h"
+#include "office/libreoffice/OfficeLog.h"
 
 namespace office::lo {
 
@@ -178,6 +181,36 @@ bool copyFolder(const QString& from, const QString& to) {
   return true;
 }
 
+// Where a profile the office has set up is kept for this program's next start, named
+// after what makes it fit: the installed office and the settings every profile starts
+// with. Empty where the user has no cache folder.
+QString keptProfileFolder(const QString& programDir) {
+  const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+  if (cache.isEmpty()) return {};
+  const QFileInfo office(sofficePath(programDir));
+  QCryptographicHash key(QCryptographicHash::Sha256);
+  key.addData(profileSettings(programDir));
+  key.addData(office.canonicalFilePath().toUtf8());
+  key.addData(QByteArray::number(office.size()) + ' ' + QByteArray::number(office.lastModified().toSecsSinceEpoch()));
+  return cache + QStringLiteral("/vellumkit/office-profile-") + QString::fromLatin1(key.result().toHex().left(16));
+}
+
+// A copy of a set-up profile where later starts find it, in place of those kept for
+// other offices: written beside and renamed, so that no start copies half of one.
+void keepProfile(const QString& profile, const QString& kept) {
+  if (QFileInfo::exists(kept)) return;
+  const QFileInfo target(kept);
+  QDir folder = target.absoluteDir();
+  folder.mkpath(QStringLiteral("."));
+  for (const QString& other : folder.entryList({QStringLiteral("office-profile-*")}, QDir::Dirs | QDir::NoDotAndDotDot))
+    QDir(folder.filePath(other)).removeRecursively();
+  const QString partial = kept + QStringLiteral(".part-%1").arg(getpid());
+  if (!copyFolder(profile, partial) ||
+      std::rename(QFile::encodeName(partial).constData(), QFile::encodeName(kept).constData()) != 0) {
+    QDir(partial).removeRecursively();
+  }
+}
+
 void removePipes(const QStringList& paths) {
   for (const QString& path : paths) {
     // Only the office's own pipes, never anything else a list might name.
@@ -222,13 +255,34 @@ Instance::Instance(const QString& programDir, const QString& profileToCopy)
   if (!work_.isValid() || !QDir(work_.path()).mkpath(QStringLiteral("profile/user"))) {
     throw OfficeError(OfficeError::EngineStartFailed, QStringLiteral("无法建立临时文件夹 %1").arg(work_.path()));
   }
-  if (profileToCopy.isEmpty() || !copyFolder(profileToCopy, profileFolder())) {
-    QFile settings(work_.filePath(QStringLiteral("profile/user/registrymodifications.xcu")));
-    const QByteArray text = profileSettings(programDir);
-    if (!settings.open(QIODevice::WriteOnly) || settings.write(text) != text.size()) {
-      throw OfficeError(OfficeError::EngineStartFailed, QStringLiteral("无法写入 %1").arg(settings.fileName()));
-    }
+  // A profile copied from one the office has set up spares it setting up a new one and
+  // starting again.
+  const QString kept = profileToCopy.isEmpty() ? keptProfileFolder(programDir) : QString();
+  const bool fromKept = !kept.isEmpty() && copyFolder(kept, profileFolder());
+  if (!fromKept && (profileToCopy.isEmpty() || !copyFolder(profileToCopy, profileFolder()))) writeNewProfile();
+  try {
+    start();
+  } catch (const OfficeError&) {
+    if (!fromKept) throw;
+    // A kept profile the office does not start from goes, and a new one is tried.
+    QDir(kept).removeRecursively();
+    QDir(profileFolder()).removeRecursively();
+    writeNewProfile();
+    start();
   }
+  if (!kept.isEmpty() && !fromKept) keepProfile(profileFolder(), kept);
+}
+
+void Instance::writeNewProfile() {
+  QDir().mkpath(work_.filePath(QStringLiteral("profile/user")));
+  QFile settings(work_.filePath(QStringLiteral("profile/user/registrymodifications.xcu")));
+  const QByteArray text = profileSettings(programDir_);
+  if (!settings.open(QIODevice::WriteOnly) || settings.write(text) != text.size()) {
+    throw OfficeError(OfficeError::EngineStartFailed, QStringLiteral("无法写入 %1").arg(settings.fileName()));
+  }
+}
+
+void Instance::start() {
   pipeName_ = randomPipeName();
   spawn();
   try {
@@ -384,6 +438,7 @@ void Instance::connect() {
         throw OfficeError(OfficeError::EngineStartFailed,
                           QStringLiteral("LibreOffice 启动失败 (退出码 %1)").arg(exitCode), officeOutput());
       }
+      qCInfo(officeLog) << "the office set up a new profile and starts again";
       spawn();
     }
     std::this_thread::sleep_for(50ms);

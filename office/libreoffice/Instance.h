@@ -45,7 +45,9 @@ class Instance {
   // Throws OfficeError(EngineUnavailable) when soffice.bin is not there, and
   // OfficeError(EngineStartFailed) when it does not come up. A profile to start from,
   // if given (another instance's), spares the office making one of its own, which
-  // costs it a second start.
+  // costs it a second start; without one it starts from a copy of the profile the
+  // program keeps in the user's cache folder for the installed office, and keeps one
+  // there once it has set up a new one.
   explicit Instance(const QString& programDir, const QString& profileToCopy = {});
   ~Instance();
   Instance(const Instance&) = delete;
@@ -96,6 +98,9 @@ class Instance {
   static void removeLeftoversOfDeadCopies();
 
  private:
+  void writeNewProfile();
+  // Starts the office on the profile and connects to it.
+  void start();
   void spawn();
   bool processExited(int* exitCode);
   void connect();
