@@ -11,6 +11,7 @@
 #include "generation/RunLog.h"
 #include "generation/TemplateFonts.h"
 #include "generation/TemplatePreparation.h"
+#include "generation/TemplateReading.h"
 #include "office/OfficeError.h"
 
 namespace generation {
@@ -22,14 +23,12 @@ namespace {
 // print as the template does; else the proof's refusal.
 // approved: the documents the proof let be written, whether or not the office then
 // failed on another.
-Check produceCertificates(const RunInputs& inputs, office::MainDocument& document, const PrintedSelection& printed,
-                          const QStringList& boxTexts, RunProgress* progress, std::vector<ClassDocument>& approved) {
+Check produceCertificates(const RunInputs& inputs, TemplateReading& templateSide, const PrintedSelection& printed,
+                          RunProgress* progress, std::vector<ClassDocument>& approved) {
+  office::MainDocument& document = templateSide.prepared(printed.fieldNames);
   document.attachDataSource(inputs.rosterPath, roster::kPrintSheet, printed.rows);
-  // The template's own layout is read before it is prepared.
   std::optional<ClassProof> proof;
-  if (inputs.proveBeforeWriting) proof.emplace(readTemplatePrint(document, boxTexts), document, printed, inputs);
-  prepareTemplate(document, printed.fieldNames,
-                  replaceTexts(inputs.today.year(), inputs.schoolNumber, inputs.dayNumerals));
+  if (inputs.proveBeforeWriting) proof.emplace(std::move(*templateSide.templatePrint()), document, printed, inputs);
   if (!proof) {
     mergeClasses(document, printed, inputs.outputFolder, inputs.pdfFolder, progress);
     approved = classDocuments(printed);
@@ -110,31 +109,36 @@ RunOutcome generate(const RunInputs& inputs, office::Engine* engine, RunProgress
   const QDateTime began = QDateTime::currentDateTime().addMSecs(-1);
   try {
     if (progress) emit progress->advanced(kRosterStep, 0, 1);
-    // The template is read before the roster is opened: one with nothing to merge is
-    // refused while the roster is untouched. The word processor ends with the run.
+    // A template with nothing to merge is refused while the roster is untouched. The
+    // word processor ends with the run.
     auto word = engine->startWordProcessor();
     word->setScreenUpdating(false);
     word->setVisible(false);
-    office::MainDocument& document = word->newDocument(inputs.templatePath);
-    const auto placeholders = templatePlaceholders(document, inputs.templatePath);
-    const QStringList fontNotices = templateFontNotices(document);
-    if (auto* refusal = std::get_if<Refusal>(&placeholders)) return RunOutcome::of(*refusal);
+    // A roster prepared on a further instance leaves the word processor's instance to the
+    // template meanwhile; else the template is read before the roster is opened.
+    office::Spreadsheet* beside = engine->spreadsheetBeside();
+    TemplateReading templateSide(*word, inputs, beside != nullptr);
+    if (!beside) {
+      if (auto refusal = templateSide.placeholdersRead()) return RunOutcome::of(*refusal);
+    }
     // The further instances start while the roster is prepared: their start-up then
     // costs the run nothing.
     auto result = prepareRoster(
-        inputs, engine->spreadsheet(), [&](int classes) { engine->classesComing(classes); },
-        &std::get<TemplatePlaceholders>(placeholders));
+        inputs, beside ? *beside : engine->spreadsheet(), [&](int classes) { engine->classesComing(classes); },
+        &templateSide.placeholders(),
+        beside ? std::function<Check()>([&] { return templateSide.placeholdersRead(); }) : std::function<Check()>(),
+        [&](const QStringList& names) { templateSide.fieldNamesRead(names); });
     if (auto* refusal = std::get_if<Refusal>(&result)) return RunOutcome::of(*refusal);
+    const QStringList fontNotices = templateSide.fontNotices();
     const auto& printed = std::get<PrintedSelection>(result);
     qCInfo(runLog).noquote() << QStringLiteral("the roster is prepared: %1 ticked classes, %2 students to print")
                                     .arg(printed.printedClassCount)
                                     .arg(printed.printedRecordCount);
     if (progress) emit progress->advanced(kTemplateStep, 0, 1);
-    if (auto refusal = produceCertificates(inputs, document, printed,
-                                           std::get<TemplatePlaceholders>(placeholders).boxTexts, progress, written)) {
+    if (auto refusal = produceCertificates(inputs, templateSide, printed, progress, written)) {
       return RunOutcome::of(*refusal);
     }
-    std::vector<PrintedStudent> students = printedStudents(printed, document);
+    std::vector<PrintedStudent> students = printedStudents(printed, templateSide.prepared(printed.fieldNames));
     word->setVisible(true);
     word->setScreenUpdating(true);
     word->quit();

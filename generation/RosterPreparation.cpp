@@ -102,12 +102,15 @@ class RosterPhase {
   enum class Mode { Prepare, Inspect };
 
   RosterPhase(Mode mode, const RunInputs& inputs, office::Spreadsheet& spreadsheet,
-              const std::function<void(int)>& classesComing, const TemplatePlaceholders* placeholders)
+              const std::function<void(int)>& classesComing, const TemplatePlaceholders* placeholders,
+              std::function<Check()> templateRead = {}, std::function<void(const QStringList&)> fieldNamesRead = {})
       : mode_(mode),
         inputs_(inputs),
         spreadsheet_(spreadsheet),
         classesComing_(classesComing),
-        placeholders_(placeholders) {}
+        placeholders_(placeholders),
+        templateRead_(std::move(templateRead)),
+        fieldNamesRead_(std::move(fieldNamesRead)) {}
 
   ~RosterPhase() {
     // Whatever happened, the workbook does not stay open and the engine draws again.
@@ -122,6 +125,11 @@ class RosterPhase {
     spreadsheet_.setScreenUpdating(false);
     const RosterFingerprint read = fingerprintOf(inputs_.rosterPath);
     workbook_ = spreadsheet_.open(inputs_.rosterPath);
+    // A template refused is told before anything of the roster, as if it had been read
+    // first.
+    if (templateRead_) {
+      if (auto refusal = templateRead_()) return closeWith(*refusal);
+    }
     // The lock is taken exclusively as the workbook opens: of two runs started at the
     // same moment one goes on, the other refuses before it changes anything. An
     // inspection changes nothing and needs none.
@@ -152,6 +160,7 @@ class RosterPhase {
     QStringList fieldNames = fieldNamesOf(sheets.students);
     if (placeholders_) note(found_, checkPlaceholdersMatch(*placeholders_, fieldNames, inputs_.templatePath));
     if (stops(found_)) return abort(found_.front());
+    if (fieldNamesRead_) fieldNamesRead_(fieldNames);
     cleanClassNumbers(sheets.students, lastRow);
     const bool prepared = isPrepared(sheets.students, inputs_.dayNumerals);
     note(found_, prepareStudents(sheets.students, lastRow, prepared));
@@ -273,6 +282,8 @@ class RosterPhase {
   office::Spreadsheet& spreadsheet_;
   const std::function<void(int)>& classesComing_;
   const TemplatePlaceholders* placeholders_;
+  const std::function<Check()> templateRead_;
+  const std::function<void(const QStringList&)> fieldNamesRead_;
   std::unique_ptr<office::Workbook> workbook_;
   Findings found_;
   RosterInspection inspection_;
@@ -281,8 +292,12 @@ class RosterPhase {
 }  // namespace
 
 RosterResult prepareRoster(const RunInputs& inputs, office::Spreadsheet& spreadsheet,
-                           const std::function<void(int)>& classesComing, const TemplatePlaceholders* placeholders) {
-  return RosterPhase(RosterPhase::Mode::Prepare, inputs, spreadsheet, classesComing, placeholders).run();
+                           const std::function<void(int)>& classesComing, const TemplatePlaceholders* placeholders,
+                           const std::function<Check()>& templateRead,
+                           const std::function<void(const QStringList&)>& fieldNamesRead) {
+  return RosterPhase(RosterPhase::Mode::Prepare, inputs, spreadsheet, classesComing, placeholders, templateRead,
+                     fieldNamesRead)
+      .run();
 }
 
 RosterInspection inspectRoster(const RunInputs& inputs, office::Spreadsheet& spreadsheet,

@@ -22,10 +22,16 @@ struct TemplatePlaceholders;
 // classesComing, if given, hears how many classes are ticked as soon as that is read,
 // before the roster is prepared. placeholders, if given, are the template's: a roster
 // none of whose headers they name is refused before it is changed.
+// For a template read beside the roster: templateRead, if given, is asked once the
+// workbook is open, before anything of it is looked at, for the template's refusal;
+// placeholders hold once it has answered. fieldNamesRead, if given, hears the headers'
+// names once the template's placeholders are found among them.
 using RosterResult = std::variant<PrintedSelection, Refusal>;
 RosterResult prepareRoster(const RunInputs& inputs, office::Spreadsheet& spreadsheet,
                            const std::function<void(int classes)>& classesComing = {},
-                           const TemplatePlaceholders* placeholders = nullptr);
+                           const TemplatePlaceholders* placeholders = nullptr,
+                           const std::function<Check()>& templateRead = {},
+                           const std::function<void(const QStringList&)>& fieldNamesRead = {});
 
 // One class of "附件" as a run would find it, after the sort.
 struct ClassSummary {

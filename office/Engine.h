@@ -31,6 +31,10 @@ class VELLUMKIT_CROSSES_MODULE Engine {
   // that the runs find them warm; from now on they stay from one run to the next, as
   // with keepInstancesBetweenRuns. For a program that waits on its user before it runs.
   virtual void startInstancesAhead(int classes, const QString& warmUpDocument) = 0;
+  // A spreadsheet on a further instance started ahead, up and warm, for the next run to
+  // prepare its roster on while its template is read on the word processor's instance;
+  // null when there is none. It serves until that run's roster is saved.
+  virtual Spreadsheet* spreadsheetBeside() = 0;
   // At most this many instances store a run's documents, the run's own among them.
   virtual void setInstanceLimit(int most) = 0;
   // Removes from a folder what copies of this program that died while they saved into it

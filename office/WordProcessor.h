@@ -24,8 +24,8 @@ class VELLUMKIT_CROSSES_MODULE MainDocument {
   // roster and the sheet as their database and table.
   virtual void attachDataSource(const QString& rosterPath, const QString& sheetName, const CellBlock& rows) = 0;
   // Fields of the same value in every record (the year, the school number), beside the
-  // data source's: a box whose text names fields among other words gets each value in
-  // the placeholder's place.
+  // data source's, whether it is attached before or after: a box whose text names fields
+  // among other words gets each value in the placeholder's place.
   virtual void addFixedFields(const QStringList& names, const QStringList& values) = 0;
 
   virtual int textBoxCount() const = 0;

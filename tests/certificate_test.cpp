@@ -1354,4 +1354,47 @@ TEST_F(CertificateTest, AClassAloneIsLaidOutInPartsPageForPageAsTheWhole) {
   EXPECT_EQ(officeProcessesOfThisProcess(), 1) << "the instances started ahead outlived their engine";
 }
 
+// Where a further instance is up and warm ahead of the run, the roster is prepared on it
+// while the template is read on the word processor's: a template with nothing to merge
+// is still refused with the roster untouched, one the office cannot open fails the run
+// as before, and a good one gives the certificates the run gives otherwise.
+TEST_F(CertificateTest, BesideARosterOnAFurtherInstanceTheTemplateIsToldFirstAndPrintsAlike) {
+  writeRoster(rosterBook(classesOfSizes({12}), {tick}));
+  const QByteArray roster = readFile(rosterPath());
+  QDir().mkpath(workspace.path(QStringLiteral("out")));
+  writeTemplate(standardBoxes());
+  office::lo::LoEngine ahead(office::findOfficeProgramDir());
+  ahead.startInstancesAhead(1, workspace.path(QStringLiteral("毕业证.dot")));
+  ASSERT_TRUE(waitUntil([&] { return ahead.spreadsheetBeside() != nullptr; }, 60000));
+
+  writeTemplate({{QStringLiteral("毕业证书"), 7.0, 1.0, 6.0}, {QStringLiteral("姓名"), 2.0, 3.0}});
+  auto outcome = generation::runGeneration(runInputs(workspace.root()), &ahead);
+  ASSERT_TRUE(outcome.message);
+  EXPECT_EQ(outcome.message->kind, QStringLiteral("noPlaceholders")) << outcome.message->text.toStdString();
+  EXPECT_EQ(readFile(rosterPath()), roster) << "the roster changed for a refused template";
+
+  QFile damaged(templatePath());
+  ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+  damaged.write(QByteArray(4096, '\x07'));
+  damaged.close();
+  outcome = generation::runGeneration(runInputs(workspace.root()), &ahead);
+  ASSERT_TRUE(outcome.message);
+  EXPECT_TRUE(outcome.failed || !outcome.message->kind.isEmpty()) << outcome.message->text.toStdString();
+  EXPECT_EQ(readFile(rosterPath()), roster) << "the roster changed for a template the office cannot open";
+
+  writeTemplate(standardBoxes());
+  outcome = generation::runGeneration(runInputs(workspace.root()), &ahead);
+  ASSERT_FALSE(outcome.message) << outcome.message->text.toStdString();
+  const auto beside = pdfPagesOf(workspace.path(QStringLiteral("out/01.doc")));
+  writeRoster(rosterBook(classesOfSizes({12}), {tick}));
+  QDir(workspace.path(QStringLiteral("out"))).removeRecursively();
+  QDir().mkpath(workspace.path(QStringLiteral("out")));
+  outcome = generation::runGeneration(runInputs(workspace.root()), sharedEngine());
+  ASSERT_FALSE(outcome.message) << outcome.message->text.toStdString();
+  const auto alone = pdfPagesOf(workspace.path(QStringLiteral("out/01.doc")));
+  ASSERT_EQ(beside.size(), 12u);
+  ASSERT_EQ(alone.size(), beside.size());
+  for (size_t p = 0; p < beside.size(); ++p) EXPECT_EQ(pageText(beside[p]), pageText(alone[p])) << "page " << p + 1;
+}
+
 }  // namespace

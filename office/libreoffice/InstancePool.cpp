@@ -79,11 +79,24 @@ int partInstancesFor(int parts, int limit) { return std::min(kMostPartInstances,
 
 InstancePool::InstancePool(const QString& programDir, int count, const QString& profileToCopy,
                            const QString& warmUpDocument)
-    : instances_(static_cast<size_t>(count)), tried_(static_cast<size_t>(count), false) {
-  for (size_t slot = 0; slot < instances_.size(); ++slot) {
-    threads_.emplace_back([this, programDir, profileToCopy, warmUpDocument, slot] {
-      keep(programDir, profileToCopy, warmUpDocument, slot);
-    });
+    : programDir_(programDir), profileToCopy_(profileToCopy) {
+  startSlots(count, warmUpDocument);
+}
+
+int InstancePool::size() {
+  std::lock_guard lock(mutex_);
+  return static_cast<int>(instances_.size());
+}
+
+void InstancePool::grow(int count) { startSlots(count, {}); }
+
+void InstancePool::startSlots(int count, const QString& warmUpDocument) {
+  std::lock_guard lock(mutex_);
+  while (instances_.size() < static_cast<size_t>(count)) {
+    const size_t slot = instances_.size();
+    instances_.emplace_back();
+    tried_.push_back(false);
+    threads_.emplace_back([this, slot, warmUpDocument] { keep(programDir_, profileToCopy_, warmUpDocument, slot); });
   }
 }
 

@@ -37,7 +37,10 @@ class InstancePool {
   InstancePool(const InstancePool&) = delete;
   InstancePool& operator=(const InstancePool&) = delete;
 
-  int size() const { return static_cast<int>(instances_.size()); }
+  int size();
+  // Starts further instances, up to count in all: for a run that needs them now, so
+  // without the warm-up.
+  void grow(int count);
   // Whether every instance is up or still starting, and no office of theirs has ended: a
   // pool kept for the next run serves it only so.
   bool allRunning();
@@ -49,6 +52,10 @@ class InstancePool {
 
  private:
   void keep(const QString& programDir, const QString& profileToCopy, const QString& warmUpDocument, size_t slot);
+  void startSlots(int count, const QString& warmUpDocument);
+
+  const QString programDir_;
+  const QString profileToCopy_;
 
   std::mutex mutex_;
   std::condition_variable changed_;

@@ -10,6 +10,10 @@ namespace office::lo {
 
 void LoEngine::classesComing(int classes) {
   const int further = instancesFor(classes, instanceLimit_) - 1;
+  if (startedAhead_ && helpers_) {
+    helpers_->grow(further);
+    return;
+  }
   if (keepHelpers_ && helpers_ && helpers_->size() >= further && helpers_->allRunning()) return;
   helpers_.reset();
   if (further > 0) helpers_ = std::make_unique<InstancePool>(programDir_, further, instance_.profileFolder());
@@ -17,6 +21,7 @@ void LoEngine::classesComing(int classes) {
 
 void LoEngine::startInstancesAhead(int classes, const QString& warmUpDocument) {
   keepHelpers_ = true;
+  startedAhead_ = true;
   const int further =
       classes == 1 ? partInstancesFor(kMostPartInstances, instanceLimit_) : instancesFor(classes, instanceLimit_) - 1;
   if (helpers_ && helpers_->size() >= further && helpers_->allRunning()) return;
@@ -25,11 +30,28 @@ void LoEngine::startInstancesAhead(int classes, const QString& warmUpDocument) {
       QDir(instance_.workFolder()).filePath(QStringLiteral("warm-up.") + QFileInfo(warmUpDocument).suffix().toLower());
   QFile::remove(copy);
   const bool copied = QFile::copy(warmUpDocument, copy);
+  besideSpreadsheet_.reset();
+  besideInstance_ = nullptr;
   helpers_.reset();
   if (further > 0) {
     helpers_ =
         std::make_unique<InstancePool>(programDir_, further, instance_.profileFolder(), copied ? copy : QString());
   }
+}
+
+Spreadsheet* LoEngine::spreadsheetBeside() {
+  if (!startedAhead_ || !helpers_) return nullptr;
+  // The first that is up, warmed up and still there; none is waited for.
+  for (int i = 0; i < helpers_->size(); ++i) {
+    const Instance* instance = helpers_->waitUntilUp(i, [] { return true; });
+    if (!instance || !instance->warm() || instance->gone()) continue;
+    if (instance != besideInstance_) {
+      besideSpreadsheet_.emplace(*instance);
+      besideInstance_ = instance;
+    }
+    return &*besideSpreadsheet_;
+  }
+  return nullptr;
 }
 
 // The word phase shares the spreadsheet's instance, and stores on the helpers too.

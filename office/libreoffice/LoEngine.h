@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include "office/Engine.h"
 #include "office/libreoffice/Instance.h"
@@ -22,6 +23,7 @@ class LoEngine : public Engine {
   void classesComing(int classes) override;
   void keepInstancesBetweenRuns() override { keepHelpers_ = true; }
   void startInstancesAhead(int classes, const QString& warmUpDocument) override;
+  Spreadsheet* spreadsheetBeside() override;
   void removeLeftoversIn(const QString& folder) override { removePartsOfDeadCopies(folder); }
   void setInstanceLimit(int most) override { instanceLimit_ = most; }
   std::unique_ptr<WordProcessor> startWordProcessor() override;
@@ -37,6 +39,11 @@ class LoEngine : public Engine {
   int instanceLimit_ = kMaxInstances;
   std::unique_ptr<InstancePool> helpers_;
   bool keepHelpers_ = false;
+  // The further instances were started ahead: a run may prepare its roster on one of
+  // them, so that they are never ended for a run, only added to.
+  bool startedAhead_ = false;
+  std::optional<LoSpreadsheet> besideSpreadsheet_;
+  const Instance* besideInstance_ = nullptr;
 };
 
 }  // namespace office::lo

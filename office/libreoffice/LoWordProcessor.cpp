@@ -103,9 +103,17 @@ void LoMainDocument::attachDataSource(const QString& rosterPath, const QString& 
     for (const auto& cell : rows[r]) record << cell.toText();
     data_.records.push_back(record);
   }
+  appendFixedFields(fixedNames_, fixedValues_);
 }
 
 void LoMainDocument::addFixedFields(const QStringList& names, const QStringList& values) {
+  // Kept for a data source attached later as well.
+  fixedNames_ << names;
+  fixedValues_ << values;
+  appendFixedFields(names, values);
+}
+
+void LoMainDocument::appendFixedFields(const QStringList& names, const QStringList& values) {
   // Each record as wide as the names before these, so that the values stand under theirs.
   const qsizetype width = data_.fieldNames.size();
   data_.fieldNames << names;

@@ -54,6 +54,7 @@ class LoMainDocument : public MainDocument {
   const TextBox& box(int index) const;
   Reference<css::beans::XPropertySet> fieldMaster(const QString& fieldName);
   const FlatTextMerge& flatMerge();
+  void appendFixedFields(const QStringList& names, const QStringList& values);
   ObjectPictures storedObjectPictures() const;
 
   const Instance& instance_;
@@ -65,6 +66,8 @@ class LoMainDocument : public MainDocument {
   QString dataSourceName_;
   QString dataTable_;
   MergeData data_;
+  QStringList fixedNames_;
+  QStringList fixedValues_;
   int fieldShapes_ = 0;
   std::optional<FlatTextMerge> merge_;
 };

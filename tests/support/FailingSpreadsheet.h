@@ -52,6 +52,8 @@ class EngineWithSpreadsheet : public office::Engine {
     inner_.startInstancesAhead(classes, warmUpDocument);
   }
   void setInstanceLimit(int most) override { inner_.setInstanceLimit(most); }
+  // The failing spreadsheet is the one the run uses.
+  office::Spreadsheet* spreadsheetBeside() override { return nullptr; }
   void removeLeftoversIn(const QString& folder) override { inner_.removeLeftoversIn(folder); }
   std::unique_ptr<office::WordProcessor> startWordProcessor() override { return inner_.startWordProcessor(); }
   void abandon() noexcept override { inner_.abandon(); }
