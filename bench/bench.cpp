@@ -171,6 +171,11 @@ void warmUpAsTheWindowDoes() {
   const QString folder = prepareCase(workspace, {"samples", {30}});
   QFile::copy(folder + "/pristine.xls", generation::rosterPathIn(folder));
   generation::warmUpOffice(*sharedEngine(), folder);
+  // The teacher takes some seconds to pick her folders: the instances started ahead are
+  // up and warm by her first 确定.
+  QElapsedTimer picking;
+  picking.start();
+  while (!sharedEngine()->spreadsheetBeside() && picking.elapsed() < 30000) QThread::msleep(20);
 }
 
 // What reading back every certificate before writing any costs: the whole run with it
