@@ -9,8 +9,6 @@
 #include "generation/InputChecks.h"
 #include "generation/Roster.h"
 #include "generation/RunLog.h"
-#include "generation/TemplateFonts.h"
-#include "generation/TemplatePreparation.h"
 #include "generation/TemplateReading.h"
 #include "office/OfficeError.h"
 

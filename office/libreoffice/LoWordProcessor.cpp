@@ -508,8 +508,9 @@ class PartsLaidOut {
     {
       std::lock_guard lock(mutex_);
       if (next_ > 0) return false;
+      next_ = parts_.size();
     }
-    claimAll();
+    if (pool_) pool_->wake();
     return true;
   }
 
