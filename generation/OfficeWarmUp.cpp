@@ -32,8 +32,9 @@ void warmUpOffice(office::Engine& engine, const QString& samplesFolder) {
     auto book = engine.spreadsheet().open(rosterCopy);
     book->close(false);
     // A teacher's run is most often of one class, which lays its certificates out on
-    // further instances: they start now and warm up on their own threads.
-    engine.startInstancesAhead(1, templateCopy);
+    // further instances, and prepares its roster on one of them: they start now and warm
+    // up on copies of the samples, on their own threads.
+    engine.startInstancesAhead(1, {templateCopy, rosterCopy});
     qCInfo(runLog).noquote() << QStringLiteral("the office is warmed up in %1 ms").arg(timer.elapsed());
   } catch (const office::OfficeError& error) {
     qCWarning(runLog).noquote() << "the office's warm-up failed:" << error.description() << "\n" << error.details();

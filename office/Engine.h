@@ -27,10 +27,11 @@ class VELLUMKIT_CROSSES_MODULE Engine {
   // program that makes many runs in a row.
   virtual void keepInstancesBetweenRuns() = 0;
   // Starts now, ahead of the runs, the further instances a run of so many classes takes,
-  // each laying out the given document once it is up (the document is copied first), so
-  // that the runs find them warm; from now on they stay from one run to the next, as
-  // with keepInstancesBetweenRuns. For a program that waits on its user before it runs.
-  virtual void startInstancesAhead(int classes, const QString& warmUpDocument) = 0;
+  // each opening the given documents once it is up and laying out those that are text
+  // (the documents are copied first), so that the runs find them warm; from now on they
+  // stay from one run to the next, as with keepInstancesBetweenRuns. For a program that
+  // waits on its user before it runs.
+  virtual void startInstancesAhead(int classes, const QStringList& warmUpDocuments) = 0;
   // A spreadsheet on a further instance started ahead, up and warm, for the next run to
   // prepare its roster on while its template is read on the word processor's instance;
   // null when there is none. It serves until that run's roster is saved.

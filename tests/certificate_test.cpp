@@ -1303,7 +1303,7 @@ TEST_F(CertificateTest, AClassAloneIsLaidOutInPartsPageForPageAsTheWhole) {
     office::Engine* engine = sharedEngine();
     if (c.startedAhead) {
       engine = &ownEngine.emplace(office::findOfficeProgramDir());
-      engine->startInstancesAhead(1, workspace.path(QStringLiteral("毕业证.dot")));
+      engine->startInstancesAhead(1, {workspace.path(QStringLiteral("毕业证.dot"))});
       // As while the teacher picks her folders: the run comes once they are warm.
       ASSERT_TRUE(waitUntil([&] { return warmedUpInstances() == kAhead; }, 60000));
     }
@@ -1364,7 +1364,7 @@ TEST_F(CertificateTest, BesideARosterOnAFurtherInstanceTheTemplateIsToldFirstAnd
   QDir().mkpath(workspace.path(QStringLiteral("out")));
   writeTemplate(standardBoxes());
   office::lo::LoEngine ahead(office::findOfficeProgramDir());
-  ahead.startInstancesAhead(1, workspace.path(QStringLiteral("毕业证.dot")));
+  ahead.startInstancesAhead(1, {workspace.path(QStringLiteral("毕业证.dot"))});
   ASSERT_TRUE(waitUntil([&] { return ahead.spreadsheetBeside() != nullptr; }, 60000));
 
   writeTemplate({{QStringLiteral("毕业证书"), 7.0, 1.0, 6.0}, {QStringLiteral("姓名"), 2.0, 3.0}});

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QThread>
 #include <algorithm>
+#include <com/sun/star/text/XTextDocument.hpp>
 
 #include "office/libreoffice/OfficeLog.h"
 #include "office/libreoffice/SafeStore.h"
@@ -37,20 +38,29 @@ bool ended(pid_t pid) {
   return state < 2 || state >= line.size() || line.at(state) == 'Z';
 }
 
-// The document loaded as given, stored and loaded as ODF, and laid out as PDF: the work a
-// class's parts are, so that the filters, fonts and caches they take are read in. A
-// warm-up that fails costs nothing but its time: the instance serves as it is.
-void warmUp(const Instance& instance, const QString& document) {
+// Each document loaded as given; a text document then stored and loaded as ODF and laid
+// out as PDF: the work a roster and a class's parts are, so that the filters, fonts and
+// caches they take are read in. A warm-up that fails costs nothing but its time: the
+// instance serves as it is.
+void warmUp(const Instance& instance, const QStringList& documents) {
   const QDir work(instance.workFolder());
   try {
-    {
-      const LoadedDocument given = instance.load(document);
-      storeTo(instance, given.get(), work.filePath(QStringLiteral("warm-up.odt")), QStringLiteral("writer8"),
+    for (const QString& document : documents) {
+      const bool text = [&] {
+        const LoadedDocument given = instance.load(document);
+        if (!instance.call(OfficeError::FileFailed, document, bounds::kShortOperation,
+                           [&] { return Reference<css::text::XTextDocument>(given.get(), UNO_QUERY).is(); })) {
+          return false;
+        }
+        storeTo(instance, given.get(), work.filePath(QStringLiteral("warm-up.odt")), QStringLiteral("writer8"),
+                bounds::kOpenOrSave);
+        return true;
+      }();
+      if (!text) continue;
+      const LoadedDocument stored = instance.load(work.filePath(QStringLiteral("warm-up.odt")));
+      storeTo(instance, stored.get(), work.filePath(QStringLiteral("warm-up.pdf")), QStringLiteral("writer_pdf_Export"),
               bounds::kOpenOrSave);
     }
-    const LoadedDocument stored = instance.load(work.filePath(QStringLiteral("warm-up.odt")));
-    storeTo(instance, stored.get(), work.filePath(QStringLiteral("warm-up.pdf")), QStringLiteral("writer_pdf_Export"),
-            bounds::kOpenOrSave);
   } catch (const OfficeError& error) {
     qCInfo(officeLog).noquote() << "a further office instance was not warmed up:" << error.description();
   }
@@ -78,9 +88,9 @@ int instancesFor(int classes, int limit) {
 int partInstancesFor(int parts, int limit) { return std::min(kMostPartInstances, instancesFor(parts + 1, limit) - 1); }
 
 InstancePool::InstancePool(const QString& programDir, int count, const QString& profileToCopy,
-                           const QString& warmUpDocument)
+                           const QStringList& warmUpDocuments)
     : programDir_(programDir), profileToCopy_(profileToCopy) {
-  startSlots(count, warmUpDocument);
+  startSlots(count, warmUpDocuments);
 }
 
 int InstancePool::size() {
@@ -90,13 +100,13 @@ int InstancePool::size() {
 
 void InstancePool::grow(int count) { startSlots(count, {}); }
 
-void InstancePool::startSlots(int count, const QString& warmUpDocument) {
+void InstancePool::startSlots(int count, const QStringList& warmUpDocuments) {
   std::lock_guard lock(mutex_);
   while (instances_.size() < static_cast<size_t>(count)) {
     const size_t slot = instances_.size();
     instances_.emplace_back();
     tried_.push_back(false);
-    threads_.emplace_back([this, slot, warmUpDocument] { keep(programDir_, profileToCopy_, warmUpDocument, slot); });
+    threads_.emplace_back([this, slot, warmUpDocuments] { keep(programDir_, profileToCopy_, warmUpDocuments, slot); });
   }
 }
 
@@ -110,12 +120,12 @@ InstancePool::~InstancePool() {
   for (auto& thread : threads_) thread.join();
 }
 
-void InstancePool::keep(const QString& programDir, const QString& profileToCopy, const QString& warmUpDocument,
+void InstancePool::keep(const QString& programDir, const QString& profileToCopy, const QStringList& warmUpDocuments,
                         size_t slot) {
   std::unique_ptr<Instance> instance;
   try {
     instance = std::make_unique<Instance>(programDir, profileToCopy);
-    if (!warmUpDocument.isEmpty()) warmUp(*instance, warmUpDocument);
+    if (!warmUpDocuments.isEmpty()) warmUp(*instance, warmUpDocuments);
   } catch (const OfficeError& error) {
     qCWarning(officeLog).noquote() << "a further office instance did not start:" << error.description();
   } catch (const css::uno::Exception& error) {

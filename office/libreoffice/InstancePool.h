@@ -29,10 +29,11 @@ int partInstancesFor(int parts, int limit = kMaxInstances);
 
 class InstancePool {
  public:
-  // Each instance starts from a copy of the given profile (see Instance). With a warm-up
-  // document, each once up lays it out before it is offered for work: the office's first
-  // loads and exports cost more than later ones.
-  InstancePool(const QString& programDir, int count, const QString& profileToCopy, const QString& warmUpDocument = {});
+  // Each instance starts from a copy of the given profile (see Instance). With warm-up
+  // documents, each once up opens them (and lays a text document out) before it is
+  // offered for work: the office's first loads and exports cost more than later ones.
+  InstancePool(const QString& programDir, int count, const QString& profileToCopy,
+               const QStringList& warmUpDocuments = {});
   ~InstancePool();
   InstancePool(const InstancePool&) = delete;
   InstancePool& operator=(const InstancePool&) = delete;
@@ -51,8 +52,8 @@ class InstancePool {
   void wake();
 
  private:
-  void keep(const QString& programDir, const QString& profileToCopy, const QString& warmUpDocument, size_t slot);
-  void startSlots(int count, const QString& warmUpDocument);
+  void keep(const QString& programDir, const QString& profileToCopy, const QStringList& warmUpDocuments, size_t slot);
+  void startSlots(int count, const QStringList& warmUpDocuments);
 
   const QString programDir_;
   const QString profileToCopy_;

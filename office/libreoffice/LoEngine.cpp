@@ -19,23 +19,26 @@ void LoEngine::classesComing(int classes) {
   if (further > 0) helpers_ = std::make_unique<InstancePool>(programDir_, further, instance_.profileFolder());
 }
 
-void LoEngine::startInstancesAhead(int classes, const QString& warmUpDocument) {
+void LoEngine::startInstancesAhead(int classes, const QStringList& warmUpDocuments) {
   keepHelpers_ = true;
   startedAhead_ = true;
   const int further =
       classes == 1 ? partInstancesFor(kMostPartInstances, instanceLimit_) : instancesFor(classes, instanceLimit_) - 1;
   if (helpers_ && helpers_->size() >= further && helpers_->allRunning()) return;
-  // Copied, so that the caller's copy may go while the instances start.
-  const QString copy =
-      QDir(instance_.workFolder()).filePath(QStringLiteral("warm-up.") + QFileInfo(warmUpDocument).suffix().toLower());
-  QFile::remove(copy);
-  const bool copied = QFile::copy(warmUpDocument, copy);
+  // Copied, so that the caller's copies may go while the instances start.
+  QStringList copies;
+  for (const QString& document : warmUpDocuments) {
+    const QString copy =
+        QDir(instance_.workFolder())
+            .filePath(QStringLiteral("warm-up-%1.").arg(copies.size()) + QFileInfo(document).suffix().toLower());
+    QFile::remove(copy);
+    if (QFile::copy(document, copy)) copies << copy;
+  }
   besideSpreadsheet_.reset();
   besideInstance_ = nullptr;
   helpers_.reset();
   if (further > 0) {
-    helpers_ =
-        std::make_unique<InstancePool>(programDir_, further, instance_.profileFolder(), copied ? copy : QString());
+    helpers_ = std::make_unique<InstancePool>(programDir_, further, instance_.profileFolder(), copies);
   }
 }
 

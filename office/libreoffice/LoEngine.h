@@ -22,7 +22,7 @@ class LoEngine : public Engine {
   Spreadsheet& spreadsheet() override { return spreadsheet_; }
   void classesComing(int classes) override;
   void keepInstancesBetweenRuns() override { keepHelpers_ = true; }
-  void startInstancesAhead(int classes, const QString& warmUpDocument) override;
+  void startInstancesAhead(int classes, const QStringList& warmUpDocuments) override;
   Spreadsheet* spreadsheetBeside() override;
   void removeLeftoversIn(const QString& folder) override { removePartsOfDeadCopies(folder); }
   void setInstanceLimit(int most) override { instanceLimit_ = most; }

@@ -48,8 +48,8 @@ class EngineWithSpreadsheet : public office::Engine {
   office::Spreadsheet& spreadsheet() override { return spreadsheet_; }
   void classesComing(int classes) override { inner_.classesComing(classes); }
   void keepInstancesBetweenRuns() override { inner_.keepInstancesBetweenRuns(); }
-  void startInstancesAhead(int classes, const QString& warmUpDocument) override {
-    inner_.startInstancesAhead(classes, warmUpDocument);
+  void startInstancesAhead(int classes, const QStringList& warmUpDocuments) override {
+    inner_.startInstancesAhead(classes, warmUpDocuments);
   }
   void setInstanceLimit(int most) override { inner_.setInstanceLimit(most); }
   // The failing spreadsheet is the one the run uses.
