@@ -1218,6 +1218,32 @@ TEST_F(CertificateTest, AFootnoteCountsFromOneOnEveryCertificate) {
   }
 }
 
+// A certificate with a stub page: its footnotes, one on each page, count from 1 on
+// every record, as on the template, not through the class.
+TEST_F(CertificateTest, AFootnoteOfALongerTemplateCountsFromOneOnEveryRecord) {
+  const QString note = QStringLiteral(
+      "<text:note text:id=\"%1\" text:note-class=\"footnote\"><text:note-citation>%2</text:note-citation>"
+      "<text:note-body><text:p>%3</text:p></text:note-body></text:note>");
+  writeChangedTemplate(
+      {{QStringLiteral("</office:automatic-styles>"),
+        QStringLiteral(
+            "<style:style style:name=\"stub\" style:family=\"paragraph\">"
+            "<style:paragraph-properties fo:break-before=\"page\"/></style:style></office:automatic-styles>")},
+       {QStringLiteral("<text:p text:style-name=\"Standard\">"),
+        QStringLiteral("<text:p text:style-name=\"Standard\">注") + note.arg("ftn1", "1", "正页脚注")},
+       {QStringLiteral("</office:text>"), QStringLiteral("<text:p text:style-name=\"stub\">存根联") +
+                                              note.arg("ftn2", "2", "存根脚注") +
+                                              QStringLiteral("</text:p></office:text>")}});
+  const auto pages = runThreeRecords();
+  ASSERT_EQ(pages.size(), 6u);
+  for (size_t p = 0; p < pages.size(); p += 2) {
+    const QString front = pageText(pages[p]).remove(QLatin1Char(' '));
+    const QString stub = pageText(pages[p + 1]).remove(QLatin1Char(' '));
+    EXPECT_TRUE(front.contains(QStringLiteral("1正页脚注"))) << "page " << p + 1 << ": " << front.toStdString();
+    EXPECT_TRUE(stub.contains(QStringLiteral("2存根脚注"))) << "page " << p + 2 << ": " << stub.toStdString();
+  }
+}
+
 // The template numbers its lines: each certificate's count from 1 (the template's
 // numbers, not the class's running count).
 TEST_F(CertificateTest, NumberedLinesCountFromOneOnEveryCertificate) {

@@ -193,10 +193,35 @@ RecordPages::RecordPages(pugi::xml_node document, const TemplateLayout& layout,
     numberNotesAndLinesByPage(styles_);
   } else {
     recordPageStyles_ = recordPageStyles(blocks);
+    if (auto notes = styles_.find_child_by_attribute("text:notes-configuration", "text:note-class", "footnote")) {
+      firstFootnote_ = notes.attribute("text:start-value").as_int() + 1;
+      if (const char* format = notes.attribute("style:num-format").value(); *format) footnoteFormat_ = format;
+    }
+  }
+}
+
+// A record of more than one page numbers its footnotes on its own, as the template does:
+// each is given its number as its mark (the office's numbering runs through the whole
+// document, and restarts only by page or chapter). A footnote with a mark of its own
+// keeps it and counts no number, as in the office; one in a format not known here is
+// left to the office's numbering.
+void RecordPages::numberFootnotes(const std::vector<pugi::xml_node>& copy) const {
+  int number = firstFootnote_;
+  for (auto node : copy) {
+    for (auto found : node.select_nodes(".//text:note[@text:note-class='footnote'] | "
+                                        "self::text:note[@text:note-class='footnote']")) {
+      auto citation = found.node().child("text:note-citation");
+      if (!citation || citation.attribute("text:label")) continue;
+      const std::string label = formattedPageNumber(number++, footnoteFormat_).toStdString();
+      if (label.empty()) continue;
+      citation.append_attribute("text:label") = label.c_str();
+      citation.text().set(label.c_str());
+    }
   }
 }
 
 void RecordPages::startRecord(const std::vector<pugi::xml_node>& copy, int copyIndex) {
+  if (layout_.pages > 1) numberFootnotes(copy);
   const auto blocks = blocksOf(copy);
   if (blocks.empty()) return;
   const int pagesBefore = copyIndex * layout_.pages;

@@ -65,6 +65,7 @@ class RecordPages {
 
  private:
   std::string firstMasterPage(const std::vector<pugi::xml_node>& blocks) const;
+  void numberFootnotes(const std::vector<pugi::xml_node>& copy) const;
   std::vector<TemplatePage> templatePages(const std::vector<pugi::xml_node>& blocks) const;
   std::vector<std::string> recordPageStyles(const std::vector<pugi::xml_node>& blocks);
   pugi::xml_node blockStyle(pugi::xml_node block) const;
@@ -80,6 +81,9 @@ class RecordPages {
   pugi::xml_node masterStyles_;
   std::string firstMasterPage_;
   std::vector<std::string> recordPageStyles_;
+  // How the template numbers its footnotes: the first one's number and the format.
+  int firstFootnote_ = 1;
+  QString footnoteFormat_ = QStringLiteral("1");
 };
 
 }  // namespace office
