@@ -53,7 +53,7 @@ office::MainDocument& TemplateReading::prepared(const QStringList& fieldNames) {
     fieldNamesRead(fieldNames);
     awaitStep(kPrepared);
   } else if (!preparedHere_) {
-    if (inputs_.proveBeforeWriting) templatePrint_.emplace(readTemplatePrint(*document_, placeholders_.boxTexts));
+    readOwnLayout();
     prepare(fieldNames);
     preparedHere_ = true;
   }
@@ -69,6 +69,11 @@ void TemplateReading::read() {
   } else {
     placeholders_ = std::get<TemplatePlaceholders>(std::move(placeholders));
   }
+}
+
+void TemplateReading::readOwnLayout() {
+  // Before the template is prepared: the proof holds the certificates against it.
+  if (inputs_.proveBeforeWriting) templatePrint_.emplace(readTemplatePrint(*document_, placeholders_.boxTexts));
 }
 
 void TemplateReading::prepare(const QStringList& fieldNames) {
@@ -88,8 +93,7 @@ void TemplateReading::work() {
     read();
     stepDone();
     if (refusal_) return;
-    // The template's own layout, read before it is prepared.
-    if (inputs_.proveBeforeWriting) templatePrint_.emplace(readTemplatePrint(*document_, placeholders_.boxTexts));
+    readOwnLayout();
     QStringList names;
     {
       std::unique_lock lock(mutex_);

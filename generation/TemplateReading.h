@@ -46,6 +46,7 @@ class TemplateReading {
 
  private:
   void read();
+  void readOwnLayout();
   void prepare(const QStringList& fieldNames);
   void work();
   // Waits until the step is done (or failed), rethrowing its failure.

@@ -58,8 +58,7 @@ void warmUp(const Instance& instance, const QStringList& documents) {
       }();
       if (!text) continue;
       const LoadedDocument stored = instance.load(work.filePath(QStringLiteral("warm-up.odt")));
-      storeTo(instance, stored.get(), work.filePath(QStringLiteral("warm-up.pdf")), QStringLiteral("writer_pdf_Export"),
-              bounds::kOpenOrSave);
+      storeAsPdf(instance, stored.get(), work.filePath(QStringLiteral("warm-up.pdf")));
     }
   } catch (const OfficeError& error) {
     qCInfo(officeLog).noquote() << "a further office instance was not warmed up:" << error.description();
@@ -106,7 +105,7 @@ void InstancePool::startSlots(int count, const QStringList& warmUpDocuments) {
     const size_t slot = instances_.size();
     instances_.emplace_back();
     tried_.push_back(false);
-    threads_.emplace_back([this, slot, warmUpDocuments] { keep(programDir_, profileToCopy_, warmUpDocuments, slot); });
+    threads_.emplace_back([this, slot, warmUpDocuments] { keep(warmUpDocuments, slot); });
   }
 }
 
@@ -120,11 +119,10 @@ InstancePool::~InstancePool() {
   for (auto& thread : threads_) thread.join();
 }
 
-void InstancePool::keep(const QString& programDir, const QString& profileToCopy, const QStringList& warmUpDocuments,
-                        size_t slot) {
+void InstancePool::keep(const QStringList& warmUpDocuments, size_t slot) {
   std::unique_ptr<Instance> instance;
   try {
-    instance = std::make_unique<Instance>(programDir, profileToCopy);
+    instance = std::make_unique<Instance>(programDir_, profileToCopy_);
     if (!warmUpDocuments.isEmpty()) warmUp(*instance, warmUpDocuments);
   } catch (const OfficeError& error) {
     qCWarning(officeLog).noquote() << "a further office instance did not start:" << error.description();

@@ -52,7 +52,7 @@ class InstancePool {
   void wake();
 
  private:
-  void keep(const QString& programDir, const QString& profileToCopy, const QStringList& warmUpDocuments, size_t slot);
+  void keep(const QStringList& warmUpDocuments, size_t slot);
   void startSlots(int count, const QStringList& warmUpDocuments);
 
   const QString programDir_;

@@ -443,7 +443,7 @@ auto pdfWork(const QString& what, Work&& work) {
 // exported, closed.
 void layOutPart(const Instance& instance, const QByteArray& package, const QString& pdfPath) {
   const LoadedDocument document = loadPackage(instance, package, QStringLiteral("part.odt"));
-  storeTo(instance, document.get(), pdfPath, QStringLiteral("writer_pdf_Export"), bounds::kOpenOrSave);
+  storeAsPdf(instance, document.get(), pdfPath);
 }
 
 // The records of each part of a class laid out on so many instances: shared out evenly,
@@ -503,16 +503,7 @@ class PartsLaidOut {
 
   // Every part for the class's own instance to lay out whole from its own load, where no
   // further instance has begun one and the class lays out well in one piece.
-  bool takeWhole() {
-    if (large_) return false;
-    {
-      std::lock_guard lock(mutex_);
-      if (next_ > 0) return false;
-      next_ = parts_.size();
-    }
-    if (pool_) pool_->wake();
-    return true;
-  }
+  bool takeWhole() { return !large_ && claimAll(/*unlessBegun=*/true); }
 
   // The class's own instance lays out the parts none has begun, and once the further
   // instances are through, those they failed on: every part is laid out and joined.
@@ -541,12 +532,15 @@ class PartsLaidOut {
   };
 
   // No part is left for a further instance to begin; those waiting to come up stop.
-  void claimAll() {
+  // unlessBegun: only where none is begun yet, in the same step as that is looked at.
+  bool claimAll(bool unlessBegun = false) {
     {
       std::lock_guard lock(mutex_);
+      if (unlessBegun && next_ > 0) return false;
       next_ = parts_.size();
     }
     if (pool_) pool_->wake();
+    return true;
   }
 
   void endWorkers() {
@@ -647,13 +641,13 @@ StoredClass storeClass(const Instance& instance, const PackageOf& packageOf, con
                   const LoadedDocument merged =
                       loadPackage(instance, packageOf(job.firstRecord, job.lastRecord), QStringLiteral("merged.odt"));
                   if (wanted && !parts) {
-                    storeTo(instance, merged.get(), pdf, QStringLiteral("writer_pdf_Export"), bounds::kOpenOrSave);
+                    storeAsPdf(instance, merged.get(), pdf);
                     tell();
                   }
                   stored.document.emplace(
                       storeBeside(instance, merged.get(), job.path, QStringLiteral("MS Word 97"), bounds::kOpenOrSave));
                   if (parts && parts->takeWhole()) {
-                    storeTo(instance, merged.get(), pdf, QStringLiteral("writer_pdf_Export"), bounds::kOpenOrSave);
+                    storeAsPdf(instance, merged.get(), pdf);
                     laidOutWhole = true;
                   }
                 });
@@ -695,9 +689,7 @@ void LoWordProcessor::exportAsPdf(const QString& documentPath, const QString& pd
   storeReplacing(instance_, document.get(), pdfPath, QStringLiteral("writer_pdf_Export"), bounds::kOpenOrSave);
 }
 
-void LoMainDocument::exportAsPdf(const QString& pdfPath) {
-  storeTo(instance_, document_.get(), pdfPath, QStringLiteral("writer_pdf_Export"), bounds::kOpenOrSave);
-}
+void LoMainDocument::exportAsPdf(const QString& pdfPath) { storeAsPdf(instance_, document_.get(), pdfPath); }
 
 QString LoMainDocument::fieldValue(int record, const QString& fieldName) const {
   return data_.value(record, fieldName);

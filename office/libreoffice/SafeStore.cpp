@@ -166,6 +166,10 @@ void storeTo(const Instance& instance, const Reference<css::lang::XComponent>& d
   });
 }
 
+void storeAsPdf(const Instance& instance, const Reference<css::lang::XComponent>& document, const QString& path) {
+  storeTo(instance, document, path, QStringLiteral("writer_pdf_Export"), bounds::kOpenOrSave);
+}
+
 void storeReplacing(const Instance& instance, const Reference<css::lang::XComponent>& document, const QString& path,
                     const QString& filterName, std::chrono::milliseconds limit) {
   storeBeside(instance, document, path, filterName, limit).commit();

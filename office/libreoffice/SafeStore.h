@@ -50,6 +50,9 @@ StagedStore stageBeside(const QString& written, const QString& path);
 void storeTo(const Instance& instance, const Reference<css::lang::XComponent>& document, const QString& path,
              const QString& filterName, std::chrono::milliseconds limit);
 
+// Lays a document out as PDF, as it prints, into a file of the program's own.
+void storeAsPdf(const Instance& instance, const Reference<css::lang::XComponent>& document, const QString& path);
+
 // Removes what stores of copies of this program that died between writing a document
 // and renaming it left in a folder: their hidden parts, the students' data in them.
 void removePartsOfDeadCopies(const QString& folder);
