@@ -21,8 +21,10 @@ namespace {
 // print as the template does; else the proof's refusal.
 // approved: the documents the proof let be written, whether or not the office then
 // failed on another.
+// rosterSave: the roster's save, if it is under way; no document is written before it is
+// done, and its failure is the run's.
 Check produceCertificates(const RunInputs& inputs, TemplateReading& templateSide, const PrintedSelection& printed,
-                          RunProgress* progress, std::vector<ClassDocument>& approved) {
+                          const RosterSave& rosterSave, RunProgress* progress, std::vector<ClassDocument>& approved) {
   office::MainDocument& document = templateSide.prepared(printed.fieldNames);
   document.attachDataSource(inputs.rosterPath, roster::kPrintSheet, printed.rows);
   std::optional<ClassProof> proof;
@@ -36,6 +38,11 @@ Check produceCertificates(const RunInputs& inputs, TemplateReading& templateSide
       document, printed, inputs.outputFolder, inputs.pdfFolder, progress,
       [&](const QStringList& pdfPaths) {
         if (!proof->approve(pdfPaths)) return false;
+        try {
+          rosterSave.finished();
+        } catch (const office::OfficeError&) {
+          return false;  // told below
+        }
         const auto documents = classDocuments(printed);
         for (qsizetype j = 0; j < pdfPaths.size(); ++j) {
           if (!pdfPaths[j].isEmpty()) approved.push_back(documents.at(static_cast<size_t>(j)));
@@ -43,6 +50,7 @@ Check produceCertificates(const RunInputs& inputs, TemplateReading& templateSide
         return true;
       },
       [&](size_t job, const QString& pdf) { proof->laidOut(job, pdf); });
+  rosterSave.finished();
   return written ? std::nullopt : proof->refusal();
 }
 
@@ -119,13 +127,18 @@ RunOutcome generate(const RunInputs& inputs, office::Engine* engine, RunProgress
     if (!beside) {
       if (auto refusal = templateSide.placeholdersRead()) return RunOutcome::of(*refusal);
     }
+    // A roster prepared beside is saved there while the certificates are merged and
+    // proven on the word processor's instances; without the proof, nothing would wait
+    // for its save before the documents take their places.
+    RosterSave rosterSave;
+    const bool saveBeside = beside && inputs.proveBeforeWriting;
     // The further instances start while the roster is prepared: their start-up then
     // costs the run nothing.
     auto result = prepareRoster(
         inputs, beside ? *beside : engine->spreadsheet(), [&](int classes) { engine->classesComing(classes); },
         &templateSide.placeholders(),
         beside ? std::function<Check()>([&] { return templateSide.placeholdersRead(); }) : std::function<Check()>(),
-        [&](const QStringList& names) { templateSide.fieldNamesRead(names); });
+        [&](const QStringList& names) { templateSide.fieldNamesRead(names); }, saveBeside ? &rosterSave : nullptr);
     if (auto* refusal = std::get_if<Refusal>(&result)) return RunOutcome::of(*refusal);
     const QStringList fontNotices = templateSide.fontNotices();
     const auto& printed = std::get<PrintedSelection>(result);
@@ -133,7 +146,7 @@ RunOutcome generate(const RunInputs& inputs, office::Engine* engine, RunProgress
                                     .arg(printed.printedClassCount)
                                     .arg(printed.printedRecordCount);
     if (progress) emit progress->advanced(kTemplateStep, 0, 1);
-    if (auto refusal = produceCertificates(inputs, templateSide, printed, progress, written)) {
+    if (auto refusal = produceCertificates(inputs, templateSide, printed, rosterSave, progress, written)) {
       return RunOutcome::of(*refusal);
     }
     std::vector<PrintedStudent> students = printedStudents(printed, templateSide.prepared(printed.fieldNames));

@@ -103,14 +103,16 @@ class RosterPhase {
 
   RosterPhase(Mode mode, const RunInputs& inputs, office::Spreadsheet& spreadsheet,
               const std::function<void(int)>& classesComing, const TemplatePlaceholders* placeholders,
-              std::function<Check()> templateRead = {}, std::function<void(const QStringList&)> fieldNamesRead = {})
+              std::function<Check()> templateRead = {}, std::function<void(const QStringList&)> fieldNamesRead = {},
+              RosterSave* saveBeside = nullptr)
       : mode_(mode),
         inputs_(inputs),
         spreadsheet_(spreadsheet),
         classesComing_(classesComing),
         placeholders_(placeholders),
         templateRead_(std::move(templateRead)),
-        fieldNamesRead_(std::move(fieldNamesRead)) {}
+        fieldNamesRead_(std::move(fieldNamesRead)),
+        saveBeside_(saveBeside) {}
 
   ~RosterPhase() {
     // Whatever happened, the workbook does not stay open and the engine draws again.
@@ -187,7 +189,11 @@ class RosterPhase {
                                     &printed.rosterBackup)) {
       return abort(*refusal);
     }
-    std::exchange(workbook_, {})->close(true);
+    if (saveBeside_) {
+      saveBeside_->start(std::exchange(workbook_, {}));
+    } else {
+      std::exchange(workbook_, {})->close(true);
+    }
     return printed;
   }
 
@@ -284,6 +290,7 @@ class RosterPhase {
   const TemplatePlaceholders* placeholders_;
   const std::function<Check()> templateRead_;
   const std::function<void(const QStringList&)> fieldNamesRead_;
+  RosterSave* const saveBeside_;
   std::unique_ptr<office::Workbook> workbook_;
   Findings found_;
   RosterInspection inspection_;
@@ -294,9 +301,9 @@ class RosterPhase {
 RosterResult prepareRoster(const RunInputs& inputs, office::Spreadsheet& spreadsheet,
                            const std::function<void(int)>& classesComing, const TemplatePlaceholders* placeholders,
                            const std::function<Check()>& templateRead,
-                           const std::function<void(const QStringList&)>& fieldNamesRead) {
+                           const std::function<void(const QStringList&)>& fieldNamesRead, RosterSave* saveBeside) {
   return RosterPhase(RosterPhase::Mode::Prepare, inputs, spreadsheet, classesComing, placeholders, templateRead,
-                     fieldNamesRead)
+                     fieldNamesRead, saveBeside)
       .run();
 }
 

@@ -8,6 +8,7 @@
 
 #include "generation/PrintSheet.h"
 #include "generation/Refusal.h"
+#include "generation/RosterSave.h"
 #include "generation/RunInputs.h"
 #include "office/Spreadsheet.h"
 
@@ -26,12 +27,15 @@ struct TemplatePlaceholders;
 // workbook is open, before anything of it is looked at, for the template's refusal;
 // placeholders hold once it has answered. fieldNamesRead, if given, hears the headers'
 // names once the template's placeholders are found among them.
+// saveBeside, if given, is handed the prepared workbook to save while the run goes on;
+// the result then comes before the roster is saved.
 using RosterResult = std::variant<PrintedSelection, Refusal>;
 RosterResult prepareRoster(const RunInputs& inputs, office::Spreadsheet& spreadsheet,
                            const std::function<void(int classes)>& classesComing = {},
                            const TemplatePlaceholders* placeholders = nullptr,
                            const std::function<Check()>& templateRead = {},
-                           const std::function<void(const QStringList&)>& fieldNamesRead = {});
+                           const std::function<void(const QStringList&)>& fieldNamesRead = {},
+                           RosterSave* saveBeside = nullptr);
 
 // One class of "附件" as a run would find it, after the sort.
 struct ClassSummary {

@@ -26,6 +26,7 @@
 #include "office/libreoffice/LoEngine.h"
 #include "office/pdf/PrintedPages.h"
 #include "tests/glue/Glue.h"
+#include "tests/support/FailingSpreadsheet.h"
 #include "tests/support/Pdf.h"
 #include "tests/support/Rosters.h"
 #include "tests/support/Templates.h"
@@ -1408,10 +1409,32 @@ TEST_F(CertificateTest, BesideARosterOnAFurtherInstanceTheTemplateIsToldFirstAnd
   EXPECT_TRUE(outcome.failed || !outcome.message->kind.isEmpty()) << outcome.message->text.toStdString();
   EXPECT_EQ(readFile(rosterPath()), roster) << "the roster changed for a template the office cannot open";
 
+  // The roster is saved beside while the certificates are made: the run counts the
+  // spreadsheet's operations, the last of them the saving close.
   writeTemplate(standardBoxes());
-  outcome = generation::runGeneration(runInputs(workspace.root()), &ahead);
+  const int plenty = 1000000;
+  testsupport::FailingSpreadsheet counted(*ahead.spreadsheetBeside(), plenty);
+  testsupport::EngineWithSpreadsheet countedAhead(ahead, counted, testsupport::EngineWithSpreadsheet::Where::Beside);
+  outcome = generation::runGeneration(runInputs(workspace.root()), &countedAhead);
   ASSERT_FALSE(outcome.message) << outcome.message->text.toStdString();
   const auto beside = pdfPagesOf(workspace.path(QStringLiteral("out/01.doc")));
+  EXPECT_NE(readFile(rosterPath()), roster) << "the roster was not saved";
+
+  // A save that fails beside writes no certificate and leaves the roster as it was.
+  writeRoster(rosterBook(classesOfSizes({12}), {tick}));
+  QDir(workspace.path(QStringLiteral("out"))).removeRecursively();
+  QDir().mkpath(workspace.path(QStringLiteral("out")));
+  testsupport::FailingSpreadsheet failingSave(*ahead.spreadsheetBeside(), plenty - counted.operationsLeft() - 1);
+  testsupport::EngineWithSpreadsheet failingAhead(ahead, failingSave,
+                                                  testsupport::EngineWithSpreadsheet::Where::Beside);
+  outcome = generation::runGeneration(runInputs(workspace.root()), &failingAhead);
+  ASSERT_TRUE(outcome.message);
+  EXPECT_TRUE(outcome.failed);
+  EXPECT_TRUE(outcome.message->text.contains(QStringLiteral("模拟的故障"))) << outcome.message->text.toStdString();
+  EXPECT_EQ(readFile(rosterPath()), roster) << "a failed save changed the roster";
+  EXPECT_TRUE(QDir(workspace.path(QStringLiteral("out"))).isEmpty()) << "certificates of an unsaved roster";
+  EXPECT_TRUE(outcome.documents.empty());
+
   writeRoster(rosterBook(classesOfSizes({12}), {tick}));
   QDir(workspace.path(QStringLiteral("out"))).removeRecursively();
   QDir().mkpath(workspace.path(QStringLiteral("out")));

@@ -32,6 +32,8 @@ class FailingSpreadsheet : public office::Spreadsheet {
 
   // True when the budget ran out during the run.
   bool failed() const { return budget_->left < 0; }
+  // How many operations may still be made before one fails.
+  int operationsLeft() const { return budget_->left; }
 
  private:
   office::Spreadsheet& inner_;
@@ -39,21 +41,24 @@ class FailingSpreadsheet : public office::Spreadsheet {
 };
 
 // An engine whose spreadsheet is another one (a failing one), its word processor the
-// inner engine's.
+// inner engine's. Beside, the other one is the spreadsheet on a further instance, the
+// inner engine's own spreadsheet stays.
 class EngineWithSpreadsheet : public office::Engine {
  public:
-  EngineWithSpreadsheet(office::Engine& inner, office::Spreadsheet& spreadsheet)
-      : inner_(inner), spreadsheet_(spreadsheet) {}
+  enum class Where { OwnInstance, Beside };
 
-  office::Spreadsheet& spreadsheet() override { return spreadsheet_; }
+  EngineWithSpreadsheet(office::Engine& inner, office::Spreadsheet& spreadsheet, Where where = Where::OwnInstance)
+      : inner_(inner), spreadsheet_(spreadsheet), where_(where) {}
+
+  office::Spreadsheet& spreadsheet() override { return where_ == Where::Beside ? inner_.spreadsheet() : spreadsheet_; }
   void classesComing(int classes) override { inner_.classesComing(classes); }
   void keepInstancesBetweenRuns() override { inner_.keepInstancesBetweenRuns(); }
   void startInstancesAhead(int classes, const QStringList& warmUpDocuments) override {
     inner_.startInstancesAhead(classes, warmUpDocuments);
   }
   void setInstanceLimit(int most) override { inner_.setInstanceLimit(most); }
-  // The failing spreadsheet is the one the run uses.
-  office::Spreadsheet* spreadsheetBeside() override { return nullptr; }
+  // The failing spreadsheet is the one the run prepares the roster on.
+  office::Spreadsheet* spreadsheetBeside() override { return where_ == Where::Beside ? &spreadsheet_ : nullptr; }
   void removeLeftoversIn(const QString& folder) override { inner_.removeLeftoversIn(folder); }
   std::unique_ptr<office::WordProcessor> startWordProcessor() override { return inner_.startWordProcessor(); }
   void abandon() noexcept override { inner_.abandon(); }
@@ -61,6 +66,7 @@ class EngineWithSpreadsheet : public office::Engine {
  private:
   office::Engine& inner_;
   office::Spreadsheet& spreadsheet_;
+  const Where where_;
 };
 
 }  // namespace testsupport
