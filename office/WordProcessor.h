@@ -53,6 +53,10 @@ class VELLUMKIT_CROSSES_MODULE MainDocument {
   // Box i, whose whole text is the placeholder, gets the replacement text instead.
   virtual void replaceText(int index, const QString& replacement) = 0;
 
+  // Takes the document now as every merge will copy it, while what is to be merged is
+  // still being read: it is not changed after this. A merge takes it itself otherwise.
+  virtual void readyToMerge() = 0;
+
   // One document per job: a copy of the document per record from first to last
   // (1-based, inclusive), each field showing that record's value (and each placeholder
   // of a field that a box's text holds among other words, 《出生年》年《出生月》月, its

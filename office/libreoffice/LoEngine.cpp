@@ -44,8 +44,10 @@ void LoEngine::startInstancesAhead(int classes, const QStringList& warmUpDocumen
 
 Spreadsheet* LoEngine::spreadsheetBeside() {
   if (!startedAhead_ || !helpers_) return nullptr;
-  // The first that is up, warmed up and still there; none is waited for.
-  for (int i = 0; i < helpers_->size(); ++i) {
+  // The last that is up, warmed up and still there; none is waited for. A merge takes
+  // further instances from the first on: a roster saved beside while the classes are
+  // merged keeps off the instances of the first classes.
+  for (int i = helpers_->size() - 1; i >= 0; --i) {
     const Instance* instance = helpers_->waitUntilUp(i, [] { return true; });
     if (!instance || !instance->warm() || instance->gone()) continue;
     if (instance != besideInstance_) {

@@ -35,6 +35,7 @@ class LoMainDocument : public MainDocument {
   void insertMergeField(int index, const QString& fieldName) override;
   void replaceText(int index, const QString& replacement) override;
   void outlineTextBoxes() override;
+  void readyToMerge() override { flatMerge(); }
   bool mergeToFiles(const std::vector<MergeJob>& jobs, const MergeProgress& progress = {},
                     const MergeApproval& approve = {}, const LaidOut& laidOut = {}) override;
 
