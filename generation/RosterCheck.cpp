@@ -42,10 +42,8 @@ QString namedRows(const office::Worksheet& students, const std::vector<int>& row
 }
 
 template <typename Predicate>
-std::vector<int> idRowsWhere(const office::Worksheet& students, RowSpan span, Predicate&& bad) {
+std::vector<int> idRowsWhere(RowSpan span, const office::CellBlock& ids, Predicate&& bad) {
   std::vector<int> rows;
-  if (span.last < span.first) return rows;
-  const office::CellBlock ids = students.values(roster::range(roster::kIdColumn, span.first, span.last));
   for (size_t i = 0; i < ids.size(); ++i) {
     if (bad(ids[i].at(0))) rows.push_back(span.first + static_cast<int>(i));
   }
@@ -252,9 +250,8 @@ Check checkHeaderOrder(const office::CellBlock& columns) {
                 QStringLiteral("headerOrder"));
 }
 
-Check checkDuplicateIds(const office::Worksheet& students, RowSpan span) {
+Check checkDuplicateIds(const office::Worksheet& students, RowSpan span, const office::CellBlock& ids) {
   if (span.last < span.first) return std::nullopt;
-  const office::CellBlock ids = students.values(roster::range(roster::kIdColumn, span.first, span.last));
   QMap<QString, int> firstRows;
   QStringList pairs;
   std::vector<int> repeated;
@@ -303,8 +300,13 @@ Check checkTeacherSex(const office::Worksheet& students, RowSpan span, const tex
                 QStringLiteral("sexDiffers"), differing);
 }
 
-Check checkIdKinds(const office::Worksheet& students, RowSpan span) {
-  const auto rows = idRowsWhere(students, span, [](const office::CellValue& id) { return id.isNumber(); });
+office::CellBlock idNumbersOf(const office::Worksheet& students, RowSpan span) {
+  if (span.last < span.first) return {};
+  return students.values(roster::range(roster::kIdColumn, span.first, span.last));
+}
+
+Check checkIdKinds(const office::Worksheet& students, RowSpan span, const office::CellBlock& ids) {
+  const auto rows = idRowsWhere(span, ids, [](const office::CellValue& id) { return id.isNumber(); });
   if (rows.empty()) return std::nullopt;
   return kinded(
       Refusal{namedRows(students, rows) +
@@ -313,9 +315,8 @@ Check checkIdKinds(const office::Worksheet& students, RowSpan span) {
       QStringLiteral("idAsNumber"), rows);
 }
 
-void normaliseIdNumbers(office::Worksheet& students, RowSpan span) {
-  if (span.last < span.first) return;
-  office::CellBlock values = students.values(roster::range(roster::kIdColumn, span.first, span.last));
+office::CellBlock normaliseIdNumbers(office::Worksheet& students, RowSpan span, office::CellBlock values) {
+  if (span.last < span.first) return values;
   std::vector<bool> changed(values.size(), false);
   for (size_t i = 0; i < values.size(); ++i) {
     const QString id = cleanedId(values[i].at(0).toText());
@@ -329,6 +330,7 @@ void normaliseIdNumbers(office::Worksheet& students, RowSpan span) {
   }
   // A formula that already gives the number (=身份证!A2) stays a formula.
   writeChangedRows(students, roster::kIdColumn, roster::kIdColumn, span.first, values, changed);
+  return values;
 }
 
 Refusal badIdRefusal(const office::Worksheet& students, const std::vector<int>& rows) {
@@ -336,9 +338,9 @@ Refusal badIdRefusal(const office::Worksheet& students, const std::vector<int>& 
                 QStringLiteral("badIds"), rows);
 }
 
-Findings checkIdNumbers(const office::Worksheet& students, RowSpan span) {
+Findings checkIdNumbers(const office::Worksheet& students, RowSpan span, const office::CellBlock& ids) {
   auto rowsWith = [&](IdProblem problem) {
-    return idRowsWhere(students, span,
+    return idRowsWhere(span, ids,
                        [&](const office::CellValue& id) { return !id.isText() || idProblem(id.text) == problem; });
   };
   Findings found;
@@ -465,10 +467,12 @@ Check checkClassNumbers(office::Worksheet& students, int lastRow, const office::
 Findings checkRoster(office::Worksheet& students, int lastRow, const text::DayNumeralTable& numerals) {
   const RowSpan all{roster::kFirstStudentRow, lastRow};
   Findings found;
-  note(found, checkIdKinds(students, all));
-  normaliseIdNumbers(students, all);
-  note(found, checkIdNumbers(students, all));
-  note(found, checkDuplicateIds(students, all));
+  // The identity numbers are read once as typed and kept as normalised.
+  const office::CellBlock typed = idNumbersOf(students, all);
+  note(found, checkIdKinds(students, all, typed));
+  const office::CellBlock ids = normaliseIdNumbers(students, all, typed);
+  note(found, checkIdNumbers(students, all, ids));
+  note(found, checkDuplicateIds(students, all, ids));
   note(found, checkTeacherSex(students, all, numerals));
   note(found, checkSortKeys(students, lastRow));
   const office::CellBlock inFile = students.values(sortedBlock(lastRow));
@@ -511,18 +515,19 @@ std::vector<RowSpan> addedStudents(const office::Worksheet& students, int lastRo
 Findings checkPreparedRoster(office::Worksheet& students, int lastRow, const std::vector<RowSpan>& added) {
   const office::CellBlock inFile = students.values(sortedBlock(lastRow));
   Findings found;
+  const RowSpan all{roster::kFirstStudentRow, lastRow};
   if (added.empty()) {
-    note(found, checkDuplicateIds(students, {roster::kFirstStudentRow, lastRow}));
+    note(found, checkDuplicateIds(students, all, idNumbersOf(students, all)));
     note(found, checkClassRuns(students.values(roster::range(roster::kClassColumn, roster::kFirstStudentRow, lastRow)),
                                inFile, inFile));
     return found;
   }
   for (const RowSpan& span : added) {
-    note(found, checkIdKinds(students, span));
-    normaliseIdNumbers(students, span);
-    note(found, checkIdNumbers(students, span));
+    const office::CellBlock typed = idNumbersOf(students, span);
+    note(found, checkIdKinds(students, span, typed));
+    note(found, checkIdNumbers(students, span, normaliseIdNumbers(students, span, typed)));
   }
-  note(found, checkDuplicateIds(students, {roster::kFirstStudentRow, lastRow}));
+  note(found, checkDuplicateIds(students, all, idNumbersOf(students, all)));
   note(found, checkClassNumbers(students, lastRow, inFile));
   return found;
 }

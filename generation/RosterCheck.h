@@ -57,18 +57,23 @@ Findings checkNames(const office::Worksheet& students, int lastRow, const office
 // The columns the run reads by their place, found by their headers in another column
 // (姓名 and 学籍号 swapped, say): named with where they stand and where they belong.
 Check checkHeaderOrder(const office::CellBlock& columns);
+// The identity numbers of the rows, column B, one cell per row.
+office::CellBlock idNumbersOf(const office::Worksheet& students, RowSpan rows);
 // The same identity number on two rows: one student copied, or a number pasted onto
 // the wrong student. Both rows are named.
-Check checkDuplicateIds(const office::Worksheet& students, RowSpan rows);
+// ids: the rows' identity numbers (column B), as idNumbersOf reads them.
+Check checkDuplicateIds(const office::Worksheet& students, RowSpan rows, const office::CellBlock& ids);
 // The sex a teacher filled in herself (F) against the sex digit of the number.
 Check checkTeacherSex(const office::Worksheet& students, RowSpan rows, const text::DayNumeralTable& numerals);
 // Refuses identity numbers stored as numbers: the engine keeps 15 significant digits
 // of them, so their last digits are gone and no text form is the number.
-Check checkIdKinds(const office::Worksheet& students, RowSpan rows);
-void normaliseIdNumbers(office::Worksheet& students, RowSpan rows);
+Check checkIdKinds(const office::Worksheet& students, RowSpan rows, const office::CellBlock& ids);
+// The identity numbers as typed become the numbers they hold (the cells that change
+// are written); returns them so.
+office::CellBlock normaliseIdNumbers(office::Worksheet& students, RowSpan rows, office::CellBlock typed);
 // Refuses identity numbers that are not such numbers, or whose birth date or check
 // character is wrong, a message for each kind of fault.
-Findings checkIdNumbers(const office::Worksheet& students, RowSpan rows);
+Findings checkIdNumbers(const office::Worksheet& students, RowSpan rows, const office::CellBlock& ids);
 // The refusal of identity numbers that do not convert: the first rows named with the
 // students' names, and the count.
 Refusal badIdRefusal(const office::Worksheet& students, const std::vector<int>& rows);
