@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "generation/Roster.h"
 #include "generation/RunInputs.h"
 #include "generation/RunLog.h"
 #include "office/OfficeError.h"
@@ -27,6 +28,13 @@ void warmUpOffice(office::Engine& engine, const QString& samplesFolder) {
       word->setVisible(false);
       office::MainDocument& document = word->newDocument(templateCopy);
       document.exportAsPdf(copies.filePath(QStringLiteral("sample.pdf")));
+      // The merge's own steps, one made-up record merged into a copy: the office reads
+      // in what it needs for them on first use (its first class loaded 75 ms slower and
+      // closed 40 ms slower than later ones).
+      document.attachDataSource(
+          rosterCopy, roster::kPrintSheet,
+          {{office::CellValue::ofText(QStringLiteral("姓名"))}, {office::CellValue::ofText(QStringLiteral("样例"))}});
+      document.mergeToFiles({{1, 1, copies.filePath(QStringLiteral("sample.doc"))}});
       word->quit();
     }
     auto book = engine.spreadsheet().open(rosterCopy);
