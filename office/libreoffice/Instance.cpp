@@ -329,10 +329,6 @@ std::vector<std::string> officeEnvironment(const QString& temporaryFolder) {
     if (std::strncmp(*variable, "TMPDIR=", 7) != 0) environment.emplace_back(*variable);
   }
   environment.push_back("TMPDIR=" + QFile::encodeName(temporaryFolder).toStdString());
-  // The office's threads each take a malloc arena of their own, which keeps what they
-  // freed: with two, the office's own instance peaked 28 MB lower on 20 classes of 50,
-  // as fast (a further instance the same either way).
-  if (!std::getenv("MALLOC_ARENA_MAX")) environment.emplace_back("MALLOC_ARENA_MAX=2");
   const char* all = std::getenv("LC_ALL");
   const char* ctype = std::getenv("LC_CTYPE");
   const char* lang = std::getenv("LANG");
