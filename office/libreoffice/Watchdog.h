@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -13,7 +14,9 @@ namespace office::lo {
 
 // Ends an office process that does not answer a call in time: while armed, a thread of
 // its own waits for the deadline and kills the process then, which makes the waiting
-// call return with an error. Calls inside an armed call keep the outer bound.
+// call return with an error. Calls inside an armed call keep the outer bound; a call
+// made meanwhile on another thread (a roster saved beside a class stored on the same
+// office) keeps its own.
 class Watchdog {
  public:
   explicit Watchdog(const std::atomic<pid_t>& process);
@@ -34,17 +37,26 @@ class Watchdog {
    private:
     Watchdog& watchdog_;
     bool outermost_;
+    int killsBefore_;
   };
 
  private:
   void watch();
 
+  // The armed calls of one thread: how deep they are nested, and the outermost's deadline.
+  struct Bound {
+    int depth = 0;
+    std::chrono::steady_clock::time_point deadline;
+  };
+  std::optional<std::chrono::steady_clock::time_point> earliestDeadline() const;
+
   const std::atomic<pid_t>& process_;
   std::mutex mutex_;
   std::condition_variable changed_;
-  std::optional<std::chrono::steady_clock::time_point> deadline_;
-  int depth_ = 0;
-  bool fired_ = false;
+  std::map<std::thread::id, Bound> bounds_;
+  // How often the process was ended: a call whose bound passed sees one more than when
+  // it was armed, whatever other threads arm meanwhile.
+  int kills_ = 0;
   bool stopping_ = false;
   std::thread thread_;
 };
