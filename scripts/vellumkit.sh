@@ -52,7 +52,7 @@ build_all() {
 }
 
 # The test programs that need no office, run again under the sanitizers.
-office_free_tests=(text_test flatmerge_test mergequeue_test)
+office_free_tests=(text_test flatmerge_test mergequeue_test watchdog_test)
 
 program_targets=(vellumkit vellumkit-batch vellumkit_libreoffice help_file sample_roster sample_template)
 
