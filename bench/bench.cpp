@@ -63,26 +63,32 @@ double median(std::vector<double> values) {
   return values.empty() ? 0 : values[values.size() / 2];
 }
 
-// The highest resident memory of a process, in MB.
-double peakMegabytes(qint64 pid) {
+// A memory figure of a process's status, in MB: VmHWM, its highest resident memory;
+// RssAnon, what it holds now that no other process shares (its libraries' and fonts'
+// pages, shared by every office, count in each one's resident memory).
+double statusMegabytes(qint64 pid, const QString& field) {
   QFile status(QStringLiteral("/proc/%1/status").arg(pid));
   if (!status.open(QIODevice::ReadOnly)) return 0;
   const auto match =
-      QRegularExpression(QStringLiteral("VmHWM:\\s+(\\d+)")).match(QString::fromLatin1(status.readAll()));
+      QRegularExpression(field + QStringLiteral(":\\s+(\\d+)")).match(QString::fromLatin1(status.readAll()));
   return match.captured(1).toDouble() / 1024;
 }
 
 QString peakMemory() {
   QStringList peaks;
   double summed = 0;
+  double unshared = 0;
   for (qint64 pid : officeProcessIdsOf(getpid())) {
-    peaks << QString::number(peakMegabytes(pid), 'f', 0);
-    summed += peakMegabytes(pid);
+    const double peak = statusMegabytes(pid, QStringLiteral("VmHWM"));
+    peaks << QString::number(peak, 'f', 0);
+    summed += peak;
+    unshared += statusMegabytes(pid, QStringLiteral("RssAnon"));
   }
-  return QStringLiteral("program %1 MB, offices %2 MB (summed %3 MB)")
-      .arg(peakMegabytes(getpid()), 0, 'f', 0)
+  return QStringLiteral("program %1 MB, offices %2 MB (summed %3 MB; unshared now %4 MB)")
+      .arg(statusMegabytes(getpid(), QStringLiteral("VmHWM")), 0, 'f', 0)
       .arg(peaks.join(QStringLiteral(" / ")))
-      .arg(summed, 0, 'f', 0);
+      .arg(summed, 0, 'f', 0)
+      .arg(unshared, 0, 'f', 0);
 }
 
 struct Case {
