@@ -21,6 +21,7 @@
 #include <com/sun/star/document/MacroExecMode.hpp>
 #include <com/sun/star/document/UpdateDocMode.hpp>
 #include <com/sun/star/frame/Desktop.hpp>
+#include <com/sun/star/sheet/XSpreadsheetDocument.hpp>
 #include <com/sun/star/util/XCloseable.hpp>
 #include <cppuhelper/bootstrap.hxx>
 #include <csignal>
@@ -536,6 +537,7 @@ LoadedDocument Instance::load(const QString& path, bool asTemplate) const {
       throw OfficeError(OfficeError::FileFailed, QStringLiteral("无法打开 %1").arg(path));
     }
     loaded_ = true;
+    if (Reference<css::sheet::XSpreadsheetDocument>(document, UNO_QUERY).is()) openedWorkbook_ = true;
     return LoadedDocument(document);
   });
 }

@@ -68,6 +68,9 @@ class Instance {
   // Whether it has loaded a document: a new office's first load and export cost more
   // than later ones (its filters, fonts and caches are read on first use).
   bool warm() const { return loaded_.load(); }
+  // Whether it has opened a workbook: the first one costs more again, as the office's
+  // spreadsheet is read in.
+  bool openedWorkbook() const { return openedWorkbook_.load(); }
 
   // Runs one engine operation within a bound on its time: past it the office is ended,
   // and the operation fails as one that did not answer. Engine exceptions become
@@ -114,6 +117,7 @@ class Instance {
   QString pipeName_;
   std::atomic<pid_t> pid_ = -1;
   mutable std::atomic<bool> loaded_ = false;
+  mutable std::atomic<bool> openedWorkbook_ = false;
   QStringList pipes_;
   mutable Watchdog watchdog_{pid_};
   double boundScale_ = 1.0;

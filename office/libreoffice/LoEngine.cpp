@@ -44,19 +44,26 @@ void LoEngine::startInstancesAhead(int classes, const QStringList& warmUpDocumen
 
 Spreadsheet* LoEngine::spreadsheetBeside() {
   if (!startedAhead_ || !helpers_) return nullptr;
-  // The last that is up, warmed up and still there; none is waited for. A merge takes
-  // further instances from the first on: a roster saved beside while the classes are
-  // merged keeps off the instances of the first classes.
+  // The last that is up, warmed up and still there, one that has opened a workbook
+  // before others (an instance added for a run of many classes has not); none is waited
+  // for. A merge takes further instances from the first on: a roster saved beside while
+  // the classes are merged keeps off the instances of the first classes.
+  const Instance* chosen = nullptr;
   for (int i = helpers_->size() - 1; i >= 0; --i) {
     const Instance* instance = helpers_->waitUntilUp(i, [] { return true; });
     if (!instance || !instance->warm() || instance->gone()) continue;
-    if (instance != besideInstance_) {
-      besideSpreadsheet_.emplace(*instance);
-      besideInstance_ = instance;
+    if (!chosen) chosen = instance;
+    if (instance->openedWorkbook()) {
+      chosen = instance;
+      break;
     }
-    return &*besideSpreadsheet_;
   }
-  return nullptr;
+  if (!chosen) return nullptr;
+  if (chosen != besideInstance_) {
+    besideSpreadsheet_.emplace(*chosen);
+    besideInstance_ = chosen;
+  }
+  return &*besideSpreadsheet_;
 }
 
 // The word phase shares the spreadsheet's instance, and stores on the helpers too.
