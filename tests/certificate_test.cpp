@@ -1270,19 +1270,78 @@ TEST_F(CertificateTest, NumberedLinesCountFromOneOnEveryCertificate) {
   for (size_t page : {1, 2}) EXPECT_EQ(numbersOn(page), numbersOn(0)) << "page " << page + 1;
 }
 
-// Boxes set vertically (top to bottom, columns right to left), as a certificate's side
-// strip may be: each value is read back in its column and prints.
-TEST_F(CertificateTest, VerticalBoxesPrintTheirValues) {
+// Boxes set vertically, as a certificate's side strip may be: top to bottom (columns
+// right to left) and bottom to top, which the office reads from Word as a box turned by
+// a quarter. Each value prints on every certificate of the PDF (the one the printer is
+// sent) where the template's own layout prints its placeholder, and in the written .doc
+// where the template itself stands once stored as Word 97 by the office (which moves a
+// turned box's text along it: see the closing note).
+TEST_F(CertificateTest, VerticalBoxesPrintTheirValuesWhereTheTemplateDoes) {
   const std::vector<Box> boxes{{QStringLiteral("毕业证书"), 17.0, 1.0, 1.0, 5.0},
                                {QStringLiteral("《姓名》"), 2.0, 3.0, 1.0, 4.0},
                                {QStringLiteral("《出生年》年《出生月》月"), 12.0, 3.0, 1.0, 9.0}};
-  const QString xml = QString::fromUtf8(certificateTemplate(boxes))
-                          .replace(QStringLiteral("draw:auto-grow-height=\"false\""),
-                                   QStringLiteral("draw:auto-grow-height=\"false\" style:writing-mode=\"tb-rl\""));
-  convertDocument(workspace.writeFile(QStringLiteral("vertical.fodt"), xml.toUtf8()), templatePath(),
-                  QStringLiteral("MS Word 97 Vorlage"));
-  const auto pages = runThreeRecords();
-  ASSERT_EQ(pages.size(), 3u);
+  // The placeholder's name as a layout prints it (a word of its own, or a character a
+  // word), and a bracket's height along the column each way: within 1 mm of its column
+  // (16 mm away when misplaced).
+  const auto placeOfName = [](const PdfPage& page) {
+    QRectF name;
+    for (const PdfWord& word : page) {
+      if (word.text.contains(QStringLiteral("姓")) || word.text.contains(QStringLiteral("名"))) name |= word.box;
+    }
+    return name.isEmpty() ? name : name.adjusted(-2.83, -16, 2.83, 16);
+  };
+  for (const char* mode : {"tb-rl", "bt-lr"}) {
+    SCOPED_TRACE(mode);
+    const QString xml =
+        QString::fromUtf8(certificateTemplate(boxes))
+            .replace(QStringLiteral("draw:auto-grow-height=\"false\""),
+                     QStringLiteral("draw:auto-grow-height=\"false\" style:writing-mode=\"%1\"").arg(mode));
+    convertDocument(workspace.writeFile(QStringLiteral("vertical.fodt"), xml.toUtf8()), templatePath(),
+                    QStringLiteral("MS Word 97 Vorlage"));
+    const QString templateAsDoc = workspace.path(QStringLiteral("template-as-doc.doc"));
+    convertDocument(templatePath(), templateAsDoc, QStringLiteral("MS Word 97"));
+    const auto own = pdfPagesOf(templatePath());
+    const auto ownAsDoc = pdfPagesOf(templateAsDoc);
+    ASSERT_EQ(own.size(), 1u);
+    ASSERT_EQ(ownAsDoc.size(), 1u);
+    QDir(workspace.path(QStringLiteral("out"))).removeRecursively();
+    QDir().mkpath(workspace.path(QStringLiteral("out")));
+    writeRoster(rosterBook(classesOfSizes({3}), {tick}));
+    auto inputs = runInputs(workspace.root());
+    inputs.pdfFolder = outputFolder();
+    const auto outcome = generation::runGeneration(inputs, sharedEngine());
+    ASSERT_FALSE(outcome.message) << outcome.message->text.toStdString();
+    const auto print = printSheet();
+    const auto nameColumn = static_cast<size_t>(
+        std::find(print.at(0).begin(), print.at(0).end(), office::CellValue::ofText(QStringLiteral("姓名"))) -
+        print.at(0).begin());
+    ASSERT_LT(nameColumn, print.at(0).size());
+    const std::tuple<const char*, std::vector<PdfPage>, QRectF> documents[] = {
+        {"01.pdf", pdfWordsOf(workspace.path(QStringLiteral("out/01.pdf"))), placeOfName(own[0])},
+        {"01.doc", pdfPagesOf(workspace.path(QStringLiteral("out/01.doc"))), placeOfName(ownAsDoc[0])}};
+    for (const auto& [document, pages, place] : documents) {
+      SCOPED_TRACE(document);
+      ASSERT_FALSE(place.isEmpty());
+      ASSERT_EQ(pages.size(), 3u);
+      for (size_t page = 0; page < pages.size(); ++page) {
+        // The name's characters, wherever the office breaks the column into words.
+        const QString name = QString(print.at(page + 1)[nameColumn].text).remove(QChar(0x3000));
+        QString found;
+        for (const PdfWord& word : pages[page]) {
+          if (!name.contains(word.text)) continue;
+          found += word.text;
+          EXPECT_TRUE(place.contains(word.box))
+              << "page " << page + 1 << ": " << word.text.toStdString() << " at " << word.box.x() << "," << word.box.y()
+              << ", the placeholder at " << place.x() << "," << place.y();
+        }
+        // Read top to bottom, a column set bottom to top comes in reverse.
+        std::sort(found.begin(), found.end());
+        QString all = name;
+        std::sort(all.begin(), all.end());
+        EXPECT_EQ(found, all) << "page " << page + 1;
+      }
+    }
+  }
 }
 
 namespace {

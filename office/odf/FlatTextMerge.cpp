@@ -322,12 +322,16 @@ class Merger {
   // A shape anchored to a character but placed relative to the page stands where it
   // would stand anchored to its record's page; so anchored, the engine loads a class of
   // many records in linear time instead of quadratic. Shapes anchored to pages head the
-  // body, before its first paragraph.
+  // body, before its first paragraph. A shape placed by a transform (turned, as the
+  // engine reads a Word box whose text runs bottom to top) stays anchored as it is:
+  // anchored to the page, the engine places it elsewhere (16 mm higher, cut by the
+  // page's edge).
   void anchorToPage(pugi::xml_node copy, int copyIndex) {
     std::vector<pugi::xml_node> shapes;
     for (auto found : copy.select_nodes(".//*[@text:anchor-type='char']")) {
       const auto shape = found.node();
-      if (!insideAnotherShape(shape, copy) && placedOnPage(shape)) shapes.push_back(shape);
+      if (!insideAnotherShape(shape, copy) && placedOnPage(shape) && !shape.attribute("draw:transform"))
+        shapes.push_back(shape);
     }
     for (auto shape : shapes) {
       shape.attribute("text:anchor-type").set_value("page");
