@@ -79,9 +79,9 @@ void TemplateReading::readOwnLayout() {
 void TemplateReading::prepare(const QStringList& fieldNames) {
   prepareTemplate(*document_, fieldNames,
                   replaceTexts(inputs_.today.year(), inputs_.schoolNumber, inputs_.dayNumerals));
-  // Beside the roster, what every class's merge copies is taken while the roster is
-  // still being prepared.
-  if (beside_) document_->readyToMerge();
+  // What every class's merge copies is taken now: beside the roster, while the roster
+  // is still being prepared.
+  document_->readyToMerge();
 }
 
 void TemplateReading::work() {

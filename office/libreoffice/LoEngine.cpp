@@ -35,7 +35,6 @@ void LoEngine::startInstancesAhead(int classes, const QStringList& warmUpDocumen
     if (QFile::copy(document, copy)) copies << copy;
   }
   besideSpreadsheet_.reset();
-  besideInstance_ = nullptr;
   helpers_.reset();
   if (further > 0) {
     helpers_ = std::make_unique<InstancePool>(programDir_, further, instance_.profileFolder(), copies);
@@ -59,10 +58,7 @@ Spreadsheet* LoEngine::spreadsheetBeside() {
     }
   }
   if (!chosen) return nullptr;
-  if (chosen != besideInstance_) {
-    besideSpreadsheet_.emplace(*chosen);
-    besideInstance_ = chosen;
-  }
+  if (!besideSpreadsheet_ || &besideSpreadsheet_->instance() != chosen) besideSpreadsheet_.emplace(*chosen);
   return &*besideSpreadsheet_;
 }
 

@@ -43,7 +43,6 @@ class LoEngine : public Engine {
   // them, so that they are never ended for a run, only added to.
   bool startedAhead_ = false;
   std::optional<LoSpreadsheet> besideSpreadsheet_;
-  const Instance* besideInstance_ = nullptr;
 };
 
 }  // namespace office::lo

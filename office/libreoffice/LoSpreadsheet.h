@@ -15,6 +15,7 @@ class LoSpreadsheet : public Spreadsheet {
   void setScreenUpdating(bool) override {}
   std::unique_ptr<Workbook> open(const QString& path) override;
   std::optional<FileHolder> holderOf(const QString& path) const override;
+  const Instance& instance() const { return instance_; }
 
  private:
   const Instance& instance_;
